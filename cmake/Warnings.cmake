@@ -1,0 +1,15 @@
+# Strict warnings for the project's own targets (not for third-party headers, which are included as system headers).
+function(ncgp_strict_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# A platform area as a shared library, so that the module and the host share one instance of its state
+# (the class table, per-thread error information, the registry cache).
+function(ncgp_platform_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  ncgp_strict_warnings(${name})
+endfunction()
