@@ -1,7 +1,7 @@
 #pragma once
 // The host's tool interface. Slot order: the three IUnknown operations, get_Name, get_DisplayName,
-// get_ParameterInfo, get_DialogCLSID, get_FullName, get_HelpFile, get_HelpContext, get_MetadataFile, IsLicensed,
-// GetRenderer, Validate, Execute; IGPFunction2 adds UpdateParameters and UpdateMessages.
+// get_ParameterInfo, get_DialogCLSID, get_FullName, get_HelpFile, get_HelpContext, get_MetadataFile,
+// IsLicensed, GetRenderer, Validate, Execute; IGPFunction2 adds UpdateParameters and UpdateMessages.
 
 #include "platform/com/IUnknown.h"
 #include "platform/gp/GpIds.h"
@@ -32,7 +32,7 @@ struct IGPFunction : IUnknown {
     virtual HRESULT Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager* environment,
                             IGPMessages* messages) = 0;
 
-protected:
+  protected:
     ~IGPFunction() = default;
 };
 
@@ -40,8 +40,9 @@ struct IGPFunction2 : IGPFunction {
     static constexpr const IID& iid = IID_IGPFunction2;
     using base_interface = IGPFunction;
     virtual HRESULT UpdateParameters(IArray* values, IGPEnvironmentManager* environment) = 0;
-    virtual HRESULT UpdateMessages(IArray* values, IGPEnvironmentManager* environment, IGPMessages* messages) = 0;
+    virtual HRESULT UpdateMessages(IArray* values, IGPEnvironmentManager* environment,
+                                   IGPMessages* messages) = 0;
 
-protected:
+  protected:
     ~IGPFunction2() = default;
 };

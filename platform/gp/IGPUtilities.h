@@ -1,0 +1,47 @@
+#pragma once
+// The framework's utilities object: internal validation of a tool's parameters, unpacking of parameter
+// values, and the making of values and layers from datasets.
+
+#include "platform/com/IUnknown.h"
+#include "platform/gp/GpIds.h"
+
+struct IArray;
+struct IDataset;
+struct IGPEnvironmentManager;
+struct IGPMessages;
+struct IGPValue;
+
+struct IGPUtilities : IUnknown {
+    static constexpr const IID& iid = IID_IGPUtilities;
+    // Checks values against the declared parameters (parameterInfo, as get_ParameterInfo gives them):
+    // required values present, values of their data type, domain membership, inputs that exist, outputs that
+    // may be written. The new message list holds one message per parameter (an empty message where all is
+    // well). With updateValues set, empty values take the value of their default environment first. `flags`
+    // is passed as
+    // 1. The result is S_OK whatever the values; failures are for broken arguments.
+    virtual HRESULT InternalValidate(IArray* parameterInfo, IArray* values, VARIANT_BOOL updateValues,
+                                     LONG flags, IGPEnvironmentManager* environment,
+                                     IGPMessages** messages) = 0;
+    // The value of a parameter object (IGPParameter) or the value itself when given a value.
+    virtual HRESULT UnpackParameterValue(IUnknown* parameter, IGPValue** value) = 0;
+    // A parameter value standing for the dataset (its kind follows the dataset's category).
+    virtual HRESULT MakeValueFromDataset(IDataset* dataset, IGPValue** value) = 0;
+    virtual HRESULT MakeValueFromTableView(IDataset* dataset, IGPValue** value) = 0;
+    // Fails when an output value cannot be written (an empty value, a missing folder or workspace).
+    virtual HRESULT CheckOutputValue(IGPValue* value) = 0;
+
+  protected:
+    ~IGPUtilities() = default;
+};
+
+struct IGPUtilitiesEx : IUnknown {
+    static constexpr const IID& iid = IID_IGPUtilitiesEx;
+    // A layer of the dataset named name; `kind` and `reserved` are passed as 0.
+    virtual HRESULT CreateLayer(IDataset* dataset, LONG kind, const OLECHAR* name, LONG reserved,
+                                IUnknown** layer) = 0;
+    // Records a dataset a tool created, so that the host can find and remove it; `flags` is passed as 0.
+    virtual HRESULT RegisterOutputDataset(IDataset* dataset, LONG flags) = 0;
+
+  protected:
+    ~IGPUtilitiesEx() = default;
+};
