@@ -1,0 +1,17 @@
+#pragma once
+// The "NetCDFTimeSeriesToFeatureClass" tool.
+
+#include "module/host/ToolBase.h"
+
+class GPNetCDFTimeSeriesToFeatureClass : public vorn::ToolBase<GPFunctionBase> {
+  public:
+    explicit GPNetCDFTimeSeriesToFeatureClass(IUnknown* outer);
+    ~GPNetCDFTimeSeriesToFeatureClass() override;
+
+    const OLECHAR* ClassName() const override;
+    HRESULT GetClassID(CLSID* clsid) override;
+
+    HRESULT get_ParameterInfo(IArray** parameters) override;
+    HRESULT Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager* environment,
+                    IGPMessages* messages) override;
+};

@@ -1,0 +1,21 @@
+#pragma once
+// The "TableToNetCDF" tool.
+
+#include "module/export_tools/GPExportToolMembers.h"
+#include "module/host/ToolBase.h"
+
+class GPTableToNetCDF : public vorn::ToolBase<GPFunctionBase> {
+  public:
+    explicit GPTableToNetCDF(IUnknown* outer);
+    ~GPTableToNetCDF() override;
+
+    const OLECHAR* ClassName() const override;
+    HRESULT GetClassID(CLSID* clsid) override;
+
+    HRESULT get_ParameterInfo(IArray** parameters) override;
+    HRESULT Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager* environment,
+                    IGPMessages* messages) override;
+
+  private:
+    GPExportToolMembers members_;
+};

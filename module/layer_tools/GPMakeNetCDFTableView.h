@@ -1,0 +1,17 @@
+#pragma once
+// The "MakeNetCDFTableView" tool.
+
+#include "module/host/ToolBase.h"
+
+class GPMakeNetCDFTableView : public vorn::ToolBase<GPFunctionBase> {
+  public:
+    explicit GPMakeNetCDFTableView(IUnknown* outer);
+    ~GPMakeNetCDFTableView() override;
+
+    const OLECHAR* ClassName() const override;
+    HRESULT GetClassID(CLSID* clsid) override;
+
+    HRESULT get_ParameterInfo(IArray** parameters) override;
+    HRESULT Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager* environment,
+                    IGPMessages* messages) override;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// The "MakeOPeNDAPRasterLayer" tool.
+
+#include "module/host/ToolBase.h"
+
+class GPMakeOPeNDAPRasterLayer : public vorn::ToolBase<GPFunctionBase> {
+  public:
+    explicit GPMakeOPeNDAPRasterLayer(IUnknown* outer);
+    ~GPMakeOPeNDAPRasterLayer() override;
+
+    const OLECHAR* ClassName() const override;
+    HRESULT GetClassID(CLSID* clsid) override;
+
+    HRESULT get_ParameterInfo(IArray** parameters) override;
+    HRESULT Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager* environment,
+                    IGPMessages* messages) override;
+};
