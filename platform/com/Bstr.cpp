@@ -50,7 +50,13 @@ std::uint32_t SysStringByteLen(BSTR text) {
     return n;
 }
 
-std::uint32_t SysStringLen(BSTR text) { return SysStringByteLen(text) / sizeof(OLECHAR); }
+std::uint32_t SysStringLen(BSTR text) {
+    return SysStringByteLen(text) / sizeof(OLECHAR);
+}
 
-void* CoTaskMemAlloc(std::size_t bytes) { return std::malloc(bytes == 0 ? 1 : bytes); }
-void CoTaskMemFree(void* memory) { std::free(memory); }
+void* CoTaskMemAlloc(std::size_t bytes) {
+    return std::malloc(bytes == 0 ? 1 : bytes);
+}
+void CoTaskMemFree(void* memory) {
+    std::free(memory);
+}

@@ -1,6 +1,7 @@
 #pragma once
-// Base of the platform's component classes: an atomic reference count that starts at 1, and a QueryInterface that
-// answers IUnknown and each listed interface (with the interfaces it derives from, named by `base_interface`).
+// Base of the platform's component classes: an atomic reference count that starts at 1, and a QueryInterface
+// that answers IUnknown and each listed interface (with the interfaces it derives from, named by
+// `base_interface`).
 //
 //   class StringValue final : public ComObject<StringValue, IGPString, IGPValue> { ... };
 //   An interface that extends another declares `using base_interface = IGPFunction;`.
@@ -13,14 +14,18 @@
 
 namespace comdetail {
 template <class I>
-concept HasBaseInterface = requires { typename I::base_interface; };
+concept HasBaseInterface = requires {
+    typename I::base_interface;
+};
 
 // Finds riid in I or the interfaces I extends; returns the pointer converted along I's own line.
 template <class I, class Object>
 void* FindInChain(Object* self, REFIID riid) {
     if (IsEqualGUID(riid, I::iid)) return static_cast<I*>(self);
-    if constexpr (HasBaseInterface<I> && !std::is_same_v<typename I::base_interface, IUnknown>) {
-        if (void* p = FindInChain<typename I::base_interface>(static_cast<I*>(self), riid)) return p;
+    if constexpr (HasBaseInterface<I>) {
+        if constexpr (!std::is_same_v<typename I::base_interface, IUnknown>) {
+            if (void* p = FindInChain<typename I::base_interface>(static_cast<I*>(self), riid)) return p;
+        }
     }
     return nullptr;
 }
@@ -28,7 +33,7 @@ void* FindInChain(Object* self, REFIID riid) {
 
 template <class Derived, class First, class... Rest>
 class ComObject : public First, public Rest... {
-public:
+  public:
     HRESULT QueryInterface(REFIID riid, void** object) override {
         if (object == nullptr) return E_POINTER;
         *object = nullptr;
@@ -57,12 +62,12 @@ public:
         return new Derived(std::forward<Args>(args)...);
     }
 
-protected:
+  protected:
     ComObject() = default;
     virtual ~ComObject() = default;
     ComObject(const ComObject&) = delete;
     ComObject& operator=(const ComObject&) = delete;
 
-private:
+  private:
     std::atomic<ULONG> refs_{1};
 };

@@ -7,7 +7,7 @@
 
 template <class T>
 class ComPtr {
-public:
+  public:
     ComPtr() = default;
     ComPtr(std::nullptr_t) {}
     // Takes a new reference on p.
@@ -80,6 +80,6 @@ public:
     }
     void Swap(ComPtr& o) noexcept { std::swap(p_, o.p_); }
 
-private:
+  private:
     T* p_ = nullptr;
 };

@@ -5,14 +5,15 @@
 #include "platform/com/Guid.h"
 #include "platform/com/Types.h"
 
-// Every interface names its identifier as `iid`, so that typed queries (ComPtr, QueryInterfaceAs) need no table.
+// Every interface names its identifier as `iid`, so that typed queries (ComPtr, QueryInterfaceAs) need no
+// table.
 struct IUnknown {
     static constexpr const IID& iid = IID_IUnknown;
     virtual HRESULT QueryInterface(REFIID riid, void** object) = 0;
     virtual ULONG AddRef() = 0;
     virtual ULONG Release() = 0;
 
-protected:
+  protected:
     ~IUnknown() = default;
 };
 
@@ -21,7 +22,7 @@ struct IClassFactory : IUnknown {
     virtual HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) = 0;
     virtual HRESULT LockServer(BOOL lock) = 0;
 
-protected:
+  protected:
     ~IClassFactory() = default;
 };
 

@@ -136,7 +136,8 @@ HRESULT SafeArrayCopy(const SAFEARRAY* a, SAFEARRAY** copy) {
     const ULONG n = SafeArrayElementCount(a);
     for (ULONG i = 0; i < n; ++i) {
         const std::size_t off = static_cast<std::size_t>(i) * a->cbElements;
-        HRESULT hr = CopyElement(a->vt, static_cast<char*>(c->pvData) + off, static_cast<const char*>(a->pvData) + off);
+        HRESULT hr = CopyElement(a->vt, static_cast<char*>(c->pvData) + off,
+                                 static_cast<const char*>(a->pvData) + off);
         if (FAILED(hr)) {
             SafeArrayDestroy(c);
             return hr;
@@ -146,7 +147,9 @@ HRESULT SafeArrayCopy(const SAFEARRAY* a, SAFEARRAY** copy) {
     return S_OK;
 }
 
-std::uint32_t SafeArrayGetDim(const SAFEARRAY* a) { return a ? a->cDims : 0; }
+std::uint32_t SafeArrayGetDim(const SAFEARRAY* a) {
+    return a ? a->cDims : 0;
+}
 
 HRESULT SafeArrayGetLBound(const SAFEARRAY* a, std::uint32_t dim, LONG* bound) {
     if (a == nullptr || bound == nullptr) return E_INVALIDARG;

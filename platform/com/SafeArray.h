@@ -10,11 +10,12 @@ struct SAFEARRAYBOUND {
 
 struct SAFEARRAY {
     std::uint16_t cDims;
-    VARTYPE vt;          // element type (VT_I4, VT_R8, VT_BSTR, VT_VARIANT, VT_UNKNOWN, ...)
-    ULONG cbElements;    // bytes per element
+    VARTYPE vt;        // element type (VT_I4, VT_R8, VT_BSTR, VT_VARIANT, VT_UNKNOWN, ...)
+    ULONG cbElements;  // bytes per element
     ULONG cLocks;
     void* pvData;
-    SAFEARRAYBOUND rgsabound[8];  // dimension 0 varies slowest, as in the automation convention of the bounds list
+    SAFEARRAYBOUND
+        rgsabound[8];  // dimension 0 varies slowest, as in the automation convention of the bounds list
 };
 
 SAFEARRAY* SafeArrayCreate(VARTYPE vt, std::uint32_t dims, const SAFEARRAYBOUND* bounds);

@@ -1,5 +1,6 @@
 #pragma once
-// VARIANT: the tagged automation value. Lifetime functions only; conversions live in the runtime's Variant class.
+// VARIANT: the tagged automation value. Lifetime functions only; conversions live in the runtime's Variant
+// class.
 
 #include "platform/com/Types.h"
 

@@ -8,7 +8,7 @@
 #include "platform/com/Bstr.h"
 
 class BString {
-public:
+  public:
     BString() = default;
     BString(const OLECHAR* text) : b_(SysAllocString(text)) {}
     BString(std::u16string_view text) : b_(SysAllocString(text)) {}
@@ -44,12 +44,18 @@ public:
     std::uint32_t Length() const { return SysStringLen(b_); }
     // Empty when the BSTR holds fewer than two bytes.
     bool IsEmpty() const { return SysStringByteLen(b_) < 2; }
-    std::u16string_view View() const { return b_ ? std::u16string_view(b_, Length()) : std::u16string_view(); }
+    std::u16string_view View() const {
+        return b_ ? std::u16string_view(b_, Length()) : std::u16string_view();
+    }
     std::u16string Str() const { return std::u16string(View()); }
     std::string Utf8() const;
 
+    // 0 when equal without regard to case (the simple case folding of String::CompareNoCase), else the sign
+    // of the first difference of the folded texts.
+    int CompareNoCase(std::u16string_view other) const;
+
     friend bool operator==(const BString& a, const BString& b) { return a.View() == b.View(); }
 
-private:
+  private:
     BSTR b_ = nullptr;
 };

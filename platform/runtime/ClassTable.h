@@ -1,6 +1,6 @@
 #pragma once
-// Host classes created by class identifier. Each platform area adds its classes to one process-wide table when its
-// library loads (a static HostClassRegistration per class); AfCreateInstance looks them up.
+// Host classes created by class identifier. Each platform area adds its classes to one process-wide table
+// when its library loads (a static HostClassRegistration per class); AfCreateInstance looks them up.
 
 #include <new>
 
@@ -9,9 +9,9 @@
 // Creates a new object of the class, not aggregated, and answers the query for riid into *object.
 using HostClassCreator = HRESULT (*)(REFIID riid, void** object);
 
-// Creates an object of a registered host class and asks it for riid. Aggregation is not supported by host classes:
-// a non-null outer gives CLASS_E_NOAGGREGATION. An unknown class gives REGDB_E_CLASSNOTREG; a null out pointer
-// E_POINTER. `context` is accepted for the callers' sake and not examined.
+// Creates an object of a registered host class and asks it for riid. Aggregation is not supported by host
+// classes: a non-null outer gives CLASS_E_NOAGGREGATION. An unknown class gives REGDB_E_CLASSNOTREG; a null
+// out pointer E_POINTER. `context` is accepted for the callers' sake and not examined.
 HRESULT AfCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** object);
 
 template <class I>
@@ -28,7 +28,9 @@ bool IsRegistered(REFCLSID clsid);
 
 // Registers one class at static-initialisation time of the library that defines it.
 struct HostClassRegistration {
-    HostClassRegistration(REFCLSID clsid, HostClassCreator creator) { HostClassTable::Register(clsid, creator); }
+    HostClassRegistration(REFCLSID clsid, HostClassCreator creator) {
+        HostClassTable::Register(clsid, creator);
+    }
 };
 
 // Creator for a class T that has a default constructor, a reference count starting at 1, and QueryInterface.

@@ -96,3 +96,22 @@ std::string ToUtf8(std::u16string_view s) {
     return out;
 }
 }  // namespace UTF8Util
+
+namespace UTF8Util {
+HRESULT UTF82BSTR(const char* utf8, BSTR* out) {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    if (utf8 == nullptr) return S_OK;
+    return UTF82BSTR(std::string_view(utf8), out);
+}
+
+HRESULT UTF82BSTR(std::string_view utf8, BSTR* out) {
+    if (out == nullptr) return E_POINTER;
+    *out = SysAllocString(std::u16string_view(ToUtf16(utf8)));
+    return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+std::string BSTR2UTF8NullTerminated(const OLECHAR* text) {
+    return text ? ToUtf8(std::u16string_view(text)) : std::string();
+}
+}  // namespace UTF8Util
