@@ -118,6 +118,12 @@ ReportColumn& ReportTable::AddColumn(std::u16string header, ColumnAlignment alig
     return columns_.back();
 }
 
+void ReportTable::AddRow(std::vector<std::u16string> cells) {
+    for (std::size_t i = 0; i < cells.size() && i < columns_.size(); ++i) {
+        columns_[i].cells.push_back(std::move(cells[i]));
+    }
+}
+
 std::size_t ReportTable::RowCount() const {
     std::size_t rows = 0;
     for (const auto& column : columns_) rows = std::max(rows, column.cells.size());

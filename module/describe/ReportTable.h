@@ -20,8 +20,10 @@ class ReportTable {
     const std::vector<ReportColumn>& Columns() const { return columns_; }
 
     void AddFootnote(std::u16string text) { footnotes_.push_back(std::move(text)); }
-    // The new column, to which the caller adds cells.
+    // The new column, to which the caller may add cells (the reference holds until the next column is added).
     ReportColumn& AddColumn(std::u16string header, ColumnAlignment alignment);
+    // Adds one cell to each column, from the left; cells beyond the last column are dropped.
+    void AddRow(std::vector<std::u16string> cells);
     // Removes every column with its cells; the title and the footnotes stay.
     void ClearColumns() { columns_.clear(); }
 

@@ -1,0 +1,13 @@
+#pragma once
+// Reading the values of a NetCDF attribute into automation values: one value per element for numbers, one
+// text for a char attribute, one text per string of a string attribute, and empty values for user-defined
+// types.
+
+#include <netcdf>
+#include <vector>
+
+#include "platform/runtime/Variant.h"
+
+// Replaces values with the attribute's values. False for a null attribute or one without values. NetCDF
+// errors are thrown as netCDF::exceptions::NcException.
+bool ReadAttributeValues(const netCDF::NcAtt& attribute, std::vector<Variant>& values);

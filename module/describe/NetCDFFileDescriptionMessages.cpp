@@ -1,0 +1,34 @@
+// The table messages of a NetCDFFileDescription.
+#include "module/describe/DescriptionTables.h"
+#include "module/describe/NetCDFFileDescription.h"
+#include "platform/runtime/String.h"
+#include "platform/runtime/String816.h"
+
+void NetCDFFileDescription::WriteMessages(const MessageSink& addMessage) {
+    ClearTables();
+    addMessage(MakeFileTitle(path_));
+    if (!file_ || groupCount_ == 0) return;
+
+    if (groupCount_ > 1) {
+        groups_.ClearColumns();
+        BuildGroupsTable(*file_, groups_);
+        addMessage(groups_.ToJson());
+    }
+    for (const auto& [shortName, group] : file_->getGroups(netCDF::NcGroup::AllGrps)) {
+        ClearTables();
+        if (group.isNull()) continue;
+        const std::u16string fullName = String816(group.getName(true)).Str();
+        BuildGroupTables(group);
+        AddGroupMessages(fullName, addMessage);
+    }
+}
+
+void NetCDFFileDescription::AddGroupMessages(const std::u16string& fullName,
+                                             const MessageSink& addMessage) const {
+    if (String::CompareNoCase(fullName, u"/") != 0 && GroupTablesHaveRows()) {
+        addMessage(ReportTable(u"Group:  " + fullName).ToJson());
+    }
+    for (const ReportTable* table : {&dimensions_, &variables_, &globalAttributes_}) {
+        if (table->HasRows()) addMessage(table->ToJson());
+    }
+}

@@ -1,0 +1,83 @@
+#include "module/describe/ValueText.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace {
+template <class Number>
+std::u16string DecimalText(Number value) {
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return std::u16string(digits, end);
+}
+
+// The "%g" form of printf with its default precision of 6, independent of the process locale.
+std::u16string GeneralText(double value) {
+    char digits[64];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
+    if (result.ec != std::errc()) return {};
+    return std::u16string(digits, result.ptr);
+}
+
+std::u16string QuotedText(BSTR text) {
+    std::u16string out = u"\"";
+    if (text != nullptr) out.append(text, SysStringLen(text));
+    out += u'"';
+    return out;
+}
+}  // namespace
+
+std::u16string VariantToText(const VARIANT& value) {
+    switch (value.vt) {
+        case VT_I1:
+            return DecimalText(static_cast<int>(value.cVal));
+        case VT_I2:
+            return DecimalText(static_cast<int>(value.iVal));
+        case VT_I4:
+            return DecimalText(value.lVal);
+        case VT_INT:
+            return DecimalText(value.intVal);
+        case VT_UI1:
+            return DecimalText(static_cast<unsigned>(value.bVal));
+        case VT_UI2:
+            return DecimalText(static_cast<unsigned>(value.uiVal));
+        case VT_UI4:
+            return DecimalText(value.ulVal);
+        case VT_UINT:
+            return DecimalText(value.uintVal);
+        case VT_I8:
+            return DecimalText(value.llVal);
+        case VT_UI8:
+            return DecimalText(value.ullVal);
+        case VT_R4:
+            return GeneralText(static_cast<double>(value.fltVal));
+        case VT_R8:
+            return GeneralText(value.dblVal);
+        case VT_BSTR:
+            return QuotedText(value.bstrVal);
+        case VT_BOOL:
+            return value.boolVal == 0 ? u"false" : u"true";
+        default:
+            return {};
+    }
+}
+
+std::u16string FormatValueList(const std::vector<Variant>& values) {
+    std::u16string text;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) text += u',';
+        text += VariantToText(values[i].Get());
+    }
+    return text;
+}
+
+std::u16string FormatAttributeList(const std::vector<AttributeRecord>& attributes) {
+    std::u16string text;
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+        if (i > 0) text += u", ";
+        text += attributes[i].name;
+        const std::u16string values = FormatValueList(attributes[i].values);
+        if (!values.empty()) text += u" = " + values;
+    }
+    return text;
+}

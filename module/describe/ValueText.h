@@ -1,0 +1,16 @@
+#pragma once
+// Texts of attribute values as the description shows them: integers in decimal, floating-point numbers in the
+// "%g" form (always with a '.' decimal point), texts between double quotes.
+
+#include <string>
+#include <vector>
+
+#include "module/describe/DescriptionRecords.h"
+#include "platform/runtime/Variant.h"
+
+// The text of one value; empty for an empty value or a type the description does not show.
+std::u16string VariantToText(const VARIANT& value);
+// The texts of the values joined with "," (no blank); empty for no values.
+std::u16string FormatValueList(const std::vector<Variant>& values);
+// Per attribute "name = values" (or the name alone when it has no value text), joined with ", ".
+std::u16string FormatAttributeList(const std::vector<AttributeRecord>& attributes);

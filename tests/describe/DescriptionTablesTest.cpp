@@ -1,0 +1,149 @@
+#include "module/describe/DescriptionTables.h"
+
+#include <netcdf.h>
+
+#include <netcdf>
+
+#include "platform/runtime/UTF8Util.h"
+#include "tests/describe/TestFiles.h"
+
+namespace {
+using Rows = std::vector<std::vector<std::string>>;
+
+std::string Fixture(const std::string& name) {
+    return std::string(NCGP_DESCRIBE_FIXTURE_DIR) + "/" + name;
+}
+
+Rows RowsOf(const ReportTable& table) {
+    Rows rows(table.RowCount());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (const auto& column : table.Columns()) {
+            rows[r].push_back(r < column.cells.size() ? UTF8Util::ToUtf8(column.cells[r]) : "");
+        }
+    }
+    return rows;
+}
+
+std::vector<std::string> HeadersOf(const ReportTable& table) {
+    std::vector<std::string> headers;
+    for (const auto& column : table.Columns()) headers.push_back(UTF8Util::ToUtf8(column.header));
+    return headers;
+}
+
+template <class Builder>
+ReportTable Build(Builder build, const netCDF::NcGroup& group) {
+    ReportTable table;
+    build(group, table);
+    return table;
+}
+}  // namespace
+
+TEST(DescriptionTables, DimensionsAreSortedWithoutCaseAndListTheirVariables) {
+    netCDF::NcFile file(Fixture("root_only.nc"), netCDF::NcFile::read);
+    const ReportTable table = Build(BuildDimensionsTable, file);
+    EXPECT_EQ(HeadersOf(table), (std::vector<std::string>{"Dimension", "Size", "Variables"}));
+    EXPECT_EQ(table.Columns()[1].alignment, ColumnAlignment::Center);
+    EXPECT_EQ(RowsOf(table), (Rows{{"Lat", "2", "Temp, temp"},
+                                   {"lon", "3", "Temp, precip, temp"},
+                                   {"time", "2", "Temp, precip, temp"},
+                                   {"unused", "4", ""}}));
+}
+
+TEST(DescriptionTables, VariablesShowTypeDimensionsAndAttributes) {
+    netCDF::NcFile file(Fixture("root_only.nc"), netCDF::NcFile::read);
+    const ReportTable table = Build(BuildVariablesTable, file);
+    EXPECT_EQ(HeadersOf(table),
+              (std::vector<std::string>{"Variable", "Data Type", "Dimensions", "Attributes"}));
+    // temp and Temp are equal without case: they keep the byte order of the file's map.
+    EXPECT_EQ(RowsOf(table),
+              (Rows{{"precip", "short", "time, lon", "missing = -1, range = 0,100"},
+                    {"scalar", "int", "", ""},
+                    {"Temp", "double", "time, Lat, lon", "big = 1e+20"},
+                    {"temp", "float", "time, Lat, lon", "empty = \"\", scale = 0.1, units = \"K\""}}));
+}
+
+TEST(DescriptionTables, GlobalAttributesAreSortedWithoutCase) {
+    netCDF::NcFile file(Fixture("root_only.nc"), netCDF::NcFile::read);
+    const ReportTable table = Build(BuildGlobalAttributesTable, file);
+    EXPECT_EQ(HeadersOf(table), (std::vector<std::string>{"Attribute Name", "Attribute Value"}));
+    // ncgen stores "" as one zero character: a text that is empty, not an attribute without values.
+    EXPECT_EQ(RowsOf(table),
+              (Rows{{"blank", "\"\""}, {"Conventions", "\"CF-1.8\""}, {"title", "\"Root only\""}}));
+}
+
+// CDL cannot express an attribute of length 0, so the file is made here.
+TEST(DescriptionTables, AttributesWithoutValuesGetNoRowOrOnlyTheirName) {
+    ScratchFolder folder;
+    const std::string path = folder.File("empty_attributes.nc");
+    int nc = 0, dim = 0, var = 0;
+    ASSERT_EQ(nc_create(path.c_str(), NC_CLOBBER, &nc), NC_NOERR);
+    ASSERT_EQ(nc_def_dim(nc, "x", 1, &dim), NC_NOERR);
+    ASSERT_EQ(nc_def_var(nc, "v", NC_INT, 1, &dim, &var), NC_NOERR);
+    ASSERT_EQ(nc_put_att_text(nc, var, "nothing", 0, ""), NC_NOERR);
+    ASSERT_EQ(nc_put_att_int(nc, var, "one", NC_INT, 1, std::vector<int>{1}.data()), NC_NOERR);
+    ASSERT_EQ(nc_put_att_text(nc, NC_GLOBAL, "nothing", 0, ""), NC_NOERR);
+    ASSERT_EQ(nc_put_att_text(nc, NC_GLOBAL, "something", 1, "s"), NC_NOERR);
+    ASSERT_EQ(nc_close(nc), NC_NOERR);
+
+    netCDF::NcFile file(path, netCDF::NcFile::read);
+    EXPECT_EQ(RowsOf(Build(BuildGlobalAttributesTable, file)), (Rows{{"something", "\"s\""}}));
+    EXPECT_EQ(RowsOf(Build(BuildVariablesTable, file)), (Rows{{"v", "int", "x", "nothing, one = 1"}}));
+}
+
+TEST(DescriptionTables, GroupsAreListedByShortNameWithTheirFullNames) {
+    netCDF::NcFile file(Fixture("all_types.nc4"), netCDF::NcFile::read);
+    const ReportTable table = Build(BuildGroupsTable, file);
+    EXPECT_EQ(HeadersOf(table), std::vector<std::string>{"Name"});
+    EXPECT_EQ(RowsOf(table), (Rows{{"/"}, {"/b/a"}, {"/b"}, {"/empty"}}));
+}
+
+TEST(DescriptionTables, EveryTypeOfVariableAndAttributeIsShown) {
+    netCDF::NcFile file(Fixture("all_types.nc4"), netCDF::NcFile::read);
+    const Rows rows = RowsOf(Build(BuildVariablesTable, file));
+    const Rows expected = {
+        {"bytes", "byte", "n", "v = -128,127"},
+        {"c", "char", "n", "v = \"K\""},
+        {"d", "double", "n", "v = 1e+20,3.14159"},
+        {"e", "flag_t", "n", "v"},
+        {"f", "float", "n", "v = 0.1,-2.5e-07"},
+        {"i", "int", "obs", "v = -2147483647,7"},
+        {"i64", "int64", "obs", "v = -9223372036854775807"},
+        {"o", "blob_t", "", ""},
+        {"p", "point_t", "n", "v = ,,"},
+        {"r", "ragged_t", "n", ""},
+        {"s", "short", "n", "v = -32768,-1"},
+        {"str", "string", "n", "v = \"first\",\"second, with comma\",\"\""},
+        {"u64", "uint64", "obs", "v = 18446744073709551615"},
+        {"ub", "ubyte", "n", "v = 0,255"},
+        {"ui", "uint", "obs", "v = 4294967295"},
+        {"us", "ushort", "n", "v = 65535"},
+    };
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(RowsOf(Build(BuildGlobalAttributesTable, file)),
+              (Rows{{"int64s", "1,-2"}, {"names", "\"a\",\"b\""}, {"title", "\"All types\""}}));
+}
+
+TEST(DescriptionTables, SizesAreNotCutTo32Bits) {
+    netCDF::NcFile file(Fixture("all_types.nc4"), netCDF::NcFile::read);
+    EXPECT_EQ(RowsOf(Build(BuildDimensionsTable, file)),
+              (Rows{{"huge", "3000000000", ""},
+                    {"n", "3", "bytes, c, d, e, f, p, r, s, str, ub, us"},
+                    {"obs", "3", "i, i64, u64, ui"}}));
+}
+
+// netcdf-cxx4 loses user-defined types once any file is closed; the names are read from the open file
+// instead.
+TEST(DescriptionTables, UserDefinedTypesSurviveClosingAnotherFile) {
+    netCDF::NcFile file(Fixture("all_types.nc4"), netCDF::NcFile::read);
+    {
+        netCDF::NcFile other(Fixture("all_types.nc4"), netCDF::NcFile::read);
+        other.close();
+    }
+    const Rows rows = RowsOf(Build(BuildVariablesTable, file));
+    ASSERT_EQ(rows.size(), 16u);
+    EXPECT_EQ(rows[3], (std::vector<std::string>{"e", "flag_t", "n", "v"}));
+    EXPECT_EQ(rows[8], (std::vector<std::string>{"p", "point_t", "n", "v = ,,"}));
+    const netCDF::NcGroup a = file.getGroup("b").getGroup("a");
+    EXPECT_EQ(RowsOf(Build(BuildVariablesTable, a)),
+              (Rows{{"blob", "blob_t", "", ""}, {"w", "ragged_t", "", ""}}));
+}
