@@ -29,10 +29,10 @@ struct INetCDFHelper : IUnknown {
     // its index when one of the dimension's values matches, S_FALSE and -1 when none does.
     virtual HRESULT FindDimensionValue(IUnknown* dimension, BSTR text, LONG* index) = 0;
 
-    // S_OK when the dimension can serve as x or y of the variable: the variable has it, and, with
-    // requireCoordinate, the dimension has a one-dimensional numeric coordinate variable. `coordinate`
-    // receives the name of that coordinate variable (empty when there is none), `size` the dimension's size.
-    // E_INVALIDARG when the dimension cannot serve.
+    // S_OK when the dimension can serve as x or y of the variable (whose text may carry " = <registration>"):
+    // the variable has it and, with requireCoordinate, it has numeric coordinates or none at all (then its
+    // indexes serve). `coordinate` receives its coordinate variable's name (empty when none), `size` its
+    // size. E_INVALIDARG when the dimension cannot serve.
     virtual HRESULT CheckXYDimension(INetCDFWorkspace* workspace, BSTR variable, BSTR dimension,
                                      VARIANT_BOOL requireCoordinate, BSTR* coordinate, LONG* size) = 0;
     // VARIANT_TRUE for a dimension that needs no fixed index (a string-length dimension of a character

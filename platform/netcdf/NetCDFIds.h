@@ -23,7 +23,6 @@ NCGP_NETCDF_IID(IID_INetCDFRasterName, 9);
 NCGP_NETCDF_IID(IID_INetCDFFeatureSettings, 10);
 NCGP_NETCDF_IID(IID_INetCDFTableSettings, 11);
 NCGP_NETCDF_IID(IID_IWorkspaceSetup, 12);
-NCGP_NETCDF_IID(IID_INetCDFLayerDefinitionInfo, 13);
 
 NCGP_NETCDF_CLSID(CLSID_NetCDFHelper, 1);
 NCGP_NETCDF_CLSID(CLSID_NetCDFWorkspaceFactory, 2);
@@ -31,4 +30,6 @@ NCGP_NETCDF_CLSID(CLSID_NetCDFWorkspaceObject, 3);
 NCGP_NETCDF_CLSID(CLSID_NetCDFRasterLayerDefinition, 4);
 NCGP_NETCDF_CLSID(CLSID_NetCDFFeatureLayerDefinition, 5);
 NCGP_NETCDF_CLSID(CLSID_NetCDFTableViewDefinition, 6);
+NCGP_NETCDF_IID(IID_IStringArray, 14);
+NCGP_NETCDF_CLSID(CLSID_StringArray, 7);
 // Further identifiers of the area follow here, numbered on.

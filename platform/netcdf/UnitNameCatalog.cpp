@@ -43,8 +43,12 @@ class DatabaseReader {
     }
     void AddNamesOf(pugi::xml_node holder) {
         for (pugi::xml_node name : holder.children("name")) {
-            Add(name.child_value("singular"));
-            Add(name.child_value("plural"));
+            const std::string singular = name.child_value("singular");
+            Add(singular);
+            if (name.child("plural"))
+                Add(name.child_value("plural"));
+            else if (!singular.empty())
+                implicitPlurals_.emplace_back(singular, RegularPlural(singular));
         }
         for (pugi::xml_node symbol : holder.children("symbol")) Add(symbol.child_value());
     }
@@ -56,6 +60,23 @@ class DatabaseReader {
     }
 
     std::set<std::string>& out_;
+
+  public:
+    // Names without a plural element take the regular English plural, as the units database does itself.
+    static std::string RegularPlural(const std::string& singular) {
+        const auto endsWith = [&](const char* tail) {
+            const std::string t = tail;
+            return singular.size() >= t.size() &&
+                   singular.compare(singular.size() - t.size(), t.size(), t) == 0;
+        };
+        if (endsWith("s") || endsWith("x") || endsWith("z") || endsWith("ch") || endsWith("sh"))
+            return singular + "es";
+        if (singular.size() > 1 && singular.back() == 'y' &&
+            std::string("aeiou").find(singular[singular.size() - 2]) == std::string::npos)
+            return singular.substr(0, singular.size() - 1) + "ies";
+        return singular + "s";
+    }
+    std::vector<std::pair<std::string, std::string>> implicitPlurals_;
 };
 }  // namespace
 
@@ -79,6 +100,14 @@ HRESULT UnitNameCatalog::Load() {
     std::set<std::string> candidates;
     DatabaseReader reader(candidates);
     if (!reader.ReadFile(path_) || candidates.empty()) return E_FAIL;
+    // An implicit plural counts when the database reads it as the same unit as its singular.
+    for (const auto& [singular, plural] : reader.implicitPlurals_) {
+        ut_unit* one = ut_parse(system.get(), singular.c_str(), UT_UTF8);
+        ut_unit* many = ut_parse(system.get(), plural.c_str(), UT_UTF8);
+        if (one && many && ut_compare(one, many) == 0) candidates.insert(plural);
+        ut_free(one);
+        ut_free(many);
+    }
 
     // Keep only what the database parses back, and nothing that would break a comma-separated list.
     for (const std::string& name : candidates) {

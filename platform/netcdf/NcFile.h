@@ -1,0 +1,87 @@
+#pragma once
+// An open NetCDF data set (file or OPeNDAP URL), read-only, with the names and shapes of its root group read
+// once at opening. Every NetCDF-C call of the data source goes through here, under one process-wide lock (the
+// library is not thread-safe), and every status is checked where it is returned (NcError on failure).
+// Coordinate values are read on first use per dimension and kept.
+
+#include <netcdf.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/com/Variant.h"
+
+#include "platform/netcdf/DimensionValues.h"
+
+class NcFile {
+  public:
+    struct Dimension {
+        std::string name;
+        int id = -1;
+        size_t size = 0;
+    };
+    struct Variable {
+        std::string name;
+        int id = -1;
+        nc_type type = NC_NAT;
+        std::vector<int> dims;  // indexes into Dimensions(), in the variable's order
+    };
+
+    // Opens read-only; NcError when the source does not open as NetCDF.
+    static std::shared_ptr<NcFile> Open(const std::string& pathOrUrl);
+    ~NcFile();
+    NcFile(const NcFile&) = delete;
+    NcFile& operator=(const NcFile&) = delete;
+
+    static std::recursive_mutex& Lock();
+
+    const std::string& Path() const { return path_; }
+    int Id() const { return ncid_; }
+    const std::vector<Dimension>& Dimensions() const { return dims_; }
+    const std::vector<Variable>& Variables() const { return vars_; }
+
+    // Exact name first, then without regard to case; -1 when none.
+    int FindDimension(std::string_view name) const;
+    int FindVariable(std::string_view name) const;
+    // Index of dimension `dim` within the variable's dimensions, matched as FindDimension; -1 when it has
+    // none.
+    int FindDimensionOf(const Variable& var, std::string_view dim) const;
+
+    // The coordinate variable of a dimension (see INetCDFWorkspace::GetCoordinateVariable); -1 when none.
+    int CoordinateVariable(int dim) const;
+    // True for a dimension that only some text variables use as their last (string length) dimension.
+    bool IsStringLengthDimension(int dim) const;
+
+    // Attributes of variable `varid` (NC_GLOBAL for the file's own).
+    bool HasAttribute(int varid, const char* name) const;
+    std::optional<std::string> TextAttribute(int varid, const char* name) const;
+    std::optional<std::vector<double>> NumberAttribute(int varid, const char* name) const;
+    nc_type AttributeType(int varid, const char* name) const;
+    // As INetCDFWorkspace::GetAttribute: S_OK with a value, S_FALSE (VT_EMPTY) when absent.
+    HRESULT AttributeAsVariant(int varid, const char* name, VARIANT* value) const;
+
+    const DimensionValues& Coordinates(int dim) const;
+
+    // Reads a hyperslab converted to `memType` (NC_BYTE..NC_UINT64, NC_FLOAT, NC_DOUBLE). With `imap`
+    // (element distances in memory per dimension) the data is laid out as mapped; without, in the variable's
+    // order.
+    void Read(const Variable& var, const size_t* start, const size_t* count, const ptrdiff_t* imap,
+              nc_type memType, void* buffer) const;
+    std::vector<double> ReadAllAsDouble(const Variable& var) const;
+    std::vector<std::string> ReadTexts(const Variable& var) const;
+
+  private:
+    NcFile(int ncid, std::string path) : ncid_(ncid), path_(std::move(path)) {}
+    void LoadShape();
+
+    int ncid_;
+    std::string path_;
+    std::vector<Dimension> dims_;
+    std::vector<Variable> vars_;
+    mutable std::map<int, std::unique_ptr<DimensionValues>> coordinates_;
+};

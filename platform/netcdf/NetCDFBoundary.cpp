@@ -1,0 +1,43 @@
+#include "platform/netcdf/NetCDFBoundary.h"
+
+#include <netcdf.h>
+
+#include <new>
+
+#include "platform/netcdf/NcError.h"
+
+namespace {
+thread_local std::string lastError;
+}
+
+NcError NcError::FromStatus(int status, const std::string& what) {
+    const HRESULT result = status == NC_ENOMEM ? E_OUTOFMEMORY : E_FAIL;
+    return NcError(result, what + ": " + nc_strerror(status));
+}
+
+void NetCDFBoundary::SetLastError(std::string text) {
+    lastError = std::move(text);
+}
+
+HRESULT NetCDFBoundary::Fail(HRESULT result, std::string text) {
+    SetLastError(std::move(text));
+    return result;
+}
+
+HRESULT NetCDFBoundary::FromCurrentException() {
+    try {
+        throw;
+    } catch (const NcError& e) {
+        return Fail(e.Result(), e.what());
+    } catch (const std::bad_alloc&) {
+        return Fail(E_OUTOFMEMORY, "out of memory");
+    } catch (const std::exception& e) {
+        return Fail(E_FAIL, e.what());
+    } catch (...) {
+        return Fail(E_FAIL, "unknown failure");
+    }
+}
+
+const std::string& LastNetCDFError() {
+    return lastError;
+}
