@@ -36,15 +36,14 @@ TEST(KnownUnitNames, SortedUniqueListWithNamesPluralsAndSymbols) {
     EXPECT_GT(list.size(), 200u);
     EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
     EXPECT_EQ(std::adjacent_find(list.begin(), list.end()), list.end());
-    for (const char* expected :
-         {"meter", "meters", "m", "degree_east", "kelvin", "K", "second", "s", "hPa"}) {
-        if (std::string(expected) == "hPa") continue;  // prefixed forms are not database entries
+    // A plural the database writes out (degrees_east), and ones it leaves to the regular rule (meters, inches).
+    for (const char* expected : {"meter", "meters", "m", "degrees_east", "kelvin", "K", "inches", "s"})
         EXPECT_TRUE(std::binary_search(list.begin(), list.end(), expected)) << expected;
-        for (const auto& name : list) EXPECT_FALSE(name.empty());
-        EXPECT_FALSE(path.IsEmpty());
-    }
+    for (const auto& name : list) EXPECT_FALSE(name.empty());
+    EXPECT_FALSE(path.IsEmpty());
+}
 
-    TEST(KnownUnitNames, SeparatorIsUsedAndNullOutIsRefused) {
+TEST(KnownUnitNames, SeparatorIsUsedAndNullOutIsRefused) {
         auto helper = MakeHelper();
         BString sep(u"; ");
         BString names;
