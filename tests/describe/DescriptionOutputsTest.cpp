@@ -1,0 +1,208 @@
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "module/describe/CubeFileTest.h"
+#include "module/describe/NetCDFFileDescription.h"
+#include "platform/runtime/UTF8Util.h"
+#include "tests/describe/TestFiles.h"
+
+namespace {
+std::string Fixture(const std::string& name) {
+    return std::string(NCGP_DESCRIBE_FIXTURE_DIR) + "/" + name;
+}
+std::u16string WideFixture(const std::string& name) {
+    return UTF8Util::ToUtf16(Fixture(name));
+}
+
+std::vector<std::string> Messages(const std::string& fixture) {
+    NetCDFFileDescription description(WideFixture(fixture));
+    std::vector<std::string> messages;
+    description.WriteMessages(
+        [&](const std::u16string& text) { messages.push_back(UTF8Util::ToUtf8(text)); });
+    return messages;
+}
+
+nlohmann::json Table(const std::string& message) {
+    EXPECT_EQ(message.rfind("json:", 0), 0u) << message;
+    return nlohmann::json::parse(message.substr(5));
+}
+
+// The title of each table message, or the text itself for the file title.
+std::vector<std::string> Titles(const std::vector<std::string>& messages) {
+    std::vector<std::string> titles;
+    for (const auto& message : messages) {
+        if (message.rfind("json:", 0) != 0) {
+            titles.push_back(message);
+            continue;
+        }
+        const auto props = Table(message)["elementProps"];
+        titles.push_back(props.contains("title") ? props["title"].get<std::string>() : "(no title)");
+    }
+    return titles;
+}
+
+std::string WriteFile(const std::string& fixture, const std::string& name, bool markdown) {
+    ScratchFolder folder;
+    NetCDFFileDescription description(WideFixture(fixture));
+    const std::u16string path = UTF8Util::ToUtf16(folder.File(name));
+    markdown ? description.WriteMarkdownFile(path) : description.WriteCdlFile(path);
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{name});
+    return ReadWholeFile(folder.File(name));
+}
+}  // namespace
+
+TEST(DescriptionMessages, RootOnlyFileGivesTitleAndItsThreeTables) {
+    const auto messages = Messages("root_only.nc");
+    EXPECT_EQ(Titles(messages), (std::vector<std::string>{"NetCDF File: " + Fixture("root_only.nc"),
+                                                          "Dimensions", "Variables", "Global Attributes"}));
+}
+
+TEST(DescriptionMessages, GroupsTableThenEachGroupWithContent) {
+    const auto messages = Messages("all_types.nc4");
+    EXPECT_EQ(Titles(messages),
+              (std::vector<std::string>{"NetCDF File: " + Fixture("all_types.nc4"), "Groups", "Dimensions",
+                                        "Variables", "Global Attributes", "Group:  /b/a", "Variables",
+                                        "Group:  /b", "Dimensions", "Variables"}));
+    EXPECT_EQ(Table(messages[1])["data"].dump(),
+              R"([[{"data":"Name","prop":{"font-weight":"bold"}}],["/"],["/b/a"],["/b"],["/empty"]])");
+    EXPECT_EQ(Table(messages[5])["data"].dump(), "[]");
+}
+
+TEST(DescriptionMessages, AwkwardTextsStayValidJson) {
+    const auto messages = Messages("awkward_text.nc4");
+    ASSERT_EQ(messages.size(), 4u);
+    const auto variables = Table(messages[2])["data"];
+    EXPECT_EQ(variables[2][0], "temperature_q");
+    EXPECT_EQ(variables[2][3], "bell = ring\x07, note = back\\slash quoted tabherenew line | bar");
+    EXPECT_EQ(variables[1][3], "long_name = Temp\xc3\xa9rature \xe6\xb8\xa9\xe5\xba\xa6");
+    const auto attributes = Table(messages[3])["data"];
+    EXPECT_EQ(attributes[1][1], "}]},{x:");
+    EXPECT_EQ(attributes[2][1], "ends in \\");
+}
+
+TEST(DescriptionMessages, FileThatCannotBeOpenedGivesOnlyItsTitle) {
+    ScratchFolder folder;
+    const std::string notNetCDF = folder.File("text.nc");
+    { std::ofstream(notNetCDF) << "not a NetCDF file\n"; }
+    for (const std::string& path : {folder.File("missing.nc"), notNetCDF, std::string()}) {
+        NetCDFFileDescription description(UTF8Util::ToUtf16(path));
+        EXPECT_FALSE(description.IsOpen());
+        EXPECT_FALSE(description.OpenError().empty()) << path;
+        EXPECT_EQ(description.GroupCount(), 0);
+        std::vector<std::u16string> messages;
+        description.WriteMessages([&](const std::u16string& text) { messages.push_back(text); });
+        EXPECT_EQ(messages, std::vector<std::u16string>{u"NetCDF File: " + UTF8Util::ToUtf16(path)});
+        description.WriteMarkdownFile(UTF8Util::ToUtf16(folder.File("out.md")));
+        description.WriteCdlFile(UTF8Util::ToUtf16(folder.File("out.cdl")));
+    }
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"text.nc"});
+}
+
+TEST(DescriptionFiles, CdlOfTheSmallestFile) {
+    EXPECT_EQ(WriteFile("example_lat.nc", "out.cdl", false), "NetCDF File: " + Fixture("example_lat.nc") +
+                                                                 " {\n"
+                                                                 "\tdimensions:\n"
+                                                                 "\t\tlat = 180 ;\n"
+                                                                 "\tvariables:\n"
+                                                                 "\t\tfloat temp(lat); \n"
+                                                                 "\t\t\ttemp:units = \"K\" ;\n"
+                                                                 "\t\n"
+                                                                 "} // End of NetCDF file");
+}
+
+TEST(DescriptionFiles, CdlNestsGroupsAndKeepsEmptyOnes) {
+    const std::string text = WriteFile("all_types.nc4", "out.txt", false);
+    for (const char* piece : {
+             "\n\t\thuge = 3000000000 ;",
+             "\n\t\tobs = 3 ;",
+             "\n\t\tfloat f(n); \n\t\t\tf:v = 0.1,-2.5e-07 ;",
+             "\n\t\tint64 i64(obs); \n\t\t\ti64:v = -9223372036854775807 ;",
+             "\n\t\tstring str(n); \n\t\t\tstr:v = \"first\",\"second, with comma\",\"\" ;",
+             "\n\t\tpoint_t p(n); \n\t\t\tp:v = ,, ;",
+             "\n\t\tblob_t o(); ",
+             "\n\t// global attributes:\n\t\tint64s = 1,-2 ;\n\t\tnames = \"a\",\"b\" ;\n\t\ttitle = \"All "
+             "types\" ;\n",
+             "\n\tgroup:  b{\n\t\tdimensions:\n\t\t\td = 2 ;\n\t\tvariables:\n\t\t\tint v(d); ",
+             "\n\t\tgroup:  a{\n\t\t\tvariables:\n\t\t\t\tblob_t blob(); \n\t\t\t\tragged_t w(); ",
+             "\n\t\t} // group: a\n",
+             "\n\t} // group: b\n",
+             "\n\tgroup:  empty{\n\t\t\n\t} // group: empty\n\n} // End of NetCDF file",
+         }) {
+        EXPECT_NE(text.find(piece), std::string::npos) << "missing: " << piece << "\nin:\n" << text;
+    }
+}
+
+TEST(DescriptionFiles, MarkdownOfTheSmallestFile) {
+    EXPECT_EQ(WriteFile("example_lat.nc", "out.md", true),
+              "# NetCDF File Description\n\n"
+              "NetCDF File: " +
+                  Fixture("example_lat.nc") +
+                  "\n\n"
+                  "### Dimensions\n\n"
+                  "| Dimension | Size | Variables |\n"
+                  "| :--- | :---: | :--- |\n"
+                  "| lat | 180 | temp |\n"
+                  "\n"
+                  "### Variables\n\n"
+                  "| Variable | Data Type | Dimensions | Attributes |\n"
+                  "| :--- | :--- | :--- | :--- |\n"
+                  "| temp | float | lat | units = \"K\" |\n"
+                  "\n");
+}
+
+TEST(DescriptionFiles, MarkdownHeadsSubGroupsWithContent) {
+    const std::string text = WriteFile("all_types.nc4", "out.md", true);
+    EXPECT_NE(text.find("### Groups\n\n| Name |\n| :--- |\n| / |\n| /b/a |\n| /b |\n| /empty |\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("\n\n### Group:  /b/a\n\n\n\n\n### Variables\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n### Group:  /b\n"), std::string::npos);
+    EXPECT_EQ(text.find("/empty\n\n"), std::string::npos);
+}
+
+TEST(DescriptionFiles, CubeFilesCarryTheNotice) {
+    const std::string notice = UTF8Util::ToUtf8(kCubeNotice);
+    const std::string markdown = WriteFile("cube.nc", "out.md", true);
+    EXPECT_EQ(markdown.rfind("# NetCDF File Description\n\nNetCDF File: " + Fixture("cube.nc") + "\n\n\n" +
+                                 notice + "\n\n### Dimensions",
+                             0),
+              0u)
+        << markdown;
+    const std::string cdl = WriteFile("cube.nc", "out.cdl", false);
+    EXPECT_EQ(cdl.rfind("NetCDF File: " + Fixture("cube.nc") + " {\n" + notice + "\n\n\tdimensions:", 0), 0u)
+        << cdl;
+    EXPECT_EQ(WriteFile("not_cube.nc", "out.md", true).find(notice), std::string::npos);
+}
+
+TEST(DescriptionFiles, CubeTestLooksOnlyAtDescription) {
+    struct Case {
+        const char* fixture;
+        bool cube;
+    };
+    for (const Case& c : {Case{"cube.nc", true}, Case{"not_cube.nc", false}, Case{"root_only.nc", false}}) {
+        netCDF::NcFile file(Fixture(c.fixture), netCDF::NcFile::read);
+        EXPECT_EQ(IsCubeFile(file), c.cube) << c.fixture;
+    }
+}
+
+TEST(DescriptionFiles, AnOutputThatCannotBeCreatedThrowsAndLeavesNothing) {
+    ScratchFolder folder;
+    NetCDFFileDescription description(WideFixture("root_only.nc"));
+    const std::u16string inMissingFolder = UTF8Util::ToUtf16(folder.File("missing/out.md"));
+    EXPECT_THROW(description.WriteMarkdownFile(inMissingFolder), std::runtime_error);
+    EXPECT_THROW(description.WriteCdlFile(UTF8Util::ToUtf16(folder.File("missing/out.cdl"))),
+                 std::runtime_error);
+    EXPECT_TRUE(folder.Entries().empty());
+}
+
+TEST(DescriptionFiles, EveryFileFormatIsDescribed) {
+    for (const char* fixture : {"offset64.nc", "cdf5.nc", "root_only.nc", "all_types.nc4"}) {
+        const std::string text = WriteFile(fixture, "out.cdl", false);
+        EXPECT_TRUE(text.ends_with("\n} // End of NetCDF file")) << fixture;
+    }
+    const std::string cdf5 = WriteFile("cdf5.nc", "out.cdl", false);
+    EXPECT_NE(cdf5.find("\n\t\tuint64 ids(x); \n\t\t\tids:first = 18446744073709551615 ;"), std::string::npos)
+        << cdf5;
+    EXPECT_NE(cdf5.find("\n\t\tubyte flags(x); \n\t\t\tflags:valid_max = 200 ;"), std::string::npos);
+    const std::string offset = WriteFile("offset64.nc", "out.cdl", false);
+    EXPECT_NE(offset.find("\n\t\tt = 0 ;"), std::string::npos) << offset;
+}
