@@ -1,0 +1,24 @@
+#pragma once
+// The module's life: its handle and the handle of its localized resource module, kept at load time, and the
+// lookup of the object map, built on first use.
+
+#include <string>
+
+#include "module/host/ClsidLookup.h"
+
+namespace vorn {
+
+// The module's own handle (an address inside the loaded module's image).
+extern void* ModuleHandle;
+// The localized resource module that holds the string table, or ModuleHandle when there is none.
+extern void* ResourceModuleHandle;
+
+ClsidLookup& ObjectMapLookup();
+
+// The module's full file path, however long; empty when it cannot be read.
+std::u16string ModuleFilePath();
+
+// The entry's factory asked for riid, or CLASS_E_CLASSNOTAVAILABLE when the class is not in the map.
+HRESULT GetClassObjectFromMap(REFCLSID clsid, REFIID riid, void** object);
+
+}  // namespace vorn

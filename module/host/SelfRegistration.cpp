@@ -1,0 +1,202 @@
+#include "module/host/SelfRegistration.h"
+
+#include <string>
+
+#include "module/host/ModuleMain.h"
+#include "module/host/ObjectMap.h"
+#include "module/host/ToolIds.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ICatRegister.h"
+#include "platform/com/ProgId.h"
+#include "platform/com/Registry.h"
+#include "platform/runtime/ClassTable.h"
+#include "platform/runtime/String.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr const OLECHAR* kProgIdPrefix = u"vornGeoprocessing";
+constexpr LONG kVersion = 1;
+constexpr REGSAM kCreateAccess = KEY_READ | KEY_WRITE;
+
+// A registry key closed at the end of its scope.
+class RegKey {
+  public:
+    RegKey() = default;
+    RegKey(const RegKey&) = delete;
+    RegKey& operator=(const RegKey&) = delete;
+    ~RegKey() { Close(); }
+
+    bool Create(HKEY parent, const std::u16string& path) {
+        Close();
+        return RegCreateKeyExW(parent, path.c_str(), 0, const_cast<LPWSTR>(u""), 0, kCreateAccess, nullptr,
+                               &key_, nullptr) == ERROR_SUCCESS;
+    }
+    bool Open(HKEY parent, const std::u16string& path, REGSAM access) {
+        Close();
+        return RegOpenKeyExW(parent, path.c_str(), 0, access, &key_) == ERROR_SUCCESS;
+    }
+    // A REG_SZ value; a null name is the default value.
+    bool SetText(const OLECHAR* name, const std::u16string& text) {
+        const auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(OLECHAR));
+        return RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes) ==
+               ERROR_SUCCESS;
+    }
+    void Close() {
+        if (key_ != nullptr) RegCloseKey(key_);
+        key_ = nullptr;
+    }
+    HKEY Get() const { return key_; }
+
+  private:
+    HKEY key_ = nullptr;
+};
+
+// Creates parent\path and sets its default value.
+bool CreateKeyWithDefault(HKEY parent, const std::u16string& path, const std::u16string& text) {
+    RegKey key;
+    return key.Create(parent, path) && key.SetText(nullptr, text);
+}
+
+std::u16string ClsidKeyPath(const std::u16string& guidText) {
+    return u"CLSID\\" + guidText;
+}
+
+std::u16string ProgIdOf(const OLECHAR* className) {
+    String text;
+    return text.Format(u"%s.%s", kProgIdPrefix, className).Str();
+}
+
+std::u16string VersionedProgIdOf(const OLECHAR* className) {
+    String text;
+    return text.Format(u"%s.%s.%ld", kProgIdPrefix, className, kVersion).Str();
+}
+
+std::u16string GuidText(REFGUID guid) {
+    return String(GuidToString(guid)).Str();
+}
+
+HRESULT ChangeImplementedCategory(REFCLSID clsid, const CATID& category, bool add) {
+    ComPtr<ICatRegister> manager;
+    const HRESULT created = AfCreateInstance(CLSID_StdComponentCategoriesMgr, manager.Put());
+    if (FAILED(created)) return created;
+    return add ? manager->RegisterClassImplCategories(clsid, 1, &category)
+               : manager->UnRegisterClassImplCategories(clsid, 1, &category);
+}
+
+bool DeleteRegistryKeyTree(HKEY parent, const std::u16string& path);
+
+// Deletes the sub-keys of an open key, one after another from number 0.
+bool DeleteSubKeys(HKEY key) {
+    for (;;) {
+        OLECHAR name[260];
+        DWORD chars = 260;
+        const LONG found = RegEnumKeyExW(key, 0, name, &chars, nullptr, nullptr, nullptr, nullptr);
+        if (found != ERROR_SUCCESS) return found == ERROR_NO_MORE_ITEMS;
+        if (!DeleteRegistryKeyTree(key, std::u16string(name, chars))) return false;
+    }
+}
+
+bool DeleteRegistryKeyTree(HKEY parent, const std::u16string& path) {
+    {
+        RegKey key;
+        if (!key.Open(parent, path, KEY_ALL_ACCESS)) return false;
+        DeleteSubKeys(key.Get());
+    }
+    return RegDeleteKeyW(parent, path.c_str()) == ERROR_SUCCESS;
+}
+
+// name: a class name or a ProgID; the part after its first "." names the class.
+bool UnregisterClassEntry(const std::u16string& name, REFCLSID clsid) {
+    const std::size_t dot = name.find(u'.');
+    const std::u16string suffix = dot == std::u16string::npos ? name : name.substr(dot + 1);
+    LPOLESTR registered = nullptr;
+    if (FAILED(ProgIDFromCLSID(clsid, &registered))) return true;
+    const std::u16string progId = registered != nullptr ? registered : u"";
+    CoTaskMemFree(registered);
+    const std::size_t prefixEnd = progId.find(u'.');
+    if (prefixEnd == std::u16string::npos) return true;
+    const std::u16string prefix = progId.substr(0, prefixEnd);
+
+    {
+        RegKey classes;
+        if (!classes.Open(HKEY_CLASSES_ROOT, u"CLSID", KEY_ALL_ACCESS)) return false;
+        const std::u16string guidText = GuidText(clsid);
+        if (!DeleteRegistryKeyTree(classes.Get(), guidText)) return false;
+    }
+    const std::u16string base = prefix + u"." + suffix;
+    if (!DeleteRegistryKeyTree(HKEY_CLASSES_ROOT, base)) return false;
+    String versioned;
+    return DeleteRegistryKeyTree(HKEY_CLASSES_ROOT,
+                                 versioned.Format(u"%s.%ld", base.c_str(), kVersion).Str());
+}
+
+bool RegisterClsidKey(const std::u16string& progId, REFCLSID clsid, const std::u16string& guidText) {
+    UnregisterClassEntry(progId, clsid);
+    RegKey classKey;
+    if (!classKey.Create(HKEY_CLASSES_ROOT, ClsidKeyPath(guidText)) || !classKey.SetText(nullptr, progId))
+        return false;
+    RegKey server;
+    if (!server.Create(classKey.Get(), u"InprocServer32")) return false;
+    const std::u16string path = ModuleFilePath();
+    if (path.empty()) return false;
+    return server.SetText(nullptr, path) && server.SetText(u"ThreadingModel", u"Apartment");
+}
+
+bool RegisterClassEntry(REFCLSID clsid, const OLECHAR* className) {
+    const std::u16string p = ProgIdOf(className);
+    const std::u16string p1 = VersionedProgIdOf(className);
+    const std::u16string g = GuidText(clsid);
+    const std::u16string t = GuidText(ToolTypeLibrary);
+    if (!RegisterClsidKey(p, clsid, g)) return false;
+    if (!CreateKeyWithDefault(HKEY_CLASSES_ROOT, p, p)) return false;
+    if (!CreateKeyWithDefault(HKEY_CLASSES_ROOT, p + u"\\CLSID", g)) return false;
+    if (!CreateKeyWithDefault(HKEY_CLASSES_ROOT, p + u"\\CurVer", p1)) return false;
+    if (!CreateKeyWithDefault(HKEY_CLASSES_ROOT, p1, p)) return false;
+    if (!CreateKeyWithDefault(HKEY_CLASSES_ROOT, p1 + u"\\CLSID", g)) return false;
+    RegKey classKey;
+    if (!classKey.Create(HKEY_CLASSES_ROOT, ClsidKeyPath(g))) return false;
+    if (!CreateKeyWithDefault(classKey.Get(), u"VersionIndependentProgID", p)) return false;
+    if (!CreateKeyWithDefault(classKey.Get(), u"ProgID", p1)) return false;
+    if (!CreateKeyWithDefault(classKey.Get(), u"TypeLib", t)) return false;
+    classKey.Close();
+    return SUCCEEDED(ChangeImplementedCategory(clsid, CATID_Programmable, true));
+}
+
+}  // namespace
+
+HRESULT RegisterObjectMap() {
+    if (ObjectMap[0].className == nullptr) return S_OK;
+    HRESULT hr = S_OK;
+    for (const ObjectMapEntry* entry = ObjectMap; entry->className != nullptr && SUCCEEDED(hr); ++entry) {
+        if (!RegisterClassEntry(*entry->clsid, entry->className)) {
+            hr = SELFREG_E_CLASS;
+            break;
+        }
+        for (const CATID* category : entry->implementedCategories) {
+            if (category != nullptr && FAILED(ChangeImplementedCategory(*entry->clsid, *category, true))) {
+                hr = E_FAIL;
+                break;
+            }
+        }
+    }
+    return hr;
+}
+
+HRESULT UnregisterObjectMap() {
+    if (ObjectMap[0].className == nullptr) return S_OK;
+    HRESULT hr = S_OK;
+    for (const ObjectMapEntry* entry = ObjectMap; entry->className != nullptr && SUCCEEDED(hr); ++entry) {
+        for (const CATID* category : entry->implementedCategories) {
+            if (category != nullptr && FAILED(ChangeImplementedCategory(*entry->clsid, *category, false))) {
+                return E_FAIL;
+            }
+        }
+        if (!UnregisterClassEntry(entry->className, *entry->clsid)) hr = SELFREG_E_CLASS;
+    }
+    return hr;
+}
+
+}  // namespace vorn
