@@ -1,0 +1,183 @@
+#include "platform/dsg/DsgEntry.h"
+
+#include <cmath>
+
+#include "platform/dsg/DsgException.h"
+#include "platform/dsg/DsgFeatureCursor.h"
+#include "platform/dsg/GridMappingWkt.h"
+#include "platform/dsg/UnitSystem.h"
+
+namespace VornDSG {
+
+using VornNetCDFDSG::NcFile;
+using VornNetCDFDSG::RawBlock;
+
+namespace {
+
+constexpr size_t kCheckBlock = 1 << 16;
+
+std::shared_ptr<const Variable> FindIn(const std::vector<std::shared_ptr<const Variable>>& vars,
+                                       const std::string& name) {
+    for (const auto& v : vars) {
+        if (v->Name() == name) return v;
+    }
+    for (const auto& v : vars) {
+        if (VornNetCDFDSG::EqualsNoCase(v->Name(), name)) return v;
+    }
+    return nullptr;
+}
+
+// Reads a 1-D numeric variable in blocks and hands each value (NaN when missing) to the visitor.
+template <typename Visit>
+void ForEachValue(const NcFile& file, const VornNetCDFDSG::NcSchema& schema, const Variable& var,
+                  size_t length, Visit visit) {
+    RawBlock block;
+    for (size_t start = 0; start < length; start += kCheckBlock) {
+        const size_t n = std::min(kCheckBlock, length - start);
+        var.Read(file, schema, {start}, {n}, block);
+        for (size_t i = 0; i < n; ++i) visit(start + i, var.DecodeDouble(block, i));
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<DsgEntry> DsgEntry::Open(const std::filesystem::path& path,
+                                         const std::shared_ptr<const VornNetCDFDSG::NcMLDocument>& document) {
+    std::shared_ptr<DsgEntry> entry(new DsgEntry());
+    entry->path_ = path;
+    entry->pathText_ = path.string();
+    std::error_code ec;
+    entry->modified_ = std::filesystem::last_write_time(path, ec);
+    entry->size_ = std::filesystem::file_size(path, ec);
+    const std::shared_ptr<NcFile> file = NcFile::Open(path);
+    entry->schema_ = file->ReadSchema();
+    if (document) document->ApplyTo(entry->schema_);
+    entry->layout_ = VornNetCDFDSG::DsgLayout::Detect(entry->schema_, entry->pathText_);
+    entry->MakeVariables();
+    entry->CheckRaggedStructure(*file);
+
+    const auto wkt = VornNetCDFDSG::GridMappingWkt::Build(entry->schema_, entry->layout_, entry->pathText_);
+    SpaceTime::SpaceTimeReference::Vertical vertical;
+    if (entry->layout_.zVar >= 0) {
+        const VornNetCDFDSG::NcVariableInfo& z =
+            entry->schema_.vars[static_cast<size_t>(entry->layout_.zVar)];
+        vertical.present = true;
+        vertical.units = z.AttText("units");
+        vertical.wkt = wkt.vertical;
+        const std::string positive = z.AttText("positive");
+        if (VornNetCDFDSG::EqualsNoCase(positive, "down")) {
+            vertical.up = false;
+        } else if (!VornNetCDFDSG::EqualsNoCase(positive, "up")) {
+            // Without "positive": depths and pressures grow downwards, everything else upwards.
+            vertical.up = !(VornNetCDFDSG::EqualsNoCase(z.AttText("standard_name"), "depth") ||
+                            UnitSystem::IsPressure(vertical.units));
+        }
+    }
+    std::shared_ptr<const SpaceTime::TimeReference> time;
+    if (entry->layout_.tVar >= 0) {
+        const VornNetCDFDSG::NcVariableInfo& t =
+            entry->schema_.vars[static_cast<size_t>(entry->layout_.tVar)];
+        time = std::make_shared<const SpaceTime::TimeReference>(t.AttText("units"), t.AttText("calendar"));
+    }
+    entry->spaceTime_ = std::make_shared<const SpaceTime::SpaceTimeReference>(
+        wkt.horizontal, std::move(vertical), std::move(time));
+    return entry;
+}
+
+void DsgEntry::MakeVariables() {
+    auto make = [&](int index) -> std::shared_ptr<const Variable> {
+        if (index < 0) return nullptr;
+        return std::make_shared<const Variable>(schema_, index,
+                                                layout_.LastDimIsStringLength(schema_, index));
+    };
+    coords_ = {make(layout_.xVar), make(layout_.yVar),     make(layout_.zVar),
+               make(layout_.tVar), make(layout_.countVar), make(layout_.indexVar)};
+    for (int v : layout_.instanceVars) instanceVars_.push_back(make(v));
+    for (int v : layout_.obsVars) obsVars_.push_back(make(v));
+    if (layout_.idVar >= 0) {
+        id_ = make(layout_.idVar);
+        return;
+    }
+    // The reader's own identifier; its name must not be one of the file's variables.
+    const std::string base = layout_.featureType == ePoint ? "PointIndex" : "FeatureIdx";
+    std::string name = base;
+    for (int n = 1; schema_.FindVar(name) >= 0; ++n) name = base + "_" + std::to_string(n);
+    id_ = Variable::MakeIndex(name, layout_.instanceCount);
+}
+
+void DsgEntry::CheckRaggedStructure(const NcFile& file) const {
+    const size_t obsLength = schema_.DimLength(layout_.obsDim);
+    if (coords_.count) {
+        const std::string& name = coords_.count->Name();
+        long double total = 0;
+        ForEachValue(file, schema_, *coords_.count, layout_.instanceCount, [&](size_t i, double n) {
+            if (std::isnan(n)) return;  // a missing count: no observations
+            if (n < 0 || n != std::floor(n)) {
+                file.Fail("ragged count " + name + " of instance " + std::to_string(i) + " is " +
+                          std::to_string(n) + ", not a count");
+            }
+            total += n;
+        });
+        if (total > static_cast<long double>(obsLength)) {
+            file.Fail("ragged counts of " + name + " add up to " +
+                      std::to_string(static_cast<double>(total)) + ", more than the " +
+                      std::to_string(obsLength) + " observations of dimension " +
+                      schema_.dims[layout_.obsDim].name);
+        }
+    }
+    if (coords_.index) {
+        const std::string& name = coords_.index->Name();
+        const double instances = static_cast<double>(layout_.instanceCount);
+        ForEachValue(file, schema_, *coords_.index, obsLength, [&](size_t j, double k) {
+            if (std::isnan(k)) return;  // a missing index: an unused observation
+            if (k < 0 || k >= instances || k != std::floor(k)) {
+                file.Fail("ragged index " + name + " of observation " + std::to_string(j) + " is " +
+                          std::to_string(k) + ", outside the " + std::to_string(layout_.instanceCount) +
+                          " instances");
+            }
+        });
+    }
+}
+
+std::shared_ptr<const Variable> DsgEntry::FindVariable(const std::string& name) const {
+    return FindIn(instanceVars_, name);
+}
+
+std::shared_ptr<const Variable> DsgEntry::FindObservationVariable(const std::string& name) const {
+    return FindIn(obsVars_, name);
+}
+
+std::shared_ptr<const Variable> DsgEntry::VariableByName(const std::string& name) const {
+    if (auto v = FindVariable(name)) return v;
+    throw Exception(pathText_, "no instance variable named " + name);
+}
+
+std::shared_ptr<const Variable> DsgEntry::ObservationVariableByName(const std::string& name) const {
+    if (auto v = FindObservationVariable(name)) return v;
+    throw Exception(pathText_, "no observation variable named " + name);
+}
+
+std::shared_ptr<NcFile> DsgEntry::File() const {
+    std::lock_guard<std::mutex> lock(fileMutex_);
+    if (file_) return file_;
+    std::error_code ec;
+    const auto modified = std::filesystem::last_write_time(path_, ec);
+    const auto size = std::filesystem::file_size(path_, ec);
+    if (ec || modified != modified_ || size != size_) {
+        throw Exception(pathText_,
+                        "the file changed or disappeared since it was read; validate the inputs again");
+    }
+    file_ = NcFile::Open(path_);
+    return file_;
+}
+
+void DsgEntry::ReleaseFile() const {
+    std::lock_guard<std::mutex> lock(fileMutex_);
+    file_.reset();
+}
+
+std::shared_ptr<DsgFeatureCursor> DsgEntry::OpenCursor(const SpatialFilter& filter) const {
+    return std::make_shared<DsgFeatureCursor>(shared_from_this(), filter);
+}
+
+}  // namespace VornDSG

@@ -1,0 +1,286 @@
+#include "platform/dsg/DsgFeatureCursor.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/dsg/DsgEntry.h"
+#include "platform/dsg/DsgException.h"
+
+namespace VornDSG {
+
+using VornNetCDFDSG::Representation;
+
+namespace {
+
+constexpr size_t kFeatureBlock = 4096;        // features per block of instance values
+constexpr size_t kGap = 64;                   // positions this close are read together, the gap with them
+constexpr size_t kMaxRead = size_t{1} << 20;  // elements per observation read
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+}  // namespace
+
+DsgFeatureCursor::DsgFeatureCursor(std::shared_ptr<const DsgEntry> entry, const SpatialFilter& filter)
+    : entry_(std::move(entry)), filter_(filter) {
+    file_ = entry_->File();
+    const VornNetCDFDSG::DsgLayout& layout = entry_->Layout();
+    const DsgEntry::Coordinates& c = entry_->Coords();
+    type_ = layout.featureType;
+    featureCount_ = layout.instanceCount;
+    if (!entry_->IdentifierVariable()->IsSynthetic()) id_.var = entry_->IdentifierVariable();
+    if (type_ != eTrajectory) {
+        x_.var = c.x;
+        y_.var = c.y;
+    }
+    if (type_ == ePoint || type_ == eTimeSeries) z_.var = c.z;
+    if (type_ == ePoint || type_ == eProfile) t_.var = c.t;
+    count_.var = c.count;
+    obsCoordinate_ = type_ == eProfile ? c.z : type_ == ePoint ? nullptr : c.t;
+    for (const std::string& name : filter_.InstanceNames()) {
+        Column column;
+        column.var = entry_->VariableByName(name);
+        instance_.push_back(std::move(column));
+    }
+    for (const std::string& name : filter_.ObservationNames()) {
+        observation_.push_back(entry_->ObservationVariableByName(name));
+    }
+    if (layout.representation == Representation::IndexedRagged) BuildInvertedIndex();
+}
+
+std::shared_ptr<Feature> DsgFeatureCursor::NewRecord() const {
+    switch (type_) {
+        case ePoint:
+            return std::make_shared<PointFeature>();
+        case eTrajectory:
+            return std::make_shared<TrajectoryFeature>();
+        default:
+            return std::make_shared<ProfileFeature>();
+    }
+}
+
+void DsgFeatureCursor::Load(Column& column, size_t i) {
+    if (column.count != 0 && i >= column.first && i < column.first + column.count) return;
+    const Variable& var = *column.var;
+    if (var.ElementDims().empty()) {  // one value for the single instance
+        var.Read(*file_, entry_->Schema(), {}, {}, column.block);
+        column.first = 0;
+        column.count = std::numeric_limits<size_t>::max();
+        return;
+    }
+    column.first = i;
+    column.count = std::min(kFeatureBlock, featureCount_ - i);
+    var.Read(*file_, entry_->Schema(), {column.first}, {column.count}, column.block);
+}
+
+System::NcVariant DsgFeatureCursor::Value(Column& column, size_t i) {
+    Load(column, i);
+    return column.var->Decode(column.block, column.var->ElementDims().empty() ? 0 : i - column.first);
+}
+
+double DsgFeatureCursor::Number(Column& column, size_t i) {
+    if (!column.var) return kNaN;
+    Load(column, i);
+    return column.var->DecodeDouble(column.block, column.var->ElementDims().empty() ? 0 : i - column.first);
+}
+
+void DsgFeatureCursor::BuildInvertedIndex() {
+    const VornNetCDFDSG::DsgLayout& layout = entry_->Layout();
+    const Variable& index = *entry_->Coords().index;
+    const size_t obsLength = entry_->Schema().DimLength(layout.obsDim);
+    if (obsLength > std::numeric_limits<uint32_t>::max()) {
+        file_->Fail("indexed ragged file with more than 4294967295 observations is not supported");
+    }
+    indexOffsets_.assign(featureCount_ + 1, 0);
+    VornNetCDFDSG::RawBlock block;
+    // Two passes over the index: counts per feature, then the observations in feature order.
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<uint64_t> fill;
+        if (pass == 1) {
+            for (size_t f = 0; f < featureCount_; ++f) indexOffsets_[f + 1] += indexOffsets_[f];
+            indexPositions_.assign(indexOffsets_.back(), 0);
+            fill.assign(indexOffsets_.begin(), indexOffsets_.end() - 1);
+        }
+        for (size_t start = 0; start < obsLength; start += kMaxRead) {
+            const size_t n = std::min(kMaxRead, obsLength - start);
+            index.Read(*file_, entry_->Schema(), {start}, {n}, block);
+            for (size_t j = 0; j < n; ++j) {
+                const double k = index.DecodeDouble(block, j);
+                if (std::isnan(k) || k < 0 || k >= static_cast<double>(featureCount_)) continue;
+                const size_t f = static_cast<size_t>(k);
+                if (pass == 0) {
+                    ++indexOffsets_[f + 1];
+                } else {
+                    indexPositions_[fill[f]++] = static_cast<uint32_t>(start + j);
+                }
+            }
+        }
+    }
+}
+
+void DsgFeatureCursor::Positions(size_t i, std::vector<size_t>& out) {
+    out.clear();
+    const VornNetCDFDSG::DsgLayout& layout = entry_->Layout();
+    const size_t obsLength = entry_->Schema().DimLength(layout.obsDim);
+    switch (layout.representation) {
+        case Representation::ContiguousRagged: {
+            while (raggedNext_ < i) {
+                const double n = Number(count_, raggedNext_++);
+                if (!std::isnan(n)) raggedStart_ += static_cast<size_t>(n);
+            }
+            const double n = Number(count_, i);
+            const size_t count = std::isnan(n) ? 0 : static_cast<size_t>(n);
+            if (raggedStart_ > obsLength || count > obsLength - raggedStart_) {
+                file_->Fail("ragged counts overrun the observation dimension");
+            }
+            for (size_t j = 0; j < count; ++j) out.push_back(raggedStart_ + j);
+            break;
+        }
+        case Representation::IndexedRagged:
+            for (uint64_t j = indexOffsets_[i]; j < indexOffsets_[i + 1]; ++j)
+                out.push_back(indexPositions_[j]);
+            break;
+        default:
+            for (size_t j = 0; j < obsLength; ++j) out.push_back(j);
+            break;
+    }
+}
+
+template <typename Sink>
+void DsgFeatureCursor::ReadAt(const Variable& var, size_t row, const std::vector<size_t>& positions,
+                              Sink sink) {
+    const bool twoD = var.ElementDims().size() == 2;
+    size_t k = 0;
+    while (k < positions.size()) {
+        const size_t a = positions[k];
+        size_t e = k;
+        while (e + 1 < positions.size() && positions[e + 1] - positions[e] <= kGap &&
+               positions[e + 1] - a < kMaxRead) {
+            ++e;
+        }
+        const size_t n = positions[e] - a + 1;
+        if (twoD) {
+            var.Read(*file_, entry_->Schema(), {row, a}, {1, n}, obsBlock_);
+        } else {
+            var.Read(*file_, entry_->Schema(), {a}, {n}, obsBlock_);
+        }
+        for (size_t j = k; j <= e; ++j) sink(j, obsBlock_, positions[j] - a);
+        k = e + 1;
+    }
+}
+
+void DsgFeatureCursor::ReadDoubles(const Variable& var, size_t row, const std::vector<size_t>& positions,
+                                   std::vector<double>& out) {
+    out.assign(positions.size(), kNaN);
+    ReadAt(var, row, positions, [&](size_t k, const VornNetCDFDSG::RawBlock& block, size_t element) {
+        out[k] = var.DecodeDouble(block, element);
+    });
+}
+
+void DsgFeatureCursor::ReadArray(const Variable& var, size_t row, const std::vector<size_t>& positions,
+                                 System::NcVariantArray& out) {
+    out.Resize(positions.size());
+    ReadAt(var, row, positions, [&](size_t k, const VornNetCDFDSG::RawBlock& block, size_t element) {
+        out.At(k) = var.Decode(block, element);
+    });
+}
+
+void DsgFeatureCursor::Observations(size_t i) {
+    Positions(i, positions_);
+    ReadDoubles(*obsCoordinate_, i, positions_, scratch_);
+    kept_.clear();
+    coordinate_.clear();
+    for (size_t k = 0; k < positions_.size(); ++k) {
+        if (std::isnan(scratch_[k])) continue;  // padding of an incomplete array, or a missing coordinate
+        kept_.push_back(positions_[k]);
+        coordinate_.push_back(scratch_[k]);
+    }
+}
+
+void DsgFeatureCursor::FillBase(Feature& record, size_t i) {
+    record.SetInstanceID(static_cast<int64_t>(i));
+    if (id_.var) {
+        record.MutableOID() = Value(id_, i);
+    } else if (entry_->IdentifierVariable()->UnpackedType() == NC_INT64) {
+        record.MutableOID() = static_cast<int64_t>(i);
+    } else {
+        record.MutableOID() = static_cast<int32_t>(i);
+    }
+    std::vector<System::NcVariant>& values = record.MutableInstanceValues();
+    values.resize(instance_.size());
+    for (size_t k = 0; k < instance_.size(); ++k) values[k] = Value(instance_[k], i);
+}
+
+void DsgFeatureCursor::FillPoint(PointFeature& record, size_t i) {
+    FillBase(record, i);
+    record.wksPointZ = WKSPointZ{Number(x_, i), Number(y_, i), Number(z_, i)};
+    record.dTime = Number(t_, i);
+}
+
+void DsgFeatureCursor::FillProfile(ProfileFeature& record, size_t i) {
+    FillBase(record, i);
+    Observations(i);
+    record.wksProfile.X = Number(x_, i);
+    record.wksProfile.Y = Number(y_, i);
+    record.wksProfile.levels = coordinate_;
+    record.wksProfile.cLevels = static_cast<int32_t>(coordinate_.size());
+    record.dScalar = type_ == eTimeSeries ? Number(z_, i) : Number(t_, i);
+    auto& arrays = record.MutableObservationValues();
+    arrays.resize(observation_.size());
+    for (size_t k = 0; k < observation_.size(); ++k) ReadArray(*observation_[k], i, kept_, arrays[k]);
+}
+
+void DsgFeatureCursor::FillTrajectory(TrajectoryFeature& record, size_t i) {
+    FillBase(record, i);
+    Observations(i);
+    const DsgEntry::Coordinates& c = entry_->Coords();
+    std::vector<double> xs, ys, zs;
+    ReadDoubles(*c.x, i, kept_, xs);
+    ReadDoubles(*c.y, i, kept_, ys);
+    if (c.z) {
+        ReadDoubles(*c.z, i, kept_, zs);
+    } else {
+        zs.assign(kept_.size(), kNaN);
+    }
+    auto& points = record.wksTrajectory.points;
+    points.resize(kept_.size());
+    bool meets = !filter_.bRestricted();
+    for (size_t k = 0; k < kept_.size(); ++k) {
+        points[k] = SpaceTime::WKSPointZT{xs[k], ys[k], zs[k], coordinate_[k]};
+        if (!meets && filter_.Contains(xs[k], ys[k])) meets = true;
+        if (!meets && k > 0 && filter_.SegmentMeets(xs[k - 1], ys[k - 1], xs[k], ys[k])) meets = true;
+    }
+    record.wksTrajectory.cPoints = static_cast<int32_t>(points.size());
+    record.SetPassOver(!meets);
+    auto& arrays = record.MutableObservationValues();
+    arrays.resize(observation_.size());
+    for (size_t k = 0; k < observation_.size(); ++k) ReadArray(*observation_[k], i, kept_, arrays[k]);
+}
+
+bool DsgFeatureCursor::Next(Feature& record) {
+    PointFeature* point = dynamic_cast<PointFeature*>(&record);
+    ProfileFeature* profile = dynamic_cast<ProfileFeature*>(&record);
+    TrajectoryFeature* trajectory = dynamic_cast<TrajectoryFeature*>(&record);
+    const bool fits = type_ == ePoint        ? point != nullptr
+                      : type_ == eTrajectory ? trajectory != nullptr
+                                             : profile != nullptr;
+    if (!fits) throw Exception(entry_->PathText(), "cursor given a feature record of another kind");
+    while (next_ < featureCount_) {
+        const size_t i = next_++;
+        if (type_ != eTrajectory && !filter_.Contains(Number(x_, i), Number(y_, i))) continue;
+        if (point) {
+            FillPoint(*point, i);
+        } else if (profile) {
+            FillProfile(*profile, i);
+        } else {
+            FillTrajectory(*trajectory, i);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool DsgFeatureCursor::Next(const std::shared_ptr<Feature>& record) {
+    if (!record) throw Exception(entry_->PathText(), "cursor given no feature record");
+    return Next(*record);
+}
+
+}  // namespace VornDSG

@@ -1,0 +1,89 @@
+#pragma once
+// A forward cursor over the features of one entry that pass a spatial filter. It refills one record per Next;
+// instance values are read in blocks of features and observation values in blocks per feature, so that memory
+// stays flat however many features a file holds (an indexed ragged file keeps one 4-byte index per
+// observation).
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/dsg/Feature.h"
+#include "platform/dsg/NcFile.h"
+#include "platform/dsg/SpatialFilter.h"
+#include "platform/dsg/Variable.h"
+
+namespace VornDSG {
+
+class DsgEntry;
+
+class DsgFeatureCursor {
+  public:
+    // Throws when the filter names a variable the entry lacks or the file cannot be read.
+    DsgFeatureCursor(std::shared_ptr<const DsgEntry> entry, const SpatialFilter& filter);
+
+    // A record of the entry's kind: PointFeature, ProfileFeature (profiles and time-series stations) or
+    // TrajectoryFeature.
+    std::shared_ptr<Feature> NewRecord() const;
+    // Refills the record with the next feature; false after the last. Throws for a record of another kind.
+    bool Next(Feature& record);
+    bool Next(const std::shared_ptr<Feature>& record);
+
+  private:
+    // One variable with a value per feature, read in blocks of features.
+    struct Column {
+        std::shared_ptr<const Variable> var;
+        VornNetCDFDSG::RawBlock block;
+        size_t first = 0;
+        size_t count = 0;
+    };
+    void Load(Column& column, size_t i);
+    System::NcVariant Value(Column& column, size_t i);
+    double Number(Column& column, size_t i);
+
+    // The observations of feature i, as positions along the observation dimension (ascending).
+    void Positions(size_t i, std::vector<size_t>& out);
+    // Reads a variable at the given positions (the row of feature i for 2-D variables) and hands (k, block,
+    // element) to the sink for the k-th position.
+    template <typename Sink>
+    void ReadAt(const Variable& var, size_t row, const std::vector<size_t>& positions, Sink sink);
+    void ReadDoubles(const Variable& var, size_t row, const std::vector<size_t>& positions,
+                     std::vector<double>& out);
+    void ReadArray(const Variable& var, size_t row, const std::vector<size_t>& positions,
+                   System::NcVariantArray& out);
+    // Positions of feature i whose observation coordinate has a value, and those values.
+    void Observations(size_t i);
+    void BuildInvertedIndex();
+
+    void FillBase(Feature& record, size_t i);
+    void FillPoint(PointFeature& record, size_t i);
+    void FillProfile(ProfileFeature& record, size_t i);
+    void FillTrajectory(TrajectoryFeature& record, size_t i);
+
+    std::shared_ptr<const DsgEntry> entry_;
+    std::shared_ptr<VornNetCDFDSG::NcFile> file_;
+    SpatialFilter filter_;
+    eFeatureType type_;
+    size_t featureCount_ = 0;
+    size_t next_ = 0;
+
+    Column id_, x_, y_, z_, t_, count_;
+    std::vector<Column> instance_;
+    std::vector<std::shared_ptr<const Variable>> observation_;
+    std::shared_ptr<const Variable> obsCoordinate_;  // time (time series, trajectories) or z (profiles)
+
+    // Contiguous ragged: the first observation of the feature about to be read.
+    size_t raggedStart_ = 0;
+    size_t raggedNext_ = 0;  // feature whose start raggedStart_ is
+    // Indexed ragged: observations grouped by feature.
+    std::vector<uint64_t> indexOffsets_;
+    std::vector<uint32_t> indexPositions_;
+
+    std::vector<size_t> positions_;
+    std::vector<size_t> kept_;
+    std::vector<double> coordinate_;
+    std::vector<double> scratch_;
+    VornNetCDFDSG::RawBlock obsBlock_;
+};
+
+}  // namespace VornDSG

@@ -1,0 +1,65 @@
+#pragma once
+// One NetCDF file opened read-only through NetCDF-C. Every status is checked where it is returned and turned
+// into a VornDSG::Exception naming the file and the cause; every hyperslab is bounds-checked before it is
+// read.
+
+#include <netcdf.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dsg/NcSchema.h"
+
+namespace VornNetCDFDSG {
+
+// Raw values of a hyperslab, in the variable's external type, row-major.
+struct RawBlock {
+    nc_type type = NC_DOUBLE;
+    size_t count = 0;                  // number of elements read
+    std::vector<unsigned char> bytes;  // numeric and char types
+    std::vector<std::string> strings;  // NC_STRING
+
+    template <typename T>
+    const T* As() const {
+        return reinterpret_cast<const T*>(bytes.data());
+    }
+};
+
+// Size in bytes of one element of a fixed-size external type; 0 for NC_STRING and unknown types.
+size_t TypeSize(nc_type type);
+// True for the types the reader decodes (the classic and NetCDF-4 atomic types).
+bool IsAtomicType(nc_type type);
+
+class NcFile {
+  public:
+    // Throws when the file cannot be opened as NetCDF.
+    static std::shared_ptr<NcFile> Open(const std::filesystem::path& path);
+    ~NcFile();
+    NcFile(const NcFile&) = delete;
+    NcFile& operator=(const NcFile&) = delete;
+
+    const std::string& PathText() const { return pathText_; }
+
+    // Dimensions, variables and attributes of the root group.
+    NcSchema ReadSchema() const;
+
+    // Reads var[start .. start+count) (one start and count per dimension of the variable). Values the overlay
+    // made come from the schema. Throws for a hyperslab outside the variable.
+    void Read(const NcSchema& schema, const NcVariableInfo& var, const std::vector<size_t>& start,
+              const std::vector<size_t>& count, RawBlock& out) const;
+
+    [[noreturn]] void Fail(const std::string& cause) const;
+    void Check(int status, const char* what) const;
+
+  private:
+    NcFile(int ncid, std::string pathText) : ncid_(ncid), pathText_(std::move(pathText)) {}
+    std::vector<NcAttribute> ReadAttributes(int varid, int count) const;
+
+    int ncid_;
+    std::string pathText_;
+};
+
+}  // namespace VornNetCDFDSG

@@ -1,0 +1,87 @@
+#pragma once
+// One variable of a sampling-geometry file as the tools see it (name, descriptive attributes, value type) and
+// as the reader decodes it: packed values unpacked (scale_factor, add_offset), _FillValue, missing_value and
+// the valid range (valid_min, valid_max, valid_range) turned into "no value", char arrays read as text.
+
+#include <netcdf.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dsg/NcFile.h"
+#include "platform/dsg/NcSchema.h"
+#include "platform/dsg/NcVariant.h"
+
+namespace VornDSG {
+
+class Variable {
+  public:
+    // A variable of the schema. For a char variable, lastDimIsStringLength tells whether its last dimension
+    // holds the characters of one text (a char array) rather than one character per element.
+    Variable(const VornNetCDFDSG::NcSchema& schema, int varIndex, bool lastDimIsStringLength);
+    // An identifier the reader makes for files that have none: the 0-based index of each feature.
+    static std::shared_ptr<Variable> MakeIndex(std::string name, size_t count);
+
+    const std::string& Name() const { return name_; }
+    std::string StandardName() const { return standardName_; }
+    std::string LongName() const { return longName_; }
+    // The units attribute, empty when there is none.
+    std::string TryUnitsString() const { return units_; }
+    // A char array: text of at most cStringChars bytes per value.
+    bool IsString() const { return isCharArray_; }
+    // A NetCDF string variable (or a text made by an NcML overlay): text of any length.
+    bool IsStringScalar() const { return isStringType_; }
+    // The NetCDF type of the values after unpacking (NC_BYTE .. NC_STRING numbering).
+    int UnpackedType() const { return unpackedType_; }
+    int cStringChars() const { return stringChars_; }
+
+    // Reader side.
+    bool IsSynthetic() const { return synthetic_; }
+    int SchemaIndex() const { return varIndex_; }
+    // The dimensions that index values (a char array's string length left out).
+    const std::vector<int>& ElementDims() const { return elementDims_; }
+    bool IsText() const { return isCharArray_ || isStringType_ || unpackedType_ == NC_CHAR; }
+
+    // Reads the values of a hyperslab given over ElementDims.
+    void Read(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema,
+              const std::vector<size_t>& start, const std::vector<size_t>& count,
+              VornNetCDFDSG::RawBlock& out) const;
+    // Value i of a block that Read filled.
+    System::NcVariant Decode(const VornNetCDFDSG::RawBlock& block, size_t i) const;
+    // The same as a double; NaN for no value and for text.
+    double DecodeDouble(const VornNetCDFDSG::RawBlock& block, size_t i) const;
+
+  private:
+    Variable() = default;
+    bool RawNumber(const VornNetCDFDSG::RawBlock& block, size_t i, long double& out) const;
+    bool IsMissing(long double raw) const;
+    System::NcVariant FromNumber(long double unpacked) const;
+
+    std::string name_;
+    std::string standardName_;
+    std::string longName_;
+    std::string units_;
+    bool isCharArray_ = false;
+    bool isStringType_ = false;
+    int unpackedType_ = NC_DOUBLE;
+    int stringChars_ = 0;
+
+    bool synthetic_ = false;
+    int varIndex_ = -1;
+    std::vector<int> elementDims_;
+
+    bool packed_ = false;
+    long double scale_ = 1;
+    long double offset_ = 0;
+    bool hasFill_ = false;
+    long double fill_ = 0;
+    std::vector<long double> missing_;
+    bool hasMin_ = false;
+    bool hasMax_ = false;
+    long double validMin_ = 0;
+    long double validMax_ = 0;
+};
+
+}  // namespace VornDSG
