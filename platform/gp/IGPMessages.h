@@ -55,6 +55,10 @@ struct IGPMessageService : IUnknown {
     // Puts the message on parameter index (IGPMessages::ReplaceParameterMessage).
     virtual HRESULT AddParameterMessage(LONG level, LONG number, const OLECHAR* text, LONG index,
                                         IGPMessages* messages) = 0;
+    virtual HRESULT AddParameterMessageWithTexts(LONG level, LONG number, const OLECHAR* text1,
+                                                 const OLECHAR* text2, LONG index, IGPMessages* messages) = 0;
+    // The catalogue text of a number as it stands, with its %s insertions unfilled.
+    virtual HRESULT GetMessageText(LONG number, BSTR* text) = 0;
 
   protected:
     ~IGPMessageService() = default;

@@ -1,0 +1,32 @@
+#pragma once
+// One message: level (0 informative, 50 warning, 100 error), host message number and text.
+
+#include <string>
+
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "platform/gp/IClone.h"
+#include "platform/gp/IGPMessages.h"
+
+class GPMessage final : public ComObject<GPMessage, IGPMessage, IClone> {
+  public:
+    GPMessage() = default;
+    GPMessage(LONG level, LONG number, std::u16string text)
+        : level_(level), number_(number), text_(std::move(text)) {}
+    static ComPtr<IGPMessage> Make(LONG level, LONG number, std::u16string text);
+
+    HRESULT GetType(LONG* level) override;
+    HRESULT PutType(LONG level) override;
+    HRESULT GetDescription(BSTR* text) override;
+    HRESULT PutDescription(const OLECHAR* text) override;
+    HRESULT GetErrorCode(LONG* number) override;
+    HRESULT PutErrorCode(LONG number) override;
+
+    HRESULT Clone(IClone** copy) override;
+    HRESULT IsEqual(IClone* other, VARIANT_BOOL* equal) override;
+
+  private:
+    LONG level_ = 0;
+    LONG number_ = 0;
+    std::u16string text_;
+};

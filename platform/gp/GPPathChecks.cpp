@@ -1,0 +1,62 @@
+#include "platform/gp/GPPathChecks.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/gp/GPText.h"
+#include "platform/gp/IGPEnvironment.h"
+
+namespace fs = std::filesystem;
+
+namespace GPPathChecks {
+
+static fs::file_status StatusOf(std::u16string_view path) {
+    std::error_code ec;
+    if (path.empty()) return fs::file_status(fs::file_type::not_found);
+    return fs::status(fs::path(GPText::Utf8(path)), ec);
+}
+
+bool FileExists(std::u16string_view path) {
+    const auto status = StatusOf(path);
+    return fs::exists(status) && !fs::is_directory(status);
+}
+
+bool FolderExists(std::u16string_view path) {
+    return fs::is_directory(StatusOf(path));
+}
+
+bool PathExists(std::u16string_view path) {
+    return fs::exists(StatusOf(path));
+}
+
+static bool NameInUse(std::u16string_view name, IGPEnvironmentNames* names) {
+    if (names == nullptr || name.empty()) return false;
+    VARIANT_BOOL available = VARIANT_TRUE;
+    const std::u16string text(name);
+    return SUCCEEDED(names->TestName(text.c_str(), 0, &available)) && available == VARIANT_FALSE;
+}
+
+bool Exists(GPExistence rule, std::u16string_view path, IGPEnvironmentNames* names) {
+    switch (rule) {
+        case GPExistence::None:
+            return true;
+        case GPExistence::File:
+            return FileExists(path);
+        case GPExistence::Folder:
+            return FolderExists(path);
+        case GPExistence::Workspace:
+            return GPKinds::IsMemoryWorkspace(path) || FolderExists(path);
+        case GPExistence::Dataset:
+            return PathExists(path);
+        case GPExistence::Layer:
+            return NameInUse(path, names) || PathExists(path);
+    }
+    return false;
+}
+
+std::u16string ParentFolder(std::u16string_view path) {
+    const fs::path parent = fs::path(GPText::Utf8(path)).parent_path();
+    return parent.empty() ? u"." : GPText::FromUtf8(parent.string());
+}
+
+}  // namespace GPPathChecks

@@ -1,0 +1,44 @@
+#pragma once
+// The framework's utilities object: internal validation, unpacking of parameter values, values made from
+// datasets, and the message service.
+
+#include <mutex>
+#include <vector>
+
+#include "platform/com/ComObject.h"
+#include "platform/com/ComPtr.h"
+#include "platform/gp/IGPMessages.h"
+#include "platform/gp/IGPUtilities.h"
+
+class GPUtilities final : public ComObject<GPUtilities, IGPUtilities, IGPUtilitiesEx, IGPMessageService> {
+  public:
+    // IGPUtilities
+    HRESULT InternalValidate(IArray* parameterInfo, IArray* values, VARIANT_BOOL updateValues, LONG flags,
+                             IGPEnvironmentManager* environment, IGPMessages** messages) override;
+    HRESULT UnpackParameterValue(IUnknown* parameter, IGPValue** value) override;
+    HRESULT MakeValueFromDataset(IDataset* dataset, IGPValue** value) override;
+    HRESULT MakeValueFromTableView(IDataset* dataset, IGPValue** value) override;
+    HRESULT CheckOutputValue(IGPValue* value) override;
+    // IGPUtilitiesEx
+    // Layers belong to the map objects, which this area does not have: E_NOTIMPL until they take it over.
+    HRESULT CreateLayer(IDataset* dataset, LONG kind, const OLECHAR* name, LONG reserved,
+                        IUnknown** layer) override;
+    HRESULT RegisterOutputDataset(IDataset* dataset, LONG flags) override;
+    // IGPMessageService
+    HRESULT FormatMessage(LONG number, const OLECHAR* text1, const OLECHAR* text2, BSTR* text) override;
+    HRESULT AddMessage(LONG level, LONG number, IGPMessages* messages) override;
+    HRESULT AddMessageWithTexts(LONG level, LONG number, const OLECHAR* text1, const OLECHAR* text2,
+                                IGPMessages* messages) override;
+    HRESULT AddParameterMessage(LONG level, LONG number, const OLECHAR* text, LONG index,
+                                IGPMessages* messages) override;
+    HRESULT AddParameterMessageWithTexts(LONG level, LONG number, const OLECHAR* text1, const OLECHAR* text2,
+                                         LONG index, IGPMessages* messages) override;
+    HRESULT GetMessageText(LONG number, BSTR* text) override;
+
+  private:
+    HRESULT ValidateOne(IArray* parameterInfo, IArray* values, LONG index, bool updateValues,
+                        IGPEnvironmentManager* environment, IGPMessages* messages);
+
+    std::mutex lock_;
+    std::vector<ComPtr<IDataset>> outputs_;
+};
