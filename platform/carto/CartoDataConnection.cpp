@@ -1,0 +1,76 @@
+#include "platform/carto/CartoDataConnection.h"
+
+#include "platform/carto/NetCDFRasterSource.h"
+#include "platform/runtime/ClassTable.h"
+#include "platform/runtime/String.h"
+
+static HostClassRegistration registration(CLSID_CartoDataConnection, &CreateHostObject<CartoDataConnection>);
+
+HRESULT CartoDataConnection::FromDataset(IDataset* dataset, ICartoDataConnection** connection) {
+    if (connection == nullptr) return E_POINTER;
+    *connection = nullptr;
+    if (dataset == nullptr) return E_INVALIDARG;
+    try {
+        ComPtr<CartoDataConnection> made = ComPtr<CartoDataConnection>::Attach(Create());
+        HRESULT hr = NetCDFRasterSource::ReadRecord(dataset, &made->record_);
+        if (FAILED(hr)) return hr;
+        made->dataset_ = ComPtr<IDataset>(dataset);
+        *connection = made.Detach();
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT CartoDataConnection::FromRecord(RasterConnectionRecord record, ICartoDataConnection** connection) {
+    if (connection == nullptr) return E_POINTER;
+    *connection = nullptr;
+    try {
+        CartoDataConnection* made = Create();
+        made->record_ = std::move(record);
+        *connection = made;
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT CartoDataConnection::GetWorkspaceFactory(BSTR* kind) {
+    return String(record_.workspaceFactory).CopyTo(kind);
+}
+
+HRESULT CartoDataConnection::GetWorkspacePath(BSTR* path) {
+    return String(record_.workspace).CopyTo(path);
+}
+
+HRESULT CartoDataConnection::GetDatasetName(BSTR* name) {
+    return String(record_.dataset).CopyTo(name);
+}
+
+HRESULT CartoDataConnection::GetDefinitionText(BSTR* json) {
+    if (json == nullptr) return E_POINTER;
+    try {
+        return String(record_.ToJson().dump()).CopyTo(json);
+    } catch (...) {
+        *json = nullptr;
+        return E_FAIL;
+    }
+}
+
+HRESULT CartoDataConnection::GetDataset(IDataset** dataset) {
+    if (dataset == nullptr) return E_POINTER;
+    *dataset = nullptr;
+    try {
+        std::lock_guard<std::mutex> hold(openLock_);
+        if (!dataset_) {
+            std::string reason;
+            HRESULT hr = NetCDFRasterSource::OpenDataset(record_, dataset_.Put(), &reason);
+            if (FAILED(hr)) return hr;
+        }
+        return dataset_.CopyTo(dataset);
+    } catch (...) {
+        return E_FAIL;
+    }
+}

@@ -1,0 +1,206 @@
+#include "platform/carto/MapDocumentCommands.h"
+
+#include <sstream>
+
+#include "platform/carto/ILayer.h"
+#include "platform/carto/ILayerContainer.h"
+#include "platform/carto/LayerContainer.h"
+#include "platform/carto/LayerJson.h"
+#include "platform/com/ComPtr.h"
+#include "platform/gp/IGPDataElementValue.h"
+#include "platform/gp/IGPLayerFactory.h"
+#include "platform/gp/IGPValue.h"
+#include "platform/runtime/BString.h"
+#include "platform/runtime/ClassTable.h"
+#include "platform/runtime/String816.h"
+
+namespace {
+
+using nlohmann::json;
+
+ComPtr<LayerContainer> NewContainer() {
+    return ComPtr<LayerContainer>::Attach(new LayerContainer);
+}
+
+HRESULT LoadInto(LayerContainer* map, const std::string& mapPath, std::string* error) {
+    HRESULT hr = map->Load(String816(mapPath).c_str());
+    if (FAILED(hr) && error) {
+        BString reason;
+        map->GetLastErrorText(&reason);
+        *error = reason.Utf8();
+    }
+    return hr;
+}
+
+std::string Text(const json& record, const char* key) {
+    auto it = record.find(key);
+    return it != record.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+void ShowConnection(const json& c, std::ostringstream& out) {
+    out << "data connection:\n";
+    out << "  workspace: " << Text(c, "workspace") << " (" << Text(c, "workspaceFactory") << ")\n";
+    out << "  dataset: " << Text(c, "dataset") << "\n";
+    out << "  variable: " << Text(c, "variable") << "\n";
+    out << "  x dimension: " << Text(c, "x") << "\n";
+    out << "  y dimension: " << Text(c, "y") << "\n";
+    const std::string band = Text(c, "band");
+    out << "  band dimension: " << (band.empty() ? "(none)" : band) << "\n";
+    out << "  cell registration: " << Text(c, "cellRegistration") << "\n";
+    out << "  y flag: " << (c.value("yFlag", false) ? "true" : "false") << "\n";
+    out << "dimensions:\n";
+    const auto dims = c.value("dimensions", json::array());
+    if (dims.empty()) out << "  (none fixed)\n";
+    for (const auto& d : dims) {
+        out << "  " << Text(d, "name") << " = " << Text(d, "value");
+        const long long index = d.value("index", -1LL);
+        if (index >= 0) out << " (index " << index << ")";
+        out << "\n";
+    }
+}
+
+void ShowRenderer(const json& r, std::ostringstream& out) {
+    out << "renderer: " << Text(r, "type") << "\n";
+    if (Text(r, "type") != "stretch") return;
+    static const char* kStretch[] = {"none", "standard deviations", "percent clip", "minimum-maximum"};
+    const long long type = r.value("stretchType", 3LL);
+    out << "  stretch: " << (type >= 0 && type <= 3 ? kStretch[type] : "unknown") << "\n";
+    out << "  band: " << r.value("band", 0LL) + 1 << "\n";
+    if (auto ramp = r.find("colorRamp"); ramp != r.end()) {
+        out << "  colour ramp: " << Text(*ramp, "name");
+        for (const auto& s : ramp->value("stops", json::array())) {
+            const auto rgb = s.value("rgb", json::array());
+            if (rgb.size() != 3) continue;
+            out << " " << s.value("position", 0.0) << ":(" << rgb[0] << "," << rgb[1] << "," << rgb[2] << ")";
+        }
+        out << "\n";
+    }
+    if (auto s = r.find("statistics"); s != r.end()) {
+        out << "  statistics: minimum " << s->value("minimum", 0.0) << ", maximum "
+            << s->value("maximum", 0.0) << ", mean " << s->value("mean", 0.0) << ", standard deviation "
+            << s->value("standardDeviation", 0.0) << "\n";
+    } else {
+        out << "  statistics: not computed\n";
+    }
+    for (const auto& label : r.value("labels", json::array()))
+        if (label.is_string()) out << "  label: " << label.get<std::string>() << "\n";
+}
+
+}  // namespace
+
+HRESULT MapDocumentCommands::KeepOutputLayer(const std::string& mapPath, IUnknown* output,
+                                             std::string* error) {
+    if (output == nullptr) return E_POINTER;
+    try {
+        ComPtr<IUnknown> layer;
+        if (auto value = ComPtr<IGPLayerOutputValue>::QueryFrom(output))
+            value->GetLayer(layer.Put());
+        else if (ComPtr<ICartoDefinition>::QueryFrom(output))
+            layer = ComPtr<IUnknown>(output);
+        if (!layer) return S_FALSE;
+        auto map = NewContainer();
+        HRESULT hr = LoadInto(map.Get(), mapPath, error);
+        if (FAILED(hr)) return hr;
+        hr = map->AddDefinition(layer.Get());
+        if (FAILED(hr)) {
+            if (error) *error = "the layer has no name";
+            return hr;
+        }
+        hr = map->Save(String816(mapPath).c_str());
+        if (FAILED(hr) && error) {
+            BString reason;
+            map->GetLastErrorText(&reason);
+            *error = reason.Utf8();
+        }
+        return hr;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return E_FAIL;
+    }
+}
+
+HRESULT MapDocumentCommands::ShowLayer(const std::string& mapPath, std::u16string_view name, bool asJson,
+                                       std::string* text, std::string* error) {
+    if (text == nullptr) return E_POINTER;
+    text->clear();
+    try {
+        auto map = NewContainer();
+        HRESULT hr = LoadInto(map.Get(), mapPath, error);
+        if (FAILED(hr)) return hr;
+        ComPtr<IUnknown> layer;
+        map->GetLayerByName(std::u16string(name).c_str(), layer.Put());
+        if (!layer) {
+            if (error)
+                *error = "the map document \"" + mapPath + "\" has no layer \"" +
+                         String816Helper::convert(name) + "\"";
+            return S_FALSE;
+        }
+        json record;
+        hr = LayerJson::Write(layer.Get(), &record, error);
+        if (FAILED(hr)) return hr;
+        if (asJson) {
+            *text = record.dump(2) + "\n";
+            return S_OK;
+        }
+        std::ostringstream out;
+        out << "layer: " << Text(record, "name") << "\n";
+        out << "kind: " << Text(record, "kind") << "\n";
+        ShowConnection(record.value("dataConnection", json::object()), out);
+        if (auto r = record.find("renderer"); r != record.end())
+            ShowRenderer(*r, out);
+        else
+            out << "renderer: (none)\n";
+        *text = out.str();
+        return S_OK;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return E_FAIL;
+    }
+}
+
+HRESULT MapDocumentCommands::OpenLayerValue(const std::string& mapPath, std::u16string_view name,
+                                            IGPValue** value, std::string* error) {
+    if (value == nullptr) return E_POINTER;
+    *value = nullptr;
+    try {
+        auto map = NewContainer();
+        HRESULT hr = LoadInto(map.Get(), mapPath, error);
+        if (FAILED(hr)) return hr;
+        ComPtr<IUnknown> layer;
+        map->GetLayerByName(std::u16string(name).c_str(), layer.Put());
+        if (!layer) return S_FALSE;
+        ComPtr<IGPLayerFactory> factory;
+        hr = AfCreateInstance(CLSID_GPLayerFactory, factory.Put());
+        if (FAILED(hr)) return hr;
+        return factory->MakeLayerValue(layer.Get(), value);
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return E_FAIL;
+    }
+}
+
+HRESULT MapDocumentCommands::ListLayers(const std::string& mapPath, std::vector<std::u16string>* names,
+                                        std::string* error) {
+    if (names == nullptr) return E_POINTER;
+    names->clear();
+    try {
+        auto map = NewContainer();
+        HRESULT hr = LoadInto(map.Get(), mapPath, error);
+        if (FAILED(hr)) return hr;
+        LONG count = 0;
+        map->GetLayerCount(&count);
+        for (LONG i = 0; i < count; ++i) {
+            ComPtr<IUnknown> layer;
+            auto definition = SUCCEEDED(map->GetLayer(i, layer.Put()))
+                                  ? ComPtr<ICartoDefinition>::QueryFrom(layer)
+                                  : ComPtr<ICartoDefinition>();
+            BString layerName;
+            if (definition) definition->GetName(&layerName);
+            names->push_back(layerName.Str());
+        }
+        return S_OK;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return E_FAIL;
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+// What the command-line host does with a map document (--map FILE): keep the layers that a make tool
+// output, print one (`ncgp show NAME`), and hand a kept layer to a later run as a parameter value. Paths are
+// UTF-8; each function loads the document afresh and writes it back atomically when it changes it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/com/IUnknown.h"
+
+struct IGPValue;
+
+namespace MapDocumentCommands {
+// Adds the layer held by `output` (a layer value answering IGPLayerOutputValue, or a layer itself) to the map
+// document, replacing a layer of the same name, and saves the document. S_FALSE (the document unchanged) when
+// the value holds no layer; a failure with the reason in *error when the document cannot be read or written.
+HRESULT KeepOutputLayer(const std::string& mapPath, IUnknown* output, std::string* error);
+// The text `ncgp show NAME` prints: the layer's data connection, its dimensions with their selected values
+// and its renderer; with asJson the layer's record as the document holds it. S_FALSE (with a message in
+// *error) when the document has no layer of that name.
+HRESULT ShowLayer(const std::string& mapPath, std::u16string_view name, bool asJson, std::string* text,
+                  std::string* error);
+// A parameter value (a raster layer value) holding the kept layer of that name, for a tool's input.
+// S_FALSE and null when there is no such layer.
+HRESULT OpenLayerValue(const std::string& mapPath, std::u16string_view name, IGPValue** value,
+                       std::string* error);
+// The names of the kept layers, in the document's order.
+HRESULT ListLayers(const std::string& mapPath, std::vector<std::u16string>* names, std::string* error);
+}  // namespace MapDocumentCommands
