@@ -16,6 +16,28 @@ using OLECHAR = char16_t;
 using BSTR = OLECHAR*;
 using LPOLESTR = OLECHAR*;
 using LPCOLESTR = const OLECHAR*;
+using WCHAR = char16_t;
+using LPWSTR = WCHAR*;
+using LPCWSTR = const WCHAR*;
+using WORD = std::uint16_t;
+
+// Calendar fields of a moment (UTC).
+struct SYSTEMTIME {
+    WORD wYear;
+    WORD wMonth;      // 1..12
+    WORD wDayOfWeek;  // 0 Sunday .. 6 Saturday
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+};
+
+// 100-ns ticks since 1601-01-01 00:00 UTC, in two halves.
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
 
 constexpr VARIANT_BOOL VARIANT_TRUE = -1;
 constexpr VARIANT_BOOL VARIANT_FALSE = 0;
@@ -53,6 +75,7 @@ inline constexpr HRESULT CLASS_E_NOAGGREGATION = MakeHResult(0x80040110u);
 inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = MakeHResult(0x80040111u);
 inline constexpr HRESULT REGDB_E_CLASSNOTREG = MakeHResult(0x80040154u);
 inline constexpr HRESULT REGDB_E_KEYMISSING = MakeHResult(0x80040152u);
+inline constexpr HRESULT CO_E_CLASSSTRING = MakeHResult(0x800401F3u);
 inline constexpr HRESULT SELFREG_E_CLASS = MakeHResult(0x80040201u);
 inline constexpr HRESULT DISP_E_TYPEMISMATCH = MakeHResult(0x80020005u);
 inline constexpr HRESULT DISP_E_BADVARTYPE = MakeHResult(0x80020008u);

@@ -23,24 +23,6 @@
 
 #include "platform/com/Types.h"
 
-using WORD = std::uint16_t;
-
-struct SYSTEMTIME {
-    WORD wYear;
-    WORD wMonth;      // 1..12
-    WORD wDayOfWeek;  // 0 Sunday .. 6 Saturday
-    WORD wDay;
-    WORD wHour;
-    WORD wMinute;
-    WORD wSecond;
-    WORD wMilliseconds;
-};
-
-struct FILETIME {
-    DWORD dwLowDateTime;
-    DWORD dwHighDateTime;
-};
-
 class DateTime {
   public:
     static constexpr std::int64_t kTicksPerSecond = 10'000'000;

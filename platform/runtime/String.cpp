@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/runtime/CaseMapping.h"
+#include "platform/com/CaseMapping.h"
 #include "platform/runtime/UTF8Util.h"
 #include "platform/runtime/WideFormat.h"
 

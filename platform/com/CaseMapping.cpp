@@ -1,4 +1,4 @@
-#include "platform/runtime/CaseMapping.h"
+#include "platform/com/CaseMapping.h"
 
 namespace {
 bool InRange(char16_t c, char16_t first, char16_t last) {

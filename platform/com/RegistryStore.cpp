@@ -1,0 +1,230 @@
+#include "platform/com/RegistryStore.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
+#include "platform/com/WinError.h"
+
+using nlohmann::json;
+
+namespace {
+bool IsValidValue(const json& v) {
+    if (!v.is_object() || !v.contains("type") || !v["type"].is_string() || !v.contains("data")) return false;
+    const std::string& type = v["type"].get_ref<const std::string&>();
+    if (type == "REG_SZ" || type == "REG_EXPAND_SZ" || type == "REG_BINARY") return v["data"].is_string();
+    if (type == "REG_DWORD")
+        return v["data"].is_number_unsigned() && v["data"].get<std::uint64_t>() <= 0xFFFFFFFFu;
+    return false;
+}
+
+bool IsValidKey(const json& k, int depth) {
+    if (depth > 512 || !k.is_object()) return false;
+    for (const auto& [member, content] : k.items()) {
+        if (member == "keys") {
+            if (!content.is_object()) return false;
+            for (const auto& child : content) {
+                if (!IsValidKey(child, depth + 1)) return false;
+            }
+        } else if (member == "values") {
+            if (!content.is_object()) return false;
+            for (const auto& value : content) {
+                if (!IsValidValue(value)) return false;
+            }
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsValidTree(const json& root) {
+    if (!root.is_object()) return false;
+    for (const auto& [name, key] : root.items()) {
+        if (name != "HKEY_CLASSES_ROOT" || !IsValidKey(key, 0)) return false;
+    }
+    return true;
+}
+
+json EmptyTree() {
+    return json{{"HKEY_CLASSES_ROOT", json::object()}};
+}
+
+LONG FromErrno(int e) {
+    switch (e) {
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return ERROR_ACCESS_DENIED;
+        case ENOMEM:
+            return ERROR_NOT_ENOUGH_MEMORY;
+        default:
+            return ERROR_CANTWRITE;
+    }
+}
+
+// An open descriptor closed at the end of its scope.
+struct Descriptor {
+    int fd = -1;
+    explicit Descriptor(int d) : fd(d) {}
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+};
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+}  // namespace
+
+RegistryStore& RegistryStore::Instance() {
+    static RegistryStore* store = new RegistryStore();  // never destroyed: other statics may use it at exit
+    return *store;
+}
+
+std::string RegistryStore::CurrentPath() {
+    if (const char* p = std::getenv("NCGP_REGISTRY"); p && *p) return p;
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/')
+        return std::string(x) + "/ncgp/registry.json";
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h) {
+        home = h;
+    } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
+        home = pw->pw_dir;
+    }
+    return home + "/.config/ncgp/registry.json";
+}
+
+RegistryStore::FileIdentity RegistryStore::Identify(const struct stat& st) {
+    FileIdentity id;
+    id.exists = true;
+    id.device = static_cast<unsigned long long>(st.st_dev);
+    id.inode = static_cast<unsigned long long>(st.st_ino);
+    id.size = static_cast<unsigned long long>(st.st_size);
+    id.mtimeSeconds = static_cast<long long>(st.st_mtim.tv_sec);
+    id.mtimeNanoseconds = static_cast<long long>(st.st_mtim.tv_nsec);
+    return id;
+}
+
+LONG RegistryStore::Refresh() {
+    const std::string path = CurrentPath();
+    if (path != path_) {
+        path_ = path;
+        loaded_ = false;
+    }
+    struct stat st;
+    if (::stat(path_.c_str(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTREAD;
+        root_ = EmptyTree();
+        identity_ = FileIdentity();
+        loaded_ = true;
+        return ERROR_SUCCESS;
+    }
+    if (loaded_ && Identify(st) == identity_) return ERROR_SUCCESS;
+    return Load();
+}
+
+LONG RegistryStore::Load() {
+    loaded_ = false;
+    Descriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.fd < 0) return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTREAD;
+    struct stat st;
+    if (::fstat(file.fd, &st) != 0) return ERROR_CANTREAD;
+    std::string text;
+    text.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(file.fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return ERROR_CANTREAD;
+        got += static_cast<std::size_t>(n);
+    }
+    json tree = json::parse(text, nullptr, false);
+    if (tree.is_discarded() || !IsValidTree(tree)) return ERROR_REGISTRY_CORRUPT;
+    if (!tree.contains("HKEY_CLASSES_ROOT")) tree["HKEY_CLASSES_ROOT"] = json::object();
+    root_ = std::move(tree);
+    // The identity of what was read, which may be newer than what stat saw before the open.
+    identity_ = Identify(st);
+    loaded_ = true;
+    return ERROR_SUCCESS;
+}
+
+LONG RegistryStore::Save(const json& tree) {
+    const std::filesystem::path target(path_);
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    Descriptor out(::mkostemp(temp.data(), O_CLOEXEC));
+    if (out.fd < 0) return FromErrno(errno);
+    const std::string text = tree.dump(1) + "\n";
+    if (!WriteAll(out.fd, text) || ::fsync(out.fd) != 0 || ::rename(temp.c_str(), path_.c_str()) != 0) {
+        const LONG code = FromErrno(errno);
+        ::unlink(temp.c_str());
+        return code;
+    }
+    // Make the rename itself durable.
+    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd >= 0) ::fsync(dir.fd);
+    struct stat st;
+    if (::fstat(out.fd, &st) == 0) identity_ = Identify(st);
+    return ERROR_SUCCESS;
+}
+
+LONG RegistryStore::Read(const std::function<LONG(const json& root)>& read) {
+    std::lock_guard<std::mutex> guard(lock_);
+    try {
+        const LONG code = Refresh();
+        if (code != ERROR_SUCCESS) return code;
+        return read(root_);
+    } catch (const std::bad_alloc&) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    } catch (...) {
+        return ERROR_INVALID_DATA;
+    }
+}
+
+LONG RegistryStore::Write(const std::function<LONG(json& root, bool* changed)>& change) {
+    std::lock_guard<std::mutex> guard(lock_);
+    try {
+        path_ = CurrentPath();
+        std::error_code ec;
+        const std::filesystem::path target(path_);
+        if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+        if (ec) return FromErrno(ec.value());
+        Descriptor lockFile(::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        if (lockFile.fd < 0) return FromErrno(errno);
+        while (::flock(lockFile.fd, LOCK_EX) != 0) {
+            if (errno != EINTR) return ERROR_CANTWRITE;
+        }
+        // Under the file lock the tree is current: another process may have written since the last read.
+        LONG code = Refresh();
+        if (code != ERROR_SUCCESS) return code;
+        json before = root_;
+        bool changed = false;
+        code = change(root_, &changed);
+        if (code == ERROR_SUCCESS && changed) code = Save(root_);
+        if (code != ERROR_SUCCESS) root_ = std::move(before);
+        return code;  // the file lock goes with the descriptor
+    } catch (const std::bad_alloc&) {
+        return ERROR_NOT_ENOUGH_MEMORY;
+    } catch (...) {
+        return ERROR_INVALID_DATA;
+    }
+}

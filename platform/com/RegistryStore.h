@@ -1,0 +1,49 @@
+#pragma once
+// The file behind the registry: loads it when it changed, and writes changes atomically under a lock shared
+// with other processes. The tree is a JSON document:
+//   { "HKEY_CLASSES_ROOT": <key> }
+//   <key>   = { "keys": { "<name>": <key>, ... }, "values": { "<name>": { "type": "REG_SZ", "data": ... },
+//   ... } }
+// Text data are strings, REG_DWORD a number, REG_BINARY a string of hexadecimal digits.
+
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/com/Types.h"
+
+class RegistryStore {
+  public:
+    static RegistryStore& Instance();
+
+    // Runs `read` on the current tree, under the store's lock, after reading the file again when it changed.
+    LONG Read(const std::function<LONG(const nlohmann::json& root)>& read);
+    // Runs `change` on the current tree under the store's lock and the file lock; when it succeeds and sets
+    // *changed, the tree is written to the file. A failed write leaves the tree as it was before the change.
+    LONG Write(const std::function<LONG(nlohmann::json& root, bool* changed)>& change);
+
+    // The file that the environment designates now.
+    static std::string CurrentPath();
+
+  private:
+    struct FileIdentity {
+        unsigned long long device = 0, inode = 0, size = 0;
+        long long mtimeSeconds = 0, mtimeNanoseconds = 0;
+        bool exists = false;
+        friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+    };
+
+    RegistryStore() = default;
+    LONG Refresh();
+    LONG Load();
+    LONG Save(const nlohmann::json& tree);
+    static FileIdentity Identify(const struct stat& st);
+
+    std::mutex lock_;
+    std::string path_;
+    nlohmann::json root_;
+    FileIdentity identity_;
+    bool loaded_ = false;
+};

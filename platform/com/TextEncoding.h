@@ -1,0 +1,11 @@
+#pragma once
+// UTF-8 <-> UTF-16, the one implementation of the platform (the runtime's UTF8Util forwards here). Ill-formed
+// input becomes U+FFFD (an unpaired surrogate, a truncated or overlong sequence); nothing throws.
+
+#include <string>
+#include <string_view>
+
+namespace TextEncoding {
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+}  // namespace TextEncoding
