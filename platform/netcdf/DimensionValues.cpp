@@ -183,7 +183,10 @@ std::string DimensionValues::Format(size_t index) const {
             break;
     }
     const double v = numbers_[index];
-    if (IsIntegerType(type_) && std::isfinite(v)) return Shortest(static_cast<long long>(v));
+    // Whole numbers are written out in full (5000000, not 5e+06) while that is exact.
+    const double wholeLimit = type_ == NC_FLOAT ? 1e7 : 1e15;
+    if (std::isfinite(v) && (IsIntegerType(type_) || (std::trunc(v) == v && std::fabs(v) < wholeLimit)))
+        return Shortest(static_cast<long long>(v));
     if (type_ == NC_FLOAT) return Shortest(static_cast<float>(v));
     return Shortest(v);
 }

@@ -1,9 +1,19 @@
 #include "platform/netcdf/NetCDFHelper.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
+#include "platform/netcdf/DimensionValues.h"
+#include "platform/netcdf/GridAxes.h"
+#include "platform/netcdf/GridGeometry.h"
+#include "platform/netcdf/NcError.h"
+#include "platform/netcdf/NetCDFBoundary.h"
+#include "platform/netcdf/NetCDFDimension.h"
+#include "platform/netcdf/NetCDFWorkspace.h"
 #include "platform/netcdf/UnitNameCatalog.h"
 #include "platform/runtime/BString.h"
+#include "platform/runtime/CfTime.h"
 #include "platform/runtime/ClassTable.h"
 #include "platform/runtime/UTF8Util.h"
 
@@ -13,6 +23,59 @@ HostClassRegistration registration(CLSID_NetCDFHelper, &CreateHostObject<NetCDFH
 std::u16string SeparatorOr(BSTR separator, std::u16string_view fallback) {
     if (separator == nullptr) return std::u16string(fallback);
     return std::u16string(separator, SysStringLen(separator));
+}
+
+std::string Utf8(BSTR text) {
+    return BString(text).Utf8();
+}
+
+// The open file behind a workspace of this library; NcError for anything else.
+std::shared_ptr<NcFile> RequireFile(INetCDFWorkspace* workspace) {
+    auto file = NetCDFWorkspace::FileOf(workspace);
+    if (!file) throw NcError::InvalidArgument("no NetCDF workspace given");
+    return file;
+}
+
+int RequireDimension(const NcFile& file, BSTR dimension) {
+    const int d = file.FindDimension(Utf8(dimension));
+    if (d < 0) throw NcError::InvalidArgument("no dimension \"" + Utf8(dimension) + "\" in " + file.Path());
+    return d;
+}
+
+// The variable name of a raster definition's variable text ("name" or "name = registration").
+std::string VariableName(BSTR variableText) {
+    std::string text = Utf8(variableText);
+    text = text.substr(0, text.find('='));
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string JoinValues(const DimensionValues& values, const std::string& separator) {
+    std::string joined;
+    for (size_t i = 0; i < values.Size(); ++i) {
+        if (i > 0) joined += separator;
+        joined += values.Format(i);
+    }
+    return joined;
+}
+
+std::string JoinIndexes(long long first, long long last, const std::string& separator) {
+    std::string joined;
+    for (long long i = first; i <= last; ++i) {
+        if (i > first) joined += separator;
+        joined += std::to_string(i);
+    }
+    return joined;
+}
+
+HRESULT PutText(const std::string& text, BSTR* out) {
+    if (out == nullptr) return S_OK;
+    return BString::FromUtf8(text).CopyTo(out);
+}
+
+void ClearOut(BSTR* out) {
+    if (out) *out = nullptr;
 }
 }  // namespace
 
@@ -37,33 +100,155 @@ HRESULT NetCDFHelper::GetKnownUnitNames(BSTR separator, BSTR* names, BSTR* other
     }
 }
 
-HRESULT NetCDFHelper::IsTimeUnits(BSTR) {
-    return E_NOTIMPL;
+HRESULT NetCDFHelper::IsTimeUnits(BSTR units) {
+    return NetCDFBoundary::Run([&] { return CfTime::IsTimeUnits(Utf8(units)) ? S_OK : S_FALSE; });
 }
-HRESULT NetCDFHelper::GetDimensionValueList(INetCDFWorkspace*, BSTR, BSTR, BSTR*, BSTR*) {
-    return E_NOTIMPL;
+
+HRESULT NetCDFHelper::GetDimensionValueList(INetCDFWorkspace* workspace, BSTR dimension, BSTR separator,
+                                            BSTR* values, BSTR* other) {
+    if (values == nullptr) return E_POINTER;
+    *values = nullptr;
+    ClearOut(other);
+    return NetCDFBoundary::Run([&] {
+        auto file = RequireFile(workspace);
+        const DimensionValues& list = file->Coordinates(RequireDimension(*file, dimension));
+        const std::string sep = UTF8Util::ToUtf8(SeparatorOr(separator, u", "));
+        if (HRESULT hr = PutText(JoinValues(list, sep), values); FAILED(hr)) return hr;
+        return PutText(list.Units(), other);
+    });
 }
-HRESULT NetCDFHelper::GetDimensionIndexList(LONG, LONG, BSTR, BSTR*, BSTR*) {
-    return E_NOTIMPL;
+
+HRESULT NetCDFHelper::GetDimensionIndexList(LONG first, LONG last, BSTR separator, BSTR* indexes,
+                                            BSTR* other) {
+    if (indexes == nullptr) return E_POINTER;
+    *indexes = nullptr;
+    ClearOut(other);
+    return NetCDFBoundary::Run([&] {
+        const std::string sep = UTF8Util::ToUtf8(SeparatorOr(separator, u", "));
+        if (HRESULT hr = PutText(JoinIndexes(first, last, sep), indexes); FAILED(hr)) return hr;
+        return PutText(std::to_string(first) + ":" + std::to_string(last), other);
+    });
 }
-HRESULT NetCDFHelper::FindDimensionValue(IUnknown*, BSTR, LONG*) {
-    return E_NOTIMPL;
+
+HRESULT NetCDFHelper::FindDimensionValue(IUnknown* dimension, BSTR text, LONG* index) {
+    if (index) *index = -1;
+    return NetCDFBoundary::Run([&] {
+        const DimensionValues* values = NetCDFDimension::ValuesOf(dimension);
+        if (values == nullptr) throw NcError::InvalidArgument("no NetCDF dimension object given");
+        const auto found = values->Match(Utf8(text));
+        if (!found) return S_FALSE;
+        if (index) *index = static_cast<LONG>(*found);
+        return S_OK;
+    });
 }
-HRESULT NetCDFHelper::CheckXYDimension(INetCDFWorkspace*, BSTR, BSTR, VARIANT_BOOL, BSTR*, LONG*) {
-    return E_NOTIMPL;
+
+HRESULT NetCDFHelper::CheckXYDimension(INetCDFWorkspace* workspace, BSTR variable, BSTR dimension,
+                                       VARIANT_BOOL requireCoordinate, BSTR* coordinate, LONG* size) {
+    ClearOut(coordinate);
+    if (size) *size = 0;
+    return NetCDFBoundary::Run([&] {
+        auto file = RequireFile(workspace);
+        const int v = file->FindVariable(VariableName(variable));
+        if (v < 0) return NetCDFBoundary::Fail(E_INVALIDARG, "no variable \"" + Utf8(variable) + "\"");
+        const auto& var = file->Variables()[static_cast<size_t>(v)];
+        const int pos = file->FindDimensionOf(var, Utf8(dimension));
+        if (pos < 0)
+            return NetCDFBoundary::Fail(
+                E_INVALIDARG, "\"" + Utf8(dimension) + "\" is not a dimension of \"" + var.name + "\"");
+        const int dim = var.dims[static_cast<size_t>(pos)];
+        if (requireCoordinate && !GridAxes::CanServeAsXY(*file, dim))
+            return NetCDFBoundary::Fail(E_INVALIDARG,
+                                        "\"" + Utf8(dimension) + "\" has no numeric coordinates");
+        if (size) *size = static_cast<LONG>(file->Dimensions()[static_cast<size_t>(dim)].size);
+        const int coord = file->CoordinateVariable(dim);
+        return coord >= 0 ? PutText(file->Variables()[static_cast<size_t>(coord)].name, coordinate) : S_OK;
+    });
 }
-HRESULT NetCDFHelper::SkipDimension(INetCDFWorkspace*, BSTR, VARIANT_BOOL*) {
-    return E_NOTIMPL;
+
+HRESULT NetCDFHelper::SkipDimension(INetCDFWorkspace* workspace, BSTR dimension, VARIANT_BOOL* skip) {
+    if (skip == nullptr) return E_POINTER;
+    *skip = VARIANT_FALSE;
+    return NetCDFBoundary::Run([&] {
+        auto file = RequireFile(workspace);
+        const int d = RequireDimension(*file, dimension);
+        *skip = file->IsStringLengthDimension(d) ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    });
 }
-HRESULT NetCDFHelper::CheckRasterSelection(INetCDFWorkspace*, BSTR, BSTR, BSTR, VARIANT_BOOL*) {
-    return E_NOTIMPL;
+
+HRESULT NetCDFHelper::CheckRasterSelection(INetCDFWorkspace* workspace, BSTR variableText, BSTR x, BSTR y,
+                                           VARIANT_BOOL* refused) {
+    if (refused == nullptr) return E_POINTER;
+    *refused = VARIANT_TRUE;
+    return NetCDFBoundary::Run([&] {
+        auto file = RequireFile(workspace);
+        const int v = file->FindVariable(VariableName(variableText));
+        if (v < 0) return S_OK;
+        const auto& var = file->Variables()[static_cast<size_t>(v)];
+        const int xp = file->FindDimensionOf(var, Utf8(x)), yp = file->FindDimensionOf(var, Utf8(y));
+        if (var.dims.size() < 2 || xp < 0 || yp < 0 || xp == yp) return S_OK;
+        for (int d : var.dims)
+            if (file->Dimensions()[static_cast<size_t>(d)].size == 0) return S_OK;
+        if (var.type == NC_CHAR || var.type == NC_STRING || var.type > NC_STRING) return S_OK;
+        *refused = VARIANT_FALSE;
+        return S_OK;
+    });
 }
-HRESULT NetCDFHelper::GetYDimensionFlag(INetCDFWorkspace*, BSTR, VARIANT_BOOL*) {
-    return E_NOTIMPL;
+
+HRESULT NetCDFHelper::GetYDimensionFlag(INetCDFWorkspace* workspace, BSTR y, VARIANT_BOOL* flag) {
+    if (flag == nullptr) return E_POINTER;
+    *flag = VARIANT_FALSE;
+    return NetCDFBoundary::Run([&] {
+        auto file = RequireFile(workspace);
+        const DimensionValues& values = file->Coordinates(RequireDimension(*file, y));
+        *flag = GridGeometry::Increasing(values, false) ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+    });
 }
-HRESULT NetCDFHelper::GetCoordinateRange(INetCDFWorkspace*, BSTR, double*, double*) {
-    return E_NOTIMPL;
+
+HRESULT NetCDFHelper::GetCoordinateRange(INetCDFWorkspace* workspace, BSTR dimension, double* low,
+                                         double* high) {
+    if (low == nullptr || high == nullptr) return E_POINTER;
+    *low = *high = 0;
+    return NetCDFBoundary::Run([&] {
+        auto file = RequireFile(workspace);
+        const DimensionValues& values = file->Coordinates(RequireDimension(*file, dimension));
+        if (values.Size() == 0 || values.GetKind() == DimensionValues::Kind::Text) return S_FALSE;
+        double lo = *values.Number(0), hi = lo;
+        for (size_t i = 1; i < values.Size(); ++i) {
+            lo = std::min(lo, *values.Number(i));
+            hi = std::max(hi, *values.Number(i));
+        }
+        const double half = values.Size() > 1 ? (hi - lo) / static_cast<double>(values.Size() - 1) / 2 : 0;
+        *low = lo - half;
+        *high = hi + half;
+        return S_OK;
+    });
 }
-HRESULT NetCDFHelper::ListDimensionValues(INetCDFWorkspace*, BSTR, BSTR, VARIANT_BOOL, BSTR, BSTR*, BSTR*) {
-    return E_NOTIMPL;
+
+HRESULT NetCDFHelper::ListDimensionValues(INetCDFWorkspace* workspace, BSTR dimension, BSTR separator,
+                                          VARIANT_BOOL byIndex, BSTR text, BSTR* list, BSTR* shown) {
+    if (list == nullptr || shown == nullptr) return E_POINTER;
+    *list = *shown = nullptr;
+    return NetCDFBoundary::Run([&] {
+        auto file = RequireFile(workspace);
+        const DimensionValues& values = file->Coordinates(RequireDimension(*file, dimension));
+        const std::string sep = UTF8Util::ToUtf8(SeparatorOr(separator, u", "));
+        const long long n = static_cast<long long>(values.Size());
+        const std::string wanted = Utf8(text);
+        std::string joined, selected;
+        if (byIndex) {
+            joined = JoinIndexes(0, n - 1, sep);
+            selected = n > 0 ? "0" : "";
+            char* end = nullptr;
+            const long long i = std::strtoll(wanted.c_str(), &end, 10);
+            if (!wanted.empty() && end && *end == '\0' && i >= 0 && i < n) selected = std::to_string(i);
+        } else {
+            joined = JoinValues(values, sep);
+            selected = n > 0 ? values.Format(0) : "";
+            if (auto found = values.Match(wanted)) selected = values.Format(*found);
+        }
+        if (HRESULT hr = PutText(joined, list); FAILED(hr)) return hr;
+        return PutText(selected, shown);
+    });
 }

@@ -1,6 +1,7 @@
 #include "platform/netcdf/SpatialReferenceText.h"
 
 #include <charconv>
+#include <cmath>
 #include <sstream>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 namespace {
 std::string Number(double v) {
+    if (std::trunc(v) == v && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
     char buffer[64];
     auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
     return std::string(buffer, r.ptr);

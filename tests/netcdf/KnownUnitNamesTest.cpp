@@ -36,7 +36,8 @@ TEST(KnownUnitNames, SortedUniqueListWithNamesPluralsAndSymbols) {
     EXPECT_GT(list.size(), 200u);
     EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
     EXPECT_EQ(std::adjacent_find(list.begin(), list.end()), list.end());
-    // A plural the database writes out (degrees_east), and ones it leaves to the regular rule (meters, inches).
+    // A plural the database writes out (degrees_east), and ones it leaves to the regular rule (meters,
+    // inches).
     for (const char* expected : {"meter", "meters", "m", "degrees_east", "kelvin", "K", "inches", "s"})
         EXPECT_TRUE(std::binary_search(list.begin(), list.end(), expected)) << expected;
     for (const auto& name : list) EXPECT_FALSE(name.empty());
@@ -44,10 +45,10 @@ TEST(KnownUnitNames, SortedUniqueListWithNamesPluralsAndSymbols) {
 }
 
 TEST(KnownUnitNames, SeparatorIsUsedAndNullOutIsRefused) {
-        auto helper = MakeHelper();
-        BString sep(u"; ");
-        BString names;
-        ASSERT_EQ(helper->GetKnownUnitNames(sep, &names, nullptr), S_OK);
-        EXPECT_NE(names.Utf8().find("; "), std::string::npos);
-        EXPECT_EQ(helper->GetKnownUnitNames(sep, nullptr, nullptr), E_POINTER);
-    }
+    auto helper = MakeHelper();
+    BString sep(u"; ");
+    BString names;
+    ASSERT_EQ(helper->GetKnownUnitNames(sep, &names, nullptr), S_OK);
+    EXPECT_NE(names.Utf8().find("; "), std::string::npos);
+    EXPECT_EQ(helper->GetKnownUnitNames(sep, nullptr, nullptr), E_POINTER);
+}

@@ -1,0 +1,248 @@
+#include <cmath>
+
+#include "platform/gp/DatasetCreator.h"
+#include "platform/gp/DatasetNames.h"
+#include "platform/gp/IDataset.h"
+#include "platform/gp/IRasterDataset.h"
+#include "platform/netcdf/ILayerDefinition.h"
+#include "platform/netcdf/NetCDFBoundary.h"
+#include "platform/runtime/Variant.h"
+#include "tests/netcdf/NetCDFTestSupport.h"
+
+namespace {
+struct Layer {
+    ComPtr<INetCDFWorkspace> workspace;
+    ComPtr<ILayerDefinition> definition;
+};
+
+Layer Define(const char* fixture, const char* variableText, const char* x, const char* y,
+             const char* band = "") {
+    Layer layer;
+    layer.workspace = OpenWorkspace(fixture);
+    EXPECT_TRUE(layer.workspace);
+    EXPECT_EQ(AfCreateInstance(CLSID_NetCDFRasterLayerDefinition, layer.definition.Put()), S_OK);
+    auto dataset = ComPtr<IDataset>::QueryFrom(layer.workspace);
+    ComPtr<IName> name;
+    EXPECT_EQ(dataset->GetNameObject(name.Put()), S_OK);
+    EXPECT_EQ(layer.definition->SetDataSource(ComPtr<IDataSourceName>::QueryFrom(name).Get()), S_OK);
+    auto settings = ComPtr<INetCDFRasterSettings>::QueryFrom(layer.definition);
+    settings->SetVariable(B(variableText));
+    settings->SetXDimension(B(x));
+    settings->SetYDimension(B(y));
+    settings->SetBandDimension(B(band));
+    return layer;
+}
+
+ComPtr<IRasterDatasetA> Create(const Layer& layer, HRESULT expected = S_OK) {
+    auto creator = ComPtr<IDatasetCreator>::QueryFrom(layer.workspace);
+    ComPtr<IDataset> dataset;
+    EXPECT_EQ(creator->CreateDataset(B("layer"), layer.definition.Get(), dataset.Put()), expected)
+        << LastNetCDFError();
+    if (FAILED(expected)) {
+        EXPECT_FALSE(dataset);
+    }
+    return ComPtr<IRasterDatasetA>::QueryFrom(dataset);
+}
+
+IDimensionValueSetter* Setter(const Layer& layer) {
+    static ComPtr<IDimensionValueSetter> setter;
+    setter = ComPtr<IDimensionValueSetter>::QueryFrom(layer.definition);
+    return setter.Get();
+}
+
+std::vector<float> ReadAll(IRasterDatasetA* raster, LONG band = 0) {
+    LONG columns = 0, rows = 0, bands = 0;
+    raster->GetSize(&columns, &rows, &bands);
+    std::vector<float> pixels(static_cast<size_t>(columns * rows));
+    EXPECT_EQ(raster->ReadBlock(band, 0, 0, columns, rows, RasterPixelFloat32, pixels.data(),
+                                static_cast<ULONG>(pixels.size() * sizeof(float))),
+              S_OK)
+        << LastNetCDFError();
+    return pixels;
+}
+
+// The file's rows in north-first order, read independently.
+std::vector<float> NorthFirst(std::vector<double> fileRows, size_t columns, bool flip) {
+    std::vector<float> out(fileRows.size());
+    const size_t rows = fileRows.size() / columns;
+    for (size_t r = 0; r < rows; ++r)
+        for (size_t c = 0; c < columns; ++c)
+            out[r * columns + c] = static_cast<float>(fileRows[(flip ? rows - 1 - r : r) * columns + c]);
+    return out;
+}
+}  // namespace
+
+TEST(NetCDFRasterDataset, LatLonGridFlipsSouthToNorthAndHoldsFixedIndexes) {
+    Layer layer = Define("latlon_time_depth.nc", "temp = 0", "lon", "lat");
+    ASSERT_EQ(Setter(layer)->SetValue(B("time"), Variant(u"2000-02-29T06:00:00").Get()), S_OK);
+    ASSERT_EQ(Setter(layer)->SetIndex(B("depth"), 1), S_OK);
+    auto raster = Create(layer);
+    ASSERT_TRUE(raster);
+    LONG columns = 0, rows = 0, bands = 0;
+    raster->GetSize(&columns, &rows, &bands);
+    EXPECT_EQ(columns, 5);
+    EXPECT_EQ(rows, 4);
+    EXPECT_EQ(bands, 1);
+    const auto expected =
+        NorthFirst(ReadDirect("latlon_time_depth.nc", "temp", {2, 1, 0, 0}, {1, 1, 4, 5}), 5, true);
+    EXPECT_EQ(ReadAll(raster.Get()), expected);
+    EXPECT_EQ(ReadAll(raster.Get())[0], 2130.f);  // row 0 is the northern edge (lat 30)
+
+    double noData = 0;
+    EXPECT_EQ(raster->GetNoDataValue(&noData), S_OK);
+    EXPECT_EQ(noData, -9999.0);
+    BString wkt;
+    raster->GetSpatialReference(&wkt);
+    EXPECT_NE(wkt.Utf8().find("WGS 84"), std::string::npos);
+    LONG type = 0;
+    raster->GetPixelType(&type);
+    EXPECT_EQ(type, RasterPixelFloat32);
+}
+
+TEST(NetCDFRasterDataset, GeoTransformFollowsTheCellRegistration) {
+    struct Case {
+        const char* registration;
+        double west, north;
+    } cases[] = {{"temp = 0", 98.75, 40}, {"temp = 1", 100, 50}, {"temp = 2", 100, 30}, {"temp", 98.75, 40}};
+    for (const Case& c : cases) {
+        auto raster = Create(Define("latlon_time_depth.nc", c.registration, "lon", "lat"));
+        ASSERT_TRUE(raster);
+        double t[6] = {};
+        raster->GetGeoTransform(t);
+        EXPECT_DOUBLE_EQ(t[0], c.west) << c.registration;
+        EXPECT_DOUBLE_EQ(t[1], 2.5);
+        EXPECT_DOUBLE_EQ(t[3], c.north) << c.registration;
+        EXPECT_DOUBLE_EQ(t[5], -20);
+    }
+    Create(Define("latlon_time_depth.nc", "temp = 7", "lon", "lat"), E_INVALIDARG);
+}
+
+TEST(NetCDFRasterDataset, ProjectedGridWithGridMapping) {
+    auto raster = Create(Define("projected_grid_mapping.nc", "elevation = 0", "x", "y"));
+    ASSERT_TRUE(raster);
+    double t[6] = {};
+    raster->GetGeoTransform(t);
+    EXPECT_DOUBLE_EQ(t[0], 499500);
+    EXPECT_DOUBLE_EQ(t[1], 1000);
+    EXPECT_DOUBLE_EQ(t[3], 5002500);
+    EXPECT_DOUBLE_EQ(t[5], -1000);
+    BString wkt;
+    raster->GetSpatialReference(&wkt);
+    for (const char* part : {"PROJECTION[\"Transverse_Mercator\"]", "PARAMETER[\"central_meridian\",9]",
+                             "PARAMETER[\"scale_factor\",0.9996]", "PARAMETER[\"false_easting\",500000]",
+                             "SPHEROID[\"WGS 84\",6378137,298.257223563]", "UNIT[\"metre\",1]"})
+        EXPECT_NE(wkt.Utf8().find(part), std::string::npos) << part << " in " << wkt.Utf8();
+    const auto expected =
+        NorthFirst(ReadDirect("projected_grid_mapping.nc", "elevation", {0, 0}, {3, 4}), 4, true);
+    EXPECT_EQ(ReadAll(raster.Get()), expected);
+
+    auto own = Create(Define("projected_grid_mapping.nc", "with_wkt", "x", "y"));
+    own->GetSpatialReference(&wkt);
+    EXPECT_EQ(wkt.Utf8(), "PROJCS[\"test own text\"]");
+}
+
+TEST(NetCDFRasterDataset, NorthToSouthGridIsNotFlippedAndPackedValuesAreUnpacked) {
+    auto raster = Create(Define("north_to_south.nc", "packed", "longitude", "latitude"));
+    ASSERT_TRUE(raster);
+    double t[6] = {};
+    raster->GetGeoTransform(t);
+    EXPECT_DOUBLE_EQ(t[0], -15);
+    EXPECT_DOUBLE_EQ(t[3], 65);
+    LONG type = 0;
+    raster->GetPixelType(&type);
+    EXPECT_EQ(type, RasterPixelFloat64);
+    std::vector<double> raw = ReadDirect("north_to_south.nc", "packed", {0, 0}, {3, 4});
+    for (double& v : raw) v = v * 0.5 + 10;
+    EXPECT_EQ(ReadAll(raster.Get()), NorthFirst(raw, 4, false));
+    double noData = 0;
+    EXPECT_EQ(raster->GetNoDataValue(&noData), S_OK);
+    EXPECT_EQ(noData, -999 * 0.5 + 10);
+    std::vector<std::int16_t> asShorts(12);
+    EXPECT_EQ(raster->ReadBlock(0, 0, 0, 4, 3, RasterPixelInt16, asShorts.data(), 24), E_INVALIDARG);
+}
+
+// x comes before y in this variable, and the band dimension is last: the read is mapped into rows.
+TEST(NetCDFRasterDataset, BandDimensionAndTransposedAxes) {
+    auto raster = Create(Define("bands.nc", "reflectance", "lon", "lat", "wavelength"));
+    ASSERT_TRUE(raster);
+    LONG columns = 0, rows = 0, bands = 0;
+    raster->GetSize(&columns, &rows, &bands);
+    EXPECT_EQ(columns, 3);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(bands, 4);
+    const auto all = ReadDirect("bands.nc", "reflectance", {0, 0, 0}, {3, 2, 4});  // [lon][lat][band]
+    for (LONG band = 0; band < 4; ++band) {
+        std::vector<float> expected;
+        for (size_t r = 0; r < 2; ++r)      // north first: lat index 1, then 0
+            for (size_t c = 0; c < 3; ++c)  // lon
+                expected.push_back(
+                    static_cast<float>(all[(c * 2 + (1 - r)) * 4 + static_cast<size_t>(band)]));
+        EXPECT_EQ(ReadAll(raster.Get(), band), expected) << band;
+    }
+    std::int32_t one = 0;
+    ASSERT_EQ(raster->ReadBlock(3, 2, 1, 1, 1, RasterPixelInt32, &one, sizeof one), S_OK);
+    EXPECT_EQ(one, 203);  // lon 2, lat 0 (the south row), band "nir"
+}
+
+TEST(NetCDFRasterDataset, EveryIndexIsCheckedBeforeAnyRead) {
+    Layer layer = Define("latlon_time_depth.nc", "temp", "lon", "lat");
+    EXPECT_EQ(Setter(layer)->SetIndex(B("time"), 3), E_INVALIDARG);
+    EXPECT_EQ(Setter(layer)->SetIndex(B("time"), -1), E_INVALIDARG);
+    EXPECT_EQ(Setter(layer)->SetIndex(B("nothing"), 0), E_INVALIDARG);
+    EXPECT_EQ(Setter(layer)->SetValue(B("time"), Variant(u"1999-01-01").Get()), E_INVALIDARG);
+    ComPtr<IStringArray> names;
+    Setter(layer)->GetDimensionList(names.Put());
+    EXPECT_TRUE(Texts(names.Get()).empty());  // refused choices change nothing
+
+    // Positions set before the data source is known are checked when the dataset is made.
+    ComPtr<ILayerDefinition> early;
+    ASSERT_EQ(AfCreateInstance(CLSID_NetCDFRasterLayerDefinition, early.Put()), S_OK);
+    ASSERT_EQ(ComPtr<IDimensionValueSetter>::QueryFrom(early)->SetIndex(B("depth"), 2), S_OK);
+    early->SetDataSource(layer.workspace.Get());
+    auto settings = ComPtr<INetCDFRasterSettings>::QueryFrom(early);
+    settings->SetVariable(B("temp"));
+    settings->SetXDimension(B("lon"));
+    settings->SetYDimension(B("lat"));
+    Create(Layer{layer.workspace, early}, E_INVALIDARG);
+    EXPECT_NE(LastNetCDFError().find("depth"), std::string::npos);
+
+    auto raster = Create(layer);
+    ASSERT_TRUE(raster);
+    float pixels[25] = {};
+    struct Window {
+        LONG band, column, row, width, height;
+        ULONG bytes;
+    } windows[] = {{1, 0, 0, 1, 1, 4},  {0, 4, 0, 2, 1, 8}, {0, 0, 3, 1, 2, 8},
+                   {0, -1, 0, 1, 1, 4}, {0, 0, 0, 0, 1, 4}, {0, 0, 0, 5, 4, 40}};
+    for (const Window& w : windows)
+        EXPECT_EQ(raster->ReadBlock(w.band, w.column, w.row, w.width, w.height, RasterPixelFloat32, pixels,
+                                    w.bytes),
+                  E_INVALIDARG);
+    Create(Define("latlon_time_depth.nc", "temp", "lon", "lon"), E_INVALIDARG);
+    Create(Define("latlon_time_depth.nc", "nothing", "lon", "lat"), E_INVALIDARG);
+    Create(Define("latlon_time_depth.nc", "temp", "lon", "nothing"), E_INVALIDARG);
+    Create(Define("bands.nc", "wavelength", "wavelength", "nchar"), E_INVALIDARG);
+}
+
+TEST(NetCDFRasterDataset, DefinitionOpensItsDatasetAndDatasetKnowsItsWorkspace) {
+    Layer layer = Define("latlon_time_depth.nc", "count", "lon", "lat");
+    layer.definition->PutName(B("counts"));
+    auto name = ComPtr<IName>::QueryFrom(layer.definition);
+    ComPtr<IUnknown> object;
+    ASSERT_EQ(name->Open(object.Put()), S_OK);
+    auto dataset = ComPtr<IDataset>::QueryFrom(object);
+    ASSERT_TRUE(dataset);
+    ComPtr<IUnknown> workspace;
+    ASSERT_EQ(dataset->GetWorkspace(workspace.Put()), S_OK);
+    EXPECT_TRUE(ComPtr<INetCDFWorkspace>::QueryFrom(workspace));
+    auto kind = ComPtr<IRasterDatasetKind>::QueryFrom(object);
+    LONG k = 0;
+    EXPECT_EQ(kind->GetKind(&k), S_OK);
+    EXPECT_EQ(k, 1);
+    auto provider = ComPtr<IRasterProvider>::QueryFrom(object);
+    ComPtr<IRaster> raster;
+    ASSERT_EQ(provider->GetRaster(raster.Put()), S_OK);
+    ComPtr<IRasterDatasetA> again;
+    EXPECT_EQ(raster->GetRasterDataset(again.Put()), S_OK);
+    EXPECT_TRUE(again);
+}
