@@ -1,6 +1,125 @@
 #include "module/describe/GPDescribeNetCDFFile.h"
 
+#include <netcdf>
+#include <new>
+#include <string_view>
+
+#include "module/describe/CubeFileTest.h"
+#include "module/describe/FailureText.h"
+#include "module/describe/NetCDFFileDescription.h"
 #include "module/host/ToolIds.h"
+#include "module/resources/ModuleStringTable.h"
+#include "platform/com/ComPtr.h"
+#include "platform/runtime/ClassTable.h"
+#include "platform/runtime/String816.h"
+
+namespace {
+constexpr LONG kInputFile = 0;
+constexpr LONG kOutputFile = 1;
+
+// Host message numbers: the text of a table message (or any other text of this tool) and the cube warning.
+constexpr LONG kMessageText = 3885;
+constexpr LONG kMessageCube = 3942;
+
+struct ParameterSpec {
+    const OLECHAR* name;
+    unsigned label;
+    LONG direction;
+    LONG kind;
+    std::initializer_list<const OLECHAR*> extensions;
+};
+
+const ParameterSpec kParameters[] = {
+    {u"in_netCDF_file", 2024, GPParameterDirectionInput, GPParameterTypeRequired, {u"nc", u"nc4"}},
+    {u"out_file", 2076, GPParameterDirectionOutput, GPParameterTypeOptional, {u"txt", u"cdl", u"md"}},
+};
+
+HRESULT MakeExtensionDomain(const ParameterSpec& spec, IGPDomain** domain) {
+    ComPtr<IFileExtensionDomain> extensions;
+    HRESULT hr = AfCreateInstance(CLSID_FileExtensionDomain, extensions.Put());
+    for (const OLECHAR* extension : spec.extensions) {
+        if (SUCCEEDED(hr)) hr = extensions->AddExtension(extension);
+    }
+    if (FAILED(hr)) return hr;
+    return extensions->QueryInterface(IGPDomain::iid, reinterpret_cast<void**>(domain));
+}
+
+HRESULT MakeParameter(const ParameterSpec& spec, IGPParameterEdit** parameter) {
+    ComPtr<IGPParameterEdit> edit;
+    ComPtr<IGPDataType> type;
+    ComPtr<IGPValue> value;
+    ComPtr<IGPDomain> domain;
+    HRESULT hr = AfCreateInstance(CLSID_GPParameterObject, edit.Put());
+    if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_FileDataType, type.Put());
+    if (SUCCEEDED(hr)) hr = edit->PutDataType(type.Get());
+    if (SUCCEEDED(hr)) hr = edit->PutDirection(spec.direction);
+    if (SUCCEEDED(hr)) hr = edit->PutParameterType(spec.kind);
+    if (SUCCEEDED(hr)) hr = edit->PutName(spec.name);
+    if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_FileValue, value.Put());
+    if (SUCCEEDED(hr)) hr = edit->PutValue(value.Get());
+    if (SUCCEEDED(hr)) {
+        const OLECHAR* label = vorn::FindModuleString(spec.label);
+        hr = edit->PutDisplayName(label ? label : spec.name);
+    }
+    if (SUCCEEDED(hr)) hr = MakeExtensionDomain(spec, domain.Put());
+    if (SUCCEEDED(hr)) hr = edit->PutDomain(domain.Get());
+    if (FAILED(hr)) return hr;
+    *parameter = edit.Detach();
+    return S_OK;
+}
+
+bool EndsWith(const std::string& text, std::string_view ending) {
+    return text.size() >= ending.size() &&
+           text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+// The "out_file" text when its last bytes are exactly one of the endings (letter case counts), else empty.
+BString OutputPathEndingIn(IArray* values, std::initializer_list<std::string_view> endings) {
+    BString text = GPDescribeNetCDFFile::GetParameterValueAsText(values, kOutputFile);
+    if (text.IsEmpty()) return {};
+    const std::string narrow = String816Helper::convert(text.View());
+    for (std::string_view ending : endings) {
+        if (EndsWith(narrow, ending)) return text;
+    }
+    return {};
+}
+
+bool HasError(IGPMessages* messages, LONG index) {
+    ComPtr<IGPMessage> message;
+    LONG level = 0;
+    return messages->GetParameterMessage(index, message.Put()) == S_OK && message &&
+           SUCCEEDED(message->GetType(&level)) && level >= GPMessageError;
+}
+
+// A description file is written only for names that end exactly in ".md", ".txt" or ".cdl"; any other name
+// (".MD" among them) would give no file at all, so it is refused here rather than ignored.
+void CheckOutputEnding(IArray* values, IGPMessageService* service, IGPMessages* messages) {
+    const BString out = GPDescribeNetCDFFile::GetParameterValueAsText(values, kOutputFile);
+    if (out.IsEmpty() || HasError(messages, kOutputFile)) return;
+    if (!GPDescribeNetCDFFile::GetMarkdownOutputPath(values).IsEmpty()) return;
+    if (!GPDescribeNetCDFFile::GetTextOutputPath(values).IsEmpty()) return;
+    const std::u16string text =
+        u"out_file: " + out.Str() +
+        u" must end in \".md\" (markdown) or in \".txt\" or \".cdl\" (CDL-like text), in "
+        u"lower case.";
+    service->AddParameterMessage(GPMessageError, kMessageText, text.c_str(), kOutputFile, messages);
+}
+
+// Warns when the input is a space time cube. A file that cannot be read is no concern of validation.
+void CheckCubeFile(IArray* values, IGPMessageService* service, IGPMessages* messages) {
+    const BString input = GPDescribeNetCDFFile::GetParameterValueAsText(values, kInputFile);
+    if (input.IsEmpty()) return;
+    try {
+        netCDF::NcFile file(String816Helper::convert(input.View()), netCDF::NcFile::read);
+        if (!file.isNull() && IsCubeFile(file)) service->AddMessage(GPMessageWarning, kMessageCube, messages);
+    } catch (const std::exception&) {
+    }
+}
+
+HRESULT AddText(IGPMessageService* service, IGPMessages* messages, LONG level, const std::u16string& text) {
+    return service->AddMessageWithTexts(level, kMessageText, text.c_str(), nullptr, messages);
+}
+}  // namespace
 
 GPDescribeNetCDFFile::GPDescribeNetCDFFile(IUnknown* outer)
     : vorn::ToolBase<GPFunctionBase>(outer, u"DescribeNetCDFFile", ToolBaseGuid) {}
@@ -17,13 +136,122 @@ HRESULT GPDescribeNetCDFFile::GetClassID(CLSID* clsid) {
     return S_OK;
 }
 
-// The tool's parameters and its run come with the description subsystem.
 HRESULT GPDescribeNetCDFFile::get_ParameterInfo(IArray** parameters) {
     if (parameters == nullptr) return E_POINTER;
     *parameters = nullptr;
-    return E_NOTIMPL;
+    try {
+        ComPtr<IArray> array;
+        HRESULT hr = AfCreateInstance(CLSID_ArrayObject, array.Put());
+        for (const ParameterSpec& spec : kParameters) {
+            ComPtr<IGPParameterEdit> parameter;
+            if (SUCCEEDED(hr)) hr = MakeParameter(spec, parameter.Put());
+            if (SUCCEEDED(hr)) hr = array->Add(parameter.Get());
+        }
+        if (FAILED(hr)) return hr;
+        *parameters = array.Detach();
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
 }
 
-HRESULT GPDescribeNetCDFFile::Execute(IArray*, ITrackCancel*, IGPEnvironmentManager*, IGPMessages*) {
-    return E_NOTIMPL;
+HRESULT GPDescribeNetCDFFile::Validate(IArray* values, VARIANT_BOOL updateValues,
+                                       IGPEnvironmentManager* environment, IGPMessages** messages) {
+    if (messages == nullptr) return E_POINTER;
+    *messages = nullptr;
+    try {
+        ComPtr<IArray> parameters;
+        ComPtr<IGPUtilities> utilities;
+        ComPtr<IGPMessages> list;
+        ComPtr<IGPMessageService> service;
+        HRESULT hr = get_ParameterInfo(parameters.Put());
+        if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_GPUtilities, utilities.Put());
+        if (SUCCEEDED(hr)) {
+            hr = utilities->InternalValidate(parameters.Get(), values, updateValues, 1, environment,
+                                             list.Put());
+        }
+        if (SUCCEEDED(hr) && !list) hr = E_FAIL;
+        if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_GPMessageService, service.Put());
+        if (FAILED(hr)) return hr;
+        CheckOutputEnding(values, service.Get(), list.Get());
+        CheckCubeFile(values, service.Get(), list.Get());
+        *messages = list.Detach();
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT GPDescribeNetCDFFile::Execute(IArray* values, ITrackCancel* trackCancel,
+                                      IGPEnvironmentManager* environment, IGPMessages* messages) {
+    HRESULT hr = DialogStartup(trackCancel, FunctionPart(), messages);
+    if (FAILED(hr)) return hr;
+    if (messages == nullptr) return E_POINTER;
+
+    ComPtr<IGPMessages> validation;
+    hr = Validate(values, VARIANT_FALSE, environment, validation.Put());
+    if (validation) messages->AddMessages(validation.Get());
+    if (FAILED(hr)) return hr;
+    // The validation's errors (a missing input, an output that may not be replaced, a bad file name) stop the
+    // run: going on would report success for a description that was never made.
+    LONG severity = 0;
+    if (validation && SUCCEEDED(validation->GetMaxSeverity(&severity)) && severity >= GPMessageError)
+        return E_FAIL;
+    return Describe(values, messages);
+}
+
+HRESULT GPDescribeNetCDFFile::Describe(IArray* values, IGPMessages* messages) {
+    ComPtr<IGPMessageService> service;
+    HRESULT hr = AfCreateInstance(CLSID_GPMessageService, service.Put());
+    if (FAILED(hr)) return hr;
+    const BString input = GetParameterValueAsText(values, kInputFile);
+    const BString markdownPath = GetMarkdownOutputPath(values);
+    const BString textPath = GetTextOutputPath(values);
+    try {
+        NetCDFFileDescription description(input.Str());
+        if (!description.IsOpen()) {
+            AddText(service.Get(), messages, GPMessageInformative, MakeFileTitle(input.Str()));
+            AddText(service.Get(), messages, GPMessageError,
+                    u"Cannot open \"" + input.Str() + u"\" as a NetCDF file: " + description.OpenError());
+            return E_FAIL;
+        }
+        description.WriteMessages([&](const std::u16string& text) {
+            AddText(service.Get(), messages, GPMessageInformative, text);
+        });
+        if (!markdownPath.IsEmpty()) description.WriteMarkdownFile(markdownPath.Str());
+        if (!textPath.IsEmpty()) description.WriteCdlFile(textPath.Str());
+        return S_OK;
+    } catch (const netCDF::exceptions::NcException& e) {
+        AddText(service.Get(), messages, GPMessageError,
+                u"Cannot read \"" + input.Str() + u"\" to describe it: " + FailureText(e));
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (const std::exception& e) {
+        AddText(service.Get(), messages, GPMessageError,
+                u"The description file was not written: " + FailureText(e));
+    }
+    return E_FAIL;
+}
+
+BString GPDescribeNetCDFFile::GetParameterValueAsText(IArray* values, LONG index) {
+    if (values == nullptr) return {};
+    LONG count = 0;
+    if (FAILED(values->GetCount(&count)) || index < 0 || index >= count) return {};
+    ComPtr<IUnknown> element;
+    if (FAILED(values->GetElement(index, element.Put())) || !element) return {};
+    ComPtr<IGPUtilities> utilities;
+    ComPtr<IGPValue> value;
+    if (FAILED(AfCreateInstance(CLSID_GPUtilities, utilities.Put()))) return {};
+    if (FAILED(utilities->UnpackParameterValue(element.Get(), value.Put())) || !value) return {};
+    BString text;
+    if (FAILED(value->GetAsText(&text))) return {};
+    return text;
+}
+
+BString GPDescribeNetCDFFile::GetMarkdownOutputPath(IArray* values) {
+    return OutputPathEndingIn(values, {".md"});
+}
+
+BString GPDescribeNetCDFFile::GetTextOutputPath(IArray* values) {
+    return OutputPathEndingIn(values, {".txt", ".cdl"});
 }

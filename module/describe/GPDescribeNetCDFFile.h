@@ -1,7 +1,11 @@
 #pragma once
-// The "DescribeNetCDFFile" tool.
+// The "DescribeNetCDFFile" tool: reports the groups, dimensions, variables and attributes of one NetCDF file
+// as table messages and, when "out_file" names one, as a markdown file (".md") or a CDL-like text file
+// (".txt",
+// ".cdl"). The tool keeps no state between calls.
 
 #include "module/host/ToolBase.h"
+#include "platform/runtime/BString.h"
 
 class GPDescribeNetCDFFile : public vorn::ToolBase<GPFunctionBase> {
   public:
@@ -12,6 +16,18 @@ class GPDescribeNetCDFFile : public vorn::ToolBase<GPFunctionBase> {
     HRESULT GetClassID(CLSID* clsid) override;
 
     HRESULT get_ParameterInfo(IArray** parameters) override;
+    HRESULT Validate(IArray* values, VARIANT_BOOL updateValues, IGPEnvironmentManager* environment,
+                     IGPMessages** messages) override;
     HRESULT Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager* environment,
                     IGPMessages* messages) override;
+
+    // The text of one parameter's value; empty on any failure.
+    static BString GetParameterValueAsText(IArray* values, LONG index);
+    // The "out_file" text when it ends exactly in ".md", else empty.
+    static BString GetMarkdownOutputPath(IArray* values);
+    // The "out_file" text when it ends exactly in ".txt" or ".cdl", else empty.
+    static BString GetTextOutputPath(IArray* values);
+
+  private:
+    HRESULT Describe(IArray* values, IGPMessages* messages);
 };
