@@ -16,6 +16,11 @@ namespace {
 
 constexpr size_t kCheckBlock = 1 << 16;
 
+std::string NumberText(double v) {
+    if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+    return std::to_string(v);
+}
+
 std::shared_ptr<const Variable> FindIn(const std::vector<std::shared_ptr<const Variable>>& vars,
                                        const std::string& name) {
     for (const auto& v : vars) {
@@ -114,14 +119,13 @@ void DsgEntry::CheckRaggedStructure(const NcFile& file) const {
             if (std::isnan(n)) return;  // a missing count: no observations
             if (n < 0 || n != std::floor(n)) {
                 file.Fail("ragged count " + name + " of instance " + std::to_string(i) + " is " +
-                          std::to_string(n) + ", not a count");
+                          NumberText(n) + ", not a count");
             }
             total += n;
         });
         if (total > static_cast<long double>(obsLength)) {
-            file.Fail("ragged counts of " + name + " add up to " +
-                      std::to_string(static_cast<double>(total)) + ", more than the " +
-                      std::to_string(obsLength) + " observations of dimension " +
+            file.Fail("ragged counts of " + name + " add up to " + NumberText(static_cast<double>(total)) +
+                      ", more than the " + std::to_string(obsLength) + " observations of dimension " +
                       schema_.dims[layout_.obsDim].name);
         }
     }
@@ -132,7 +136,7 @@ void DsgEntry::CheckRaggedStructure(const NcFile& file) const {
             if (std::isnan(k)) return;  // a missing index: an unused observation
             if (k < 0 || k >= instances || k != std::floor(k)) {
                 file.Fail("ragged index " + name + " of observation " + std::to_string(j) + " is " +
-                          std::to_string(k) + ", outside the " + std::to_string(layout_.instanceCount) +
+                          NumberText(k) + ", outside the " + std::to_string(layout_.instanceCount) +
                           " instances");
             }
         });

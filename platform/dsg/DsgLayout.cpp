@@ -372,7 +372,8 @@ std::vector<int> DsgLayout::ElementDims(const NcSchema& schema, int var) const {
 
 bool DsgLayout::IsInstanceLevel(const NcSchema& schema, int var) const {
     const std::vector<int> dims = ElementDims(schema, var);
-    if (instanceDim < 0) return dims.empty();
+    // A scalar holds one value that every feature shares (an NcML overlay makes such variables).
+    if (instanceDim < 0 || dims.empty()) return dims.empty();
     return dims.size() == 1 && dims[0] == instanceDim;
 }
 

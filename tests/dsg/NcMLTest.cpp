@@ -1,0 +1,97 @@
+#include <fstream>
+
+#include "DsgTestSupport.h"
+
+namespace {
+
+using namespace DsgTest;
+using VornNetCDFDSG::NcMLDocument;
+
+TEST(NcML, AddsWhatAFileLacks) {
+    const auto doc = VornNetCDFDSG::NetCDFWorkspace::s_OpenNcMLDocument(SourceData("nometa.ncml"));
+    ASSERT_NE(doc, nullptr);
+    auto entry = OpenEntry("nometa.nc", doc);
+    EXPECT_EQ(entry->FeatureType(), VornDSG::ePoint);
+    EXPECT_TRUE(entry->HasTime());
+    EXPECT_EQ(entry->Schema().GlobalText("title"), "described by NcML");
+    EXPECT_EQ(entry->Schema().dims[0].name, "sample");
+    const auto v = entry->VariableByName("v");
+    EXPECT_EQ(v->LongName(), "value");
+    const auto points = ReadAll<VornDSG::PointFeature>(*entry, Filter({"v", "source_id"}));
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_DOUBLE_EQ(points[1].wksPointZ.X, 2);
+    EXPECT_DOUBLE_EQ(points[1].wksPointZ.Y, 4);
+    EXPECT_DOUBLE_EQ(points[1].dTime, 1);
+    EXPECT_EQ(Num(points[0].InstanceValue(0)), 7);
+    EXPECT_TRUE(None(points[1].InstanceValue(0)));  // 8 lies outside the valid range the overlay sets
+    EXPECT_EQ(std::get<int32_t>(points[1].InstanceValue(1)), 42);
+    EXPECT_EQ(entry->VariableByName("source_id")->UnpackedType(), NC_INT);
+}
+
+TEST(NcML, RenamesAndRemoves) {
+    const auto doc = NcMLDocument::Parse(R"(<?xml version="1.0"?>
+<nc:netcdf xmlns:nc="http://www.unidata.ucar.edu/namespaces/netcdf/ncml-2.2">
+  <nc:remove name="Conventions" type="attribute"/>
+  <nc:remove name="sbyte" type="variable"/>
+  <nc:attribute name="kind" orgName="featureType"/>
+  <nc:attribute name="featureType" value="point"/>
+  <nc:variable name="temperature" orgName="temp">
+    <nc:remove name="long_name" type="attribute"/>
+    <nc:attribute name="scale_factor" type="double" value="2"/>
+    <nc:attribute name="flags" type="int" value="1,2,3" separator=","/>
+  </nc:variable>
+  <nc:variable name="not_in_the_file">
+    <nc:attribute name="units" value="m"/>
+  </nc:variable>
+</nc:netcdf>)",
+                                         "inline");
+    auto entry = OpenEntry("point.nc4", doc);
+    EXPECT_EQ(entry->Schema().Global("Conventions"), nullptr);
+    EXPECT_EQ(entry->Schema().GlobalText("kind"), "point");
+    EXPECT_EQ(entry->FindVariable("sbyte"), nullptr);
+    EXPECT_EQ(entry->FindVariable("temp"), nullptr);
+    const auto t = entry->VariableByName("temperature");
+    EXPECT_EQ(t->LongName(), "");
+    EXPECT_EQ(t->UnpackedType(), NC_DOUBLE);
+    const auto* flags = entry->Schema().vars[t->SchemaIndex()].Att("flags");
+    ASSERT_NE(flags, nullptr);
+    EXPECT_EQ(flags->numbers.size(), 3u);
+    const auto points = ReadAll<VornDSG::PointFeature>(*entry, Filter({"temperature"}));
+    EXPECT_DOUBLE_EQ(Num(points[0].InstanceValue(0)), 561.0);
+}
+
+TEST(NcML, BrokenDocumentsAreRefusedClearly) {
+    struct Case {
+        const char* xml;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"<netcdf><attribute name='a' value='1'>", "not well-formed XML"},
+        {"<dataset/>", "root element is not \"netcdf\""},
+        {"<netcdf><aggregation type='joinExisting'/></netcdf>", "aggregation is not supported"},
+        {"<netcdf><attribute name='a' type='int' value='x'/></netcdf>",
+         "\"x\" of attribute a is not a number"},
+        {"<netcdf><attribute name='a' type='quaternion' value='1'/></netcdf>", "not a NetCDF type"},
+        {"<netcdf><attribute value='1'/></netcdf>", "attribute without a name"},
+        {"<netcdf><remove name='a' type='group'/></netcdf>", "not attribute, variable or dimension"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        const std::string error = ErrorOf([&] { NcMLDocument::Parse(c.xml, "meta.ncml"); });
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(error.rfind("meta.ncml: ", 0), 0u) << error;
+    }
+    // A declared entity is never defined, let alone fetched: its reference stays as written.
+    const auto doc = NcMLDocument::Parse(
+        "<!DOCTYPE netcdf [<!ENTITY x SYSTEM 'file:///etc/passwd'>]><netcdf><attribute name='title' "
+        "value='&x;'/>"
+        "</netcdf>",
+        "entity.ncml");
+    VornNetCDFDSG::NcSchema schema;
+    doc->ApplyTo(schema);
+    EXPECT_EQ(schema.GlobalText("title"), "&x;");
+    EXPECT_NE(ErrorOf([] { NcMLDocument::Load("/nonexistent/meta.ncml"); }).find("cannot be read"),
+              std::string::npos);
+}
+
+}  // namespace
