@@ -20,6 +20,7 @@ using WCHAR = char16_t;
 using LPWSTR = WCHAR*;
 using LPCWSTR = const WCHAR*;
 using WORD = std::uint16_t;
+using UINT = std::uint32_t;
 
 // Calendar fields of a moment (UTC).
 struct SYSTEMTIME {
