@@ -4,7 +4,10 @@
 
 #include <new>
 
+#include "platform/com/ComPtr.h"
+#include "platform/com/IErrorInfo.h"
 #include "platform/netcdf/NcError.h"
+#include "platform/runtime/UTF8Util.h"
 
 namespace {
 thread_local std::string lastError;

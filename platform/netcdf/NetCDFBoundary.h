@@ -1,6 +1,6 @@
 #pragma once
 // Runs the body of an interface operation: exceptions become result codes, and the text of a failure is kept
-// as the calling thread's last NetCDF error (LastNetCDFError) for messages and tests.
+// as the calling thread's last NetCDF error (LastNetCDFError) and as its error information (GetErrorInfo).
 
 #include <string>
 #include <utility>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/com/SafeArray.h"
 #include "platform/netcdf/ILayerDefinition.h"
@@ -95,21 +94,6 @@ Fixed FixedOf(IUnknown* definition) {
     return fixed;
 }
 
-template <class T>
-void FlipRows(T* data, size_t width, size_t height) {
-    for (size_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(data + top * width, data + (top + 1) * width, data + bottom * width);
-}
-
-void FlipRowsBytes(void* buffer, size_t rowBytes, size_t height) {
-    auto* bytes = static_cast<unsigned char*>(buffer);
-    std::vector<unsigned char> temp(rowBytes);
-    for (size_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
-        std::memcpy(temp.data(), bytes + top * rowBytes, rowBytes);
-        std::memcpy(bytes + top * rowBytes, bytes + bottom * rowBytes, rowBytes);
-        std::memcpy(bytes + bottom * rowBytes, temp.data(), rowBytes);
-    }
-}
 }  // namespace
 
 ComPtr<NetCDFRasterDataset> NetCDFRasterDataset::Make(std::shared_ptr<NcFile> file, IUnknown* workspace,
@@ -287,14 +271,19 @@ void NetCDFRasterDataset::ReadWindow(size_t band, size_t column, size_t row, siz
     count[static_cast<size_t>(yPos_)] = height;
     if (bandPos_ >= 0) start[static_cast<size_t>(bandPos_)] = band;
 
-    // With y before x the hyperslab is already row after row; otherwise map x and y into rows.
+    // With y before x and no flip the hyperslab is already row after row. Otherwise the read is mapped: x to
+    // consecutive elements, y to rows, and for a south-to-north y the rows run backwards from the last one,
+    // so that the library writes every row in its place and nothing is copied afterwards.
     std::vector<ptrdiff_t> imap;
-    if (xPos_ > yPos_) {
-        imap.clear();
-    } else {
+    ptrdiff_t firstElement = 0;
+    if (xPos_ < yPos_ || geometry_.flipRows) {
         imap.assign(var.dims.size(), 0);
         imap[static_cast<size_t>(xPos_)] = 1;
         imap[static_cast<size_t>(yPos_)] = static_cast<ptrdiff_t>(width);
+        if (geometry_.flipRows) {
+            imap[static_cast<size_t>(yPos_)] = -static_cast<ptrdiff_t>(width);
+            firstElement = static_cast<ptrdiff_t>((height - 1) * width);
+        }
     }
     const ptrdiff_t* map = imap.empty() ? nullptr : imap.data();
 
@@ -305,21 +294,14 @@ void NetCDFRasterDataset::ReadWindow(size_t band, size_t column, size_t row, siz
             raw.resize(width * height);
             target = raw.data();
         }
-        file_->Read(var, start.data(), count.data(), map, NC_DOUBLE, target);
+        file_->Read(var, start.data(), count.data(), map, NC_DOUBLE, target + firstElement);
         for (size_t i = 0; i < width * height; ++i) target[i] = target[i] * scale_ + offset_;
         if (type == RasterPixelFloat32)
             std::transform(raw.begin(), raw.end(), static_cast<float*>(buffer),
                            [](double v) { return static_cast<float>(v); });
     } else {
-        file_->Read(var, start.data(), count.data(), map, info->nc, buffer);
-    }
-    if (geometry_.flipRows && height > 1) {
-        if (info->bytes == 4)
-            FlipRows(static_cast<std::uint32_t*>(buffer), width, height);
-        else if (info->bytes == 8)
-            FlipRows(static_cast<std::uint64_t*>(buffer), width, height);
-        else
-            FlipRowsBytes(buffer, width * info->bytes, height);
+        file_->Read(var, start.data(), count.data(), map, info->nc,
+                    static_cast<unsigned char*>(buffer) + firstElement * static_cast<ptrdiff_t>(info->bytes));
     }
 }
 

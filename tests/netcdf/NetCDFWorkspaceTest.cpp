@@ -1,5 +1,6 @@
 #include <fstream>
 
+#include "platform/com/IErrorInfo.h"
 #include "platform/com/SafeArray.h"
 #include "platform/netcdf/NetCDFBoundary.h"
 #include "platform/runtime/DateTime.h"
@@ -16,6 +17,11 @@ TEST(NetCDFWorkspaceFactory, SourcesThatAreNoNetCDFGiveNoWorkspaceAndAReason) {
         EXPECT_EQ(factory->Open(BString::FromUtf8(path), 0, object.Put()), S_OK) << path;
         EXPECT_FALSE(object) << path;
         EXPECT_FALSE(LastNetCDFError().empty()) << path;
+        ComPtr<IErrorInfo> info;
+        ASSERT_EQ(GetErrorInfo(0, info.Put()), S_OK);
+        BString description;
+        info->GetDescription(&description);
+        EXPECT_EQ(description.Utf8(), LastNetCDFError());
     }
     EXPECT_EQ(factory->Open(B("x.nc"), 0, nullptr), E_POINTER);
 }
