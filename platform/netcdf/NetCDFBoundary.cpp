@@ -18,8 +18,15 @@ NcError NcError::FromStatus(int status, const std::string& what) {
     return NcError(result, what + ": " + nc_strerror(status));
 }
 
+// The text also becomes the thread's error information, where hosts look for the reason of a failure.
 void NetCDFBoundary::SetLastError(std::string text) {
     lastError = std::move(text);
+    ComPtr<ICreateErrorInfo> create;
+    if (FAILED(CreateErrorInfo(create.Put()))) return;
+    const std::u16string description = UTF8Util::ToUtf16(lastError);
+    create->SetSource(u"NetCDF");
+    create->SetDescription(description.c_str());
+    SetErrorInfo(0, ComPtr<IErrorInfo>::QueryFrom(create).Get());
 }
 
 HRESULT NetCDFBoundary::Fail(HRESULT result, std::string text) {
