@@ -2,68 +2,59 @@
 
 #include <netcdf.h>
 
-#include <memory>
 #include <string>
 
 #include "module/describe/NetCDFTypeFacts.h"
 #include "platform/runtime/String816.h"
 
+// The values are read with NetCDF-C: every NcAtt::getValues overload of netcdf-cxx4 4.3.1 first asks
+// NcAtt::getType, the call that loses user-defined types (NetCDFTypeFacts.h) and that costs one more look-up
+// of the attribute by name for every attribute read.
 namespace {
-// Element types as they are read, and the VARIANT member each one fills.
-template <class Element>
-struct NumberKind;
-template <>
-struct NumberKind<signed char> {
-    static void Put(VARIANT& v, signed char x) { v.vt = VT_I1, v.cVal = x; }
-};
-template <>
-struct NumberKind<unsigned char> {
-    static void Put(VARIANT& v, unsigned char x) { v.vt = VT_UI1, v.bVal = x; }
-};
-template <>
-struct NumberKind<short> {
-    static void Put(VARIANT& v, short x) { v.vt = VT_I2, v.iVal = x; }
-};
-template <>
-struct NumberKind<unsigned short> {
-    static void Put(VARIANT& v, unsigned short x) { v.vt = VT_UI2, v.uiVal = x; }
-};
-template <>
-struct NumberKind<int> {
-    static void Put(VARIANT& v, int x) { v.vt = VT_I4, v.lVal = x; }
-};
-template <>
-struct NumberKind<unsigned int> {
-    static void Put(VARIANT& v, unsigned int x) { v.vt = VT_UI4, v.ulVal = x; }
-};
-template <>
-struct NumberKind<long long> {
-    static void Put(VARIANT& v, long long x) { v.vt = VT_I8, v.llVal = x; }
-};
-template <>
-struct NumberKind<unsigned long long> {
-    static void Put(VARIANT& v, unsigned long long x) { v.vt = VT_UI8, v.ullVal = x; }
-};
-template <>
-struct NumberKind<float> {
-    static void Put(VARIANT& v, float x) { v.vt = VT_R4, v.fltVal = x; }
-};
-template <>
-struct NumberKind<double> {
-    static void Put(VARIANT& v, double x) { v.vt = VT_R8, v.dblVal = x; }
-};
+// The VARIANT member that each element type fills.
+void Put(VARIANT& v, signed char x) {
+    v.vt = VT_I1, v.cVal = x;
+}
+void Put(VARIANT& v, unsigned char x) {
+    v.vt = VT_UI1, v.bVal = x;
+}
+void Put(VARIANT& v, short x) {
+    v.vt = VT_I2, v.iVal = x;
+}
+void Put(VARIANT& v, unsigned short x) {
+    v.vt = VT_UI2, v.uiVal = x;
+}
+void Put(VARIANT& v, int x) {
+    v.vt = VT_I4, v.lVal = x;
+}
+void Put(VARIANT& v, unsigned int x) {
+    v.vt = VT_UI4, v.ulVal = x;
+}
+void Put(VARIANT& v, long long x) {
+    v.vt = VT_I8, v.llVal = x;
+}
+void Put(VARIANT& v, unsigned long long x) {
+    v.vt = VT_UI8, v.ullVal = x;
+}
+void Put(VARIANT& v, float x) {
+    v.vt = VT_R4, v.fltVal = x;
+}
+void Put(VARIANT& v, double x) {
+    v.vt = VT_R8, v.dblVal = x;
+}
 
+// Elements of the attribute's own type, read as they are stored.
 template <class Element>
-void ReadNumbers(const netCDF::NcAtt& attribute, std::vector<Variant>& values) {
+void ReadNumbers(const AttributeLocation& at, std::vector<Variant>& values) {
     std::vector<Element> numbers(values.size());
-    attribute.getValues(numbers.data());
-    for (std::size_t i = 0; i < numbers.size(); ++i) NumberKind<Element>::Put(*values[i].Put(), numbers[i]);
+    CheckNetCDF(nc_get_att(at.group, at.variable, at.name.c_str(), numbers.data()));
+    for (std::size_t i = 0; i < numbers.size(); ++i) Put(*values[i].Put(), numbers[i]);
 }
 
 // A char attribute is one text, up to its first zero byte.
-void ReadChars(const netCDF::NcAtt& attribute, std::vector<Variant>& values) {
-    std::string text;
-    attribute.getValues(text);
+void ReadChars(const AttributeLocation& at, std::size_t length, std::vector<Variant>& values) {
+    std::string text(length, '\0');
+    CheckNetCDF(nc_get_att_text(at.group, at.variable, at.name.c_str(), text.data()));
     text.resize(std::min(text.size(), text.find('\0')));
     values[0] = Variant(String816(text).View());
 }
@@ -76,61 +67,59 @@ struct NetCDFStrings {
 };
 
 // Every string of a string attribute becomes a value of its own.
-void ReadStrings(const netCDF::NcAtt& attribute, std::vector<Variant>& values) {
+void ReadStrings(const AttributeLocation& at, std::vector<Variant>& values) {
     NetCDFStrings strings(values.size());
-    attribute.getValues(strings.pointers.data());
+    CheckNetCDF(nc_get_att_string(at.group, at.variable, at.name.c_str(), strings.pointers.data()));
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = Variant(String816(strings.pointers[i]).View());
-}
-
-std::size_t ValueCount(nc_type type, std::size_t length) {
-    return type == NC_CHAR ? 1 : length;
 }
 }  // namespace
 
 bool ReadAttributeValues(const netCDF::NcAtt& attribute, std::vector<Variant>& values) {
     values.clear();
     if (attribute.isNull()) return false;
-    const nc_type type = AttributeTypeId(attribute);
-    const std::size_t length = attribute.getAttLength();
+    const AttributeLocation at = LocationOf(attribute);
+    nc_type type = NC_NAT;
+    std::size_t length = 0;
+    AttributeTypeAndLength(at, &type, &length);
     if (length < 1) return false;
-    values.resize(ValueCount(type, length));
+    values.resize(type == NC_CHAR ? 1 : length);
     switch (type) {
         case NC_BYTE:
-            ReadNumbers<signed char>(attribute, values);
+            ReadNumbers<signed char>(at, values);
             break;
         case NC_UBYTE:
-            ReadNumbers<unsigned char>(attribute, values);
+            ReadNumbers<unsigned char>(at, values);
             break;
         case NC_SHORT:
-            ReadNumbers<short>(attribute, values);
+            ReadNumbers<short>(at, values);
             break;
         case NC_USHORT:
-            ReadNumbers<unsigned short>(attribute, values);
+            ReadNumbers<unsigned short>(at, values);
             break;
         case NC_INT:
-            ReadNumbers<int>(attribute, values);
+            ReadNumbers<int>(at, values);
             break;
         case NC_UINT:
-            ReadNumbers<unsigned int>(attribute, values);
+            ReadNumbers<unsigned int>(at, values);
             break;
         case NC_INT64:
-            ReadNumbers<long long>(attribute, values);
+            ReadNumbers<long long>(at, values);
             break;
         case NC_UINT64:
-            ReadNumbers<unsigned long long>(attribute, values);
+            ReadNumbers<unsigned long long>(at, values);
             break;
         case NC_FLOAT:
-            ReadNumbers<float>(attribute, values);
+            ReadNumbers<float>(at, values);
             break;
         case NC_DOUBLE:
-            ReadNumbers<double>(attribute, values);
+            ReadNumbers<double>(at, values);
             break;
         case NC_CHAR:
-            ReadChars(attribute, values);
+            ReadChars(at, length, values);
             break;
         case NC_STRING:
-            ReadStrings(attribute, values);
+            ReadStrings(at, values);
             break;
         default:
             break;  // user-defined types: the values stay empty

@@ -2,32 +2,28 @@
 
 #include <netcdf.h>
 
-namespace {
-void Check(int status) {
+void CheckNetCDF(int status) {
     if (status != NC_NOERR)
         throw netCDF::exceptions::NcException(status, nc_strerror(status), __FILE__, __LINE__);
 }
 
-int VariableIdOf(const netCDF::NcAtt& attribute) {
+AttributeLocation LocationOf(const netCDF::NcAtt& attribute) {
+    AttributeLocation location{attribute.getParentGroup().getId(), NC_GLOBAL, attribute.getName()};
     if (const auto* ofVariable = dynamic_cast<const netCDF::NcVarAtt*>(&attribute)) {
-        return ofVariable->getParentVar().getId();
+        location.variable = ofVariable->getParentVar().getId();
     }
-    return NC_GLOBAL;
+    return location;
 }
-}  // namespace
 
-nc_type AttributeTypeId(const netCDF::NcAtt& attribute) {
-    nc_type type = NC_NAT;
-    Check(nc_inq_atttype(attribute.getParentGroup().getId(), VariableIdOf(attribute),
-                         attribute.getName().c_str(), &type));
-    return type;
+void AttributeTypeAndLength(const AttributeLocation& attribute, nc_type* type, std::size_t* length) {
+    CheckNetCDF(nc_inq_att(attribute.group, attribute.variable, attribute.name.c_str(), type, length));
 }
 
 std::string VariableTypeName(const netCDF::NcVar& variable) {
     const int group = variable.getParentGroup().getId();
     nc_type type = NC_NAT;
-    Check(nc_inq_vartype(group, variable.getId(), &type));
+    CheckNetCDF(nc_inq_vartype(group, variable.getId(), &type));
     char name[NC_MAX_NAME + 1] = {};
-    Check(nc_inq_type(group, type, name, nullptr));
+    CheckNetCDF(nc_inq_type(group, type, name, nullptr));
     return name;
 }

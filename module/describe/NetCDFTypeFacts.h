@@ -7,8 +7,20 @@
 #include <netcdf>
 #include <string>
 
-// The NetCDF type number of an attribute.
-nc_type AttributeTypeId(const netCDF::NcAtt& attribute);
+// Where an attribute is: its group, its variable (NC_GLOBAL for a group attribute) and its name.
+struct AttributeLocation {
+    int group = 0;
+    int variable = 0;
+    std::string name;
+};
+AttributeLocation LocationOf(const netCDF::NcAtt& attribute);
+
+// The NetCDF type number and the length of an attribute, in one look-up.
+void AttributeTypeAndLength(const AttributeLocation& attribute, nc_type* type, std::size_t* length);
+
 // The name of a variable's type: "float", "string", ... for atomic types, the type's own name for
 // user-defined ones. UTF-8, as the file holds it.
 std::string VariableTypeName(const netCDF::NcVar& variable);
+
+// Throws netCDF::exceptions::NcException for a NetCDF-C status other than NC_NOERR.
+void CheckNetCDF(int status);
