@@ -15,6 +15,7 @@ namespace {
 constexpr size_t kFeatureBlock = 4096;        // features per block of instance values
 constexpr size_t kGap = 64;                   // positions this close are read together, the gap with them
 constexpr size_t kMaxRead = size_t{1} << 20;  // elements per observation read
+constexpr size_t kWindow = size_t{1} << 16;   // elements read ahead
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
@@ -44,6 +45,29 @@ DsgFeatureCursor::DsgFeatureCursor(std::shared_ptr<const DsgEntry> entry, const 
         observation_.push_back(entry_->ObservationVariableByName(name));
     }
     if (layout.representation == Representation::IndexedRagged) BuildInvertedIndex();
+    sequential_ = layout.representation == Representation::ContiguousRagged ||
+                  layout.representation == Representation::SingleInstance;
+}
+
+const VornNetCDFDSG::RawBlock& DsgFeatureCursor::Windowed(const Variable& var, size_t first, size_t n,
+                                                          size_t& offset) {
+    Window* w = nullptr;
+    for (Window& candidate : windows_) {
+        if (candidate.var == &var) w = &candidate;
+    }
+    if (!w) {
+        windows_.emplace_back();
+        w = &windows_.back();
+        w->var = &var;
+    }
+    if (w->count == 0 || first < w->first || first + n > w->first + w->count) {
+        const size_t length = entry_->Schema().DimLength(entry_->Layout().obsDim);
+        w->first = first;
+        w->count = std::min(std::max(n, kWindow), length - first);
+        var.Read(*file_, entry_->Schema(), {w->first}, {w->count}, w->block);
+    }
+    offset = first - w->first;
+    return w->block;
 }
 
 std::shared_ptr<Feature> DsgFeatureCursor::NewRecord() const {
@@ -157,6 +181,13 @@ void DsgFeatureCursor::ReadAt(const Variable& var, size_t row, const std::vector
             ++e;
         }
         const size_t n = positions[e] - a + 1;
+        if (!twoD && sequential_) {
+            size_t offset = 0;
+            const VornNetCDFDSG::RawBlock& block = Windowed(var, a, n, offset);
+            for (size_t j = k; j <= e; ++j) sink(j, block, positions[j] - a + offset);
+            k = e + 1;
+            continue;
+        }
         if (twoD) {
             var.Read(*file_, entry_->Schema(), {row, a}, {1, n}, obsBlock_);
         } else {

@@ -84,6 +84,18 @@ class DsgFeatureCursor {
     std::vector<double> coordinate_;
     std::vector<double> scratch_;
     VornNetCDFDSG::RawBlock obsBlock_;
+
+    // Observations stored in feature order (contiguous ragged, single instance) are read ahead in windows, so
+    // that short features do not cost one read each.
+    struct Window {
+        const Variable* var = nullptr;
+        VornNetCDFDSG::RawBlock block;
+        size_t first = 0;
+        size_t count = 0;
+    };
+    const VornNetCDFDSG::RawBlock& Windowed(const Variable& var, size_t first, size_t n, size_t& offset);
+    bool sequential_ = false;
+    std::vector<Window> windows_;
 };
 
 }  // namespace VornDSG

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace VornDSG {
 
@@ -41,11 +42,6 @@ bool DefaultFill(nc_type type, long double& fill) {
         default:
             return false;  // bytes have no default fill; every byte value is data
     }
-}
-
-template <typename T>
-long double At(const RawBlock& b, size_t i) {
-    return static_cast<long double>(b.As<T>()[i]);
 }
 
 }  // namespace
@@ -96,6 +92,12 @@ Variable::Variable(const NcSchema& schema, int varIndex, bool lastDimIsStringLen
         hasMax_ = true;
         validMax_ = *vmax->Number();
     }
+    scaleD_ = static_cast<double>(scale_);
+    offsetD_ = static_cast<double>(offset_);
+    fillD_ = static_cast<double>(fill_);
+    validMinD_ = static_cast<double>(validMin_);
+    validMaxD_ = static_cast<double>(validMax_);
+    for (long double m : missing_) missingD_.push_back(static_cast<double>(m));
 }
 
 std::shared_ptr<Variable> Variable::MakeIndex(std::string name, size_t count) {
@@ -118,43 +120,6 @@ void Variable::Read(const VornNetCDFDSG::NcFile& file, const NcSchema& schema,
     s.push_back(0);
     c.push_back(static_cast<size_t>(stringChars_));
     file.Read(schema, var, s, c, out);
-}
-
-bool Variable::RawNumber(const RawBlock& b, size_t i, long double& out) const {
-    switch (b.type) {
-        case NC_BYTE:
-            out = At<signed char>(b, i);
-            return true;
-        case NC_UBYTE:
-            out = At<unsigned char>(b, i);
-            return true;
-        case NC_SHORT:
-            out = At<short>(b, i);
-            return true;
-        case NC_USHORT:
-            out = At<unsigned short>(b, i);
-            return true;
-        case NC_INT:
-            out = At<int>(b, i);
-            return true;
-        case NC_UINT:
-            out = At<unsigned int>(b, i);
-            return true;
-        case NC_INT64:
-            out = At<long long>(b, i);
-            return true;
-        case NC_UINT64:
-            out = At<unsigned long long>(b, i);
-            return true;
-        case NC_FLOAT:
-            out = At<float>(b, i);
-            return true;
-        case NC_DOUBLE:
-            out = At<double>(b, i);
-            return true;
-        default:
-            return false;
-    }
 }
 
 bool Variable::IsMissing(long double raw) const {
@@ -201,6 +166,79 @@ System::NcVariant Variable::FromNumber(long double v) const {
     return std::monostate{};
 }
 
+namespace {
+
+// The value alternative a raw type is delivered as when it is neither packed nor converted.
+template <typename T>
+System::NcVariant Native(T raw) {
+    if constexpr (std::is_same_v<T, unsigned short>) {
+        return static_cast<int32_t>(raw);
+    } else if constexpr (std::is_same_v<T, signed char>) {
+        return static_cast<int8_t>(raw);
+    } else if constexpr (std::is_same_v<T, unsigned char>) {
+        return static_cast<uint8_t>(raw);
+    } else if constexpr (std::is_same_v<T, long long>) {
+        return static_cast<int64_t>(raw);
+    } else if constexpr (std::is_same_v<T, unsigned long long>) {
+        return static_cast<uint64_t>(raw);
+    } else {
+        return raw;
+    }
+}
+
+template <typename T>
+constexpr nc_type TypeOf() {
+    if constexpr (std::is_same_v<T, signed char>) return NC_BYTE;
+    if constexpr (std::is_same_v<T, unsigned char>) return NC_UBYTE;
+    if constexpr (std::is_same_v<T, short>) return NC_SHORT;
+    if constexpr (std::is_same_v<T, unsigned short>) return NC_USHORT;
+    if constexpr (std::is_same_v<T, int>) return NC_INT;
+    if constexpr (std::is_same_v<T, unsigned int>) return NC_UINT;
+    if constexpr (std::is_same_v<T, long long>) return NC_INT64;
+    if constexpr (std::is_same_v<T, unsigned long long>) return NC_UINT64;
+    if constexpr (std::is_same_v<T, float>) return NC_FLOAT;
+    return NC_DOUBLE;
+}
+
+}  // namespace
+
+template <typename T>
+bool Variable::MissingT(T raw) const {
+    if constexpr (std::is_floating_point_v<T>) {
+        if (std::isnan(raw)) return true;
+    }
+    if constexpr (sizeof(T) == 8 && std::is_integral_v<T>) {
+        return IsMissing(
+            static_cast<long double>(raw));  // 64-bit integers compare exactly only as long double
+    } else {
+        const double r = static_cast<double>(raw);
+        if (hasFill_ && r == fillD_) return true;
+        for (double m : missingD_) {
+            if (r == m) return true;
+        }
+        return (hasMin_ && r < validMinD_) || (hasMax_ && r > validMaxD_);
+    }
+}
+
+template <typename T>
+System::NcVariant Variable::DecodeT(T raw) const {
+    if (MissingT(raw)) return std::monostate{};
+    if (packed_) {
+        const double v = static_cast<double>(raw) * scaleD_ + offsetD_;
+        if (unpackedType_ == NC_FLOAT) return static_cast<float>(v);
+        return v;
+    }
+    if (unpackedType_ == TypeOf<T>()) return Native(raw);
+    return FromNumber(static_cast<long double>(raw));
+}
+
+template <typename T>
+double Variable::DecodeDoubleT(T raw) const {
+    if (MissingT(raw)) return std::numeric_limits<double>::quiet_NaN();
+    const double v = static_cast<double>(raw);
+    return packed_ ? v * scaleD_ + offsetD_ : v;
+}
+
 System::NcVariant Variable::Decode(const RawBlock& b, size_t i) const {
     if (b.type == NC_STRING) {
         if (i >= b.strings.size() || b.strings[i].empty()) return std::monostate{};
@@ -215,18 +253,59 @@ System::NcVariant Variable::Decode(const RawBlock& b, size_t i) const {
         if (len == 0) return std::monostate{};
         return std::string(p, len);
     }
-    long double raw = 0;
-    if (i >= b.count || !RawNumber(b, i, raw) || IsMissing(raw)) return std::monostate{};
-    if (packed_) raw = raw * scale_ + offset_;
-    return FromNumber(raw);
+    if (i >= b.count) return std::monostate{};
+    switch (b.type) {
+        case NC_BYTE:
+            return DecodeT(b.As<signed char>()[i]);
+        case NC_UBYTE:
+            return DecodeT(b.As<unsigned char>()[i]);
+        case NC_SHORT:
+            return DecodeT(b.As<short>()[i]);
+        case NC_USHORT:
+            return DecodeT(b.As<unsigned short>()[i]);
+        case NC_INT:
+            return DecodeT(b.As<int>()[i]);
+        case NC_UINT:
+            return DecodeT(b.As<unsigned int>()[i]);
+        case NC_INT64:
+            return DecodeT(b.As<long long>()[i]);
+        case NC_UINT64:
+            return DecodeT(b.As<unsigned long long>()[i]);
+        case NC_FLOAT:
+            return DecodeT(b.As<float>()[i]);
+        case NC_DOUBLE:
+            return DecodeT(b.As<double>()[i]);
+        default:
+            return std::monostate{};
+    }
 }
 
 double Variable::DecodeDouble(const RawBlock& b, size_t i) const {
-    long double raw = 0;
-    if (i >= b.count || !RawNumber(b, i, raw) || IsMissing(raw))
-        return std::numeric_limits<double>::quiet_NaN();
-    if (packed_) raw = raw * scale_ + offset_;
-    return static_cast<double>(raw);
+    if (i >= b.count) return std::numeric_limits<double>::quiet_NaN();
+    switch (b.type) {
+        case NC_BYTE:
+            return DecodeDoubleT(b.As<signed char>()[i]);
+        case NC_UBYTE:
+            return DecodeDoubleT(b.As<unsigned char>()[i]);
+        case NC_SHORT:
+            return DecodeDoubleT(b.As<short>()[i]);
+        case NC_USHORT:
+            return DecodeDoubleT(b.As<unsigned short>()[i]);
+        case NC_INT:
+            return DecodeDoubleT(b.As<int>()[i]);
+        case NC_UINT:
+            return DecodeDoubleT(b.As<unsigned int>()[i]);
+        case NC_INT64:
+            return DecodeDoubleT(b.As<long long>()[i]);
+        case NC_UINT64:
+            return DecodeDoubleT(b.As<unsigned long long>()[i]);
+        case NC_FLOAT:
+            return DecodeDoubleT(b.As<float>()[i]);
+        case NC_DOUBLE:
+            return DecodeDoubleT(b.As<double>()[i]);
+        default:
+            return std::numeric_limits<double>::quiet_NaN();
+    }
 }
 
 }  // namespace VornDSG

@@ -55,7 +55,12 @@ class Variable {
 
   private:
     Variable() = default;
-    bool RawNumber(const VornNetCDFDSG::RawBlock& block, size_t i, long double& out) const;
+    template <typename T>
+    bool MissingT(T raw) const;
+    template <typename T>
+    System::NcVariant DecodeT(T raw) const;
+    template <typename T>
+    double DecodeDoubleT(T raw) const;
     bool IsMissing(long double raw) const;
     System::NcVariant FromNumber(long double unpacked) const;
 
@@ -82,6 +87,9 @@ class Variable {
     bool hasMax_ = false;
     long double validMin_ = 0;
     long double validMax_ = 0;
+    // The same as doubles, for every raw type but the 64-bit integers.
+    double scaleD_ = 1, offsetD_ = 0, fillD_ = 0, validMinD_ = 0, validMaxD_ = 0;
+    std::vector<double> missingD_;
 };
 
 }  // namespace VornDSG
