@@ -7,78 +7,60 @@
 namespace {
 HostClassRegistration registration(CLSID_NetCDFRasterLayerDefinition,
                                    &CreateHostObject<NetCDFRasterLayerDefinition>);
-
-std::u16string TextOf(BSTR text) {
-    return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
 }
-HRESULT Out(const std::u16string& text, BSTR* out) {
-    if (out == nullptr) return E_POINTER;
-    return BString(text).CopyTo(out);
-}
-}  // namespace
 
 HRESULT NetCDFRasterLayerDefinition::SetDataSource(IUnknown* dataSource) {
-    dataSource_ = ComPtr<IUnknown>(dataSource);
-    workspace_ = DimensionSelections::WorkspaceOf(dataSource);
-    return dataSource == nullptr || workspace_ ? S_OK : E_INVALIDARG;
+    return state_.SetDataSource(dataSource);
 }
-
 HRESULT NetCDFRasterLayerDefinition::GetDataSource(IUnknown** dataSource) {
-    if (dataSource == nullptr) return E_POINTER;
-    return dataSource_.CopyTo(dataSource);
+    return state_.GetDataSource(dataSource);
 }
-
 HRESULT NetCDFRasterLayerDefinition::PutName(BSTR name) {
-    name_ = TextOf(name);
-    return S_OK;
+    return state_.PutName(name);
 }
 HRESULT NetCDFRasterLayerDefinition::GetName(BSTR* name) {
-    return Out(name_, name);
+    return state_.GetName(name);
 }
 
 HRESULT NetCDFRasterLayerDefinition::SetValue(BSTR dimension, VARIANT value) {
-    return selections_.SetValue(workspace_.Get(), dimension, value);
+    return state_.SetValue(dimension, value);
 }
 HRESULT NetCDFRasterLayerDefinition::SetIndex(BSTR dimension, LONG index) {
-    return selections_.SetIndex(workspace_.Get(), dimension, index);
+    return state_.SetIndex(dimension, index);
 }
 HRESULT NetCDFRasterLayerDefinition::GetDimensionList(IStringArray** names) {
-    return selections_.GetDimensionList(names);
+    return state_.Selections().GetDimensionList(names);
 }
 HRESULT NetCDFRasterLayerDefinition::GetPropertyA(VARIANT* values) {
-    return selections_.GetValues(values);
+    return state_.Selections().GetValues(values);
 }
 HRESULT NetCDFRasterLayerDefinition::GetPropertyB(VARIANT* indexes) {
-    return selections_.GetIndexes(indexes);
+    return state_.Selections().GetIndexes(indexes);
 }
 
 HRESULT NetCDFRasterLayerDefinition::SetVariable(BSTR variableText) {
-    variable_ = TextOf(variableText);
-    return S_OK;
+    return LayerDefinitionState::Store(variableText, &variable_);
 }
 HRESULT NetCDFRasterLayerDefinition::GetVariable(BSTR* variableText) {
-    return Out(variable_, variableText);
+    return LayerDefinitionState::Give(variable_, variableText);
 }
 HRESULT NetCDFRasterLayerDefinition::SetXDimension(BSTR x) {
-    x_ = TextOf(x);
-    return S_OK;
+    return LayerDefinitionState::Store(x, &x_);
 }
 HRESULT NetCDFRasterLayerDefinition::GetXDimension(BSTR* x) {
-    return Out(x_, x);
+    return LayerDefinitionState::Give(x_, x);
 }
 HRESULT NetCDFRasterLayerDefinition::SetYDimension(BSTR y) {
-    y_ = TextOf(y);
-    return S_OK;
+    return LayerDefinitionState::Store(y, &y_);
 }
 HRESULT NetCDFRasterLayerDefinition::GetYDimension(BSTR* y) {
-    return Out(y_, y);
+    return LayerDefinitionState::Give(y_, y);
 }
 HRESULT NetCDFRasterLayerDefinition::SetBandDimension(BSTR band) {
-    band_ = TextOf(band);
-    return S_OK;
+    return LayerDefinitionState::Store(band, &band_);
 }
 HRESULT NetCDFRasterLayerDefinition::GetBandDimension(BSTR* band) {
-    return Out(band_, band);
+    return LayerDefinitionState::Give(band_, band);
 }
 
 HRESULT NetCDFRasterLayerDefinition::SetYFlag(VARIANT_BOOL flag) {
@@ -102,16 +84,16 @@ HRESULT NetCDFRasterLayerDefinition::GetExtent(IUnknown** extent) {
 HRESULT NetCDFRasterLayerDefinition::Open(IUnknown** object) {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
-    auto creator = ComPtr<IDatasetCreator>::QueryFrom(workspace_);
+    auto creator = ComPtr<IDatasetCreator>::QueryFrom(state_.Workspace());
     if (!creator) return E_FAIL;
-    BString name(name_);
     ComPtr<IDataset> dataset;
-    const HRESULT hr = creator->CreateDataset(name, static_cast<ILayerDefinition*>(this), dataset.Put());
+    const HRESULT hr =
+        creator->CreateDataset(BString(state_.Name()), static_cast<ILayerDefinition*>(this), dataset.Put());
     if (FAILED(hr)) return hr;
     *object = dataset.Detach();
     return S_OK;
 }
 
 HRESULT NetCDFRasterLayerDefinition::GetNameString(BSTR* text) {
-    return Out(name_, text);
+    return state_.GetName(text);
 }

@@ -8,8 +8,8 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gp/IDataset.h"
-#include "platform/netcdf/DimensionSelections.h"
 #include "platform/netcdf/ILayerDefinition.h"
+#include "platform/netcdf/LayerDefinitionState.h"
 
 class NetCDFRasterLayerDefinition final
     : public ComObject<NetCDFRasterLayerDefinition, ILayerDefinition, IDimensionValueSetter,
@@ -46,10 +46,8 @@ class NetCDFRasterLayerDefinition final
     HRESULT GetNameString(BSTR* text) override;
 
   private:
-    ComPtr<IUnknown> dataSource_;
-    ComPtr<INetCDFWorkspace> workspace_;
-    std::u16string name_, variable_, x_, y_, band_;
+    LayerDefinitionState state_;
+    std::u16string variable_, x_, y_, band_;
     VARIANT_BOOL yFlag_ = VARIANT_FALSE;
     ComPtr<IUnknown> extent_;
-    DimensionSelections selections_;
 };

@@ -4,6 +4,7 @@
 
 #include "platform/netcdf/DimensionValues.h"
 #include "platform/netcdf/GridAxes.h"
+#include "platform/netcdf/ILayerDefinition.h"
 #include "platform/netcdf/NcError.h"
 #include "platform/netcdf/NetCDFBoundary.h"
 #include "platform/netcdf/NetCDFDimension.h"
@@ -315,6 +316,11 @@ HRESULT NetCDFWorkspace::CreateDataset(BSTR name, IUnknown* definition, IDataset
     if (dataset == nullptr) return E_POINTER;
     *dataset = nullptr;
     if (definition == nullptr) return E_INVALIDARG;
+    if (!ComPtr<INetCDFRasterSettings>::QueryFrom(definition) &&
+        (ComPtr<INetCDFFeatureSettings>::QueryFrom(definition) ||
+         ComPtr<INetCDFTableSettings>::QueryFrom(definition)))
+        return NetCDFBoundary::Fail(E_NOTIMPL,
+                                    "feature classes and tables from NetCDF variables are not made yet");
     return NetCDFBoundary::Run([&] {
         auto raster =
             NetCDFRasterDataset::Make(file_, static_cast<INetCDFWorkspace*>(this), Utf8(name), definition);
