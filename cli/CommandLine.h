@@ -1,0 +1,31 @@
+#pragma once
+// The command line of ncgp: one command with its arguments and the options that may stand anywhere.
+//
+//   ncgp list | help TOOL | run TOOL [VALUE | name=VALUE]... | register | unregister
+//   options: --env NAME=VALUE, --overwrite, --map FILE, --json, --module PATH
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ncgp {
+
+struct CommandLine {
+    std::string command;
+    std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, std::string>> environment;
+    bool overwrite = false;
+    bool json = false;
+    std::string mapFile;
+    // The tool module to load instead of the one beside the executable.
+    std::string modulePath;
+};
+
+// The parsed command line, or nothing with the reason in `error`.
+std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string* error);
+
+// The usage text.
+const char* UsageText();
+
+}  // namespace ncgp

@@ -1,0 +1,314 @@
+#include "cli/Commands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+#include "cli/InterruptCancel.h"
+#include "cli/MessageReport.h"
+#include "cli/ToolParameters.h"
+#include "nlohmann/json.hpp"
+#include "platform/gp/GpIds.h"
+#include "platform/gp/IGPEnvironment.h"
+#include "platform/runtime/BString.h"
+#include "platform/runtime/ClassTable.h"
+#include "platform/runtime/String.h"
+
+namespace ncgp {
+
+namespace {
+
+struct ToolInfo {
+    const ToolEntry* entry = nullptr;
+    ComPtr<IGPFunction> tool;
+    std::string name;
+    std::string displayName;
+};
+
+void Fail(const std::string& text) {
+    std::cerr << "ncgp: " << text << "\n";
+}
+
+std::string ToolText(IGPFunction* tool, HRESULT (IGPFunction::*getter)(BSTR*)) {
+    BString text;
+    if (FAILED((tool->*getter)(&text))) return {};
+    return text.Utf8();
+}
+
+// Every tool of the catalogue that can be created, sorted by tool name.
+std::vector<ToolInfo> CreateTools(const ToolCatalog& catalog) {
+    std::vector<ToolInfo> tools;
+    for (const ToolEntry& entry : catalog.Entries()) {
+        ToolInfo info;
+        info.entry = &entry;
+        const HRESULT hr = catalog.CreateTool(entry, &info.tool);
+        if (FAILED(hr)) {
+            Fail("cannot create the tool " + entry.className + " (" + HResultText(hr) + ")");
+            continue;
+        }
+        info.name = ToolText(info.tool.Get(), &IGPFunction::get_Name);
+        info.displayName = ToolText(info.tool.Get(), &IGPFunction::get_DisplayName);
+        if (info.name.empty()) info.name = entry.className;
+        tools.push_back(std::move(info));
+    }
+    std::sort(tools.begin(), tools.end(),
+              [](const ToolInfo& a, const ToolInfo& b) { return a.name < b.name; });
+    return tools;
+}
+
+// The tool named by its tool name or class name (without regard to case); null when none.
+bool FindTool(const ToolCatalog& catalog, const std::string& wanted, ToolInfo* found) {
+    const String key(wanted);
+    for (ToolInfo& info : CreateTools(catalog)) {
+        if (key.CompareNoCase(String(info.name).View()) == 0 ||
+            key.CompareNoCase(String(info.entry->className).View()) == 0) {
+            *found = std::move(info);
+            return true;
+        }
+    }
+    return false;
+}
+
+int UnknownTool(const std::string& name) {
+    Fail("no tool named \"" + name + "\"; \"ncgp list\" shows the tools");
+    return kExitUsage;
+}
+
+bool TakeToolArgument(const CommandLine& line, ToolInfo* info, const ToolCatalog& catalog, int* status) {
+    if (line.arguments.empty()) {
+        Fail("\"" + line.command + "\" needs a tool name");
+        *status = kExitUsage;
+        return false;
+    }
+    if (!FindTool(catalog, line.arguments[0], info)) {
+        *status = UnknownTool(line.arguments[0]);
+        return false;
+    }
+    return true;
+}
+
+ComPtr<IGPEnvironmentManager> MakeEnvironment(const CommandLine& line, std::string* error) {
+    ComPtr<IGPEnvironmentManager> environment;
+    if (FAILED(AfCreateInstance(CLSID_GPEnvironmentManager, environment.Put()))) {
+        *error = "cannot create the environment";
+        return {};
+    }
+    for (const auto& [name, value] : line.environment) {
+        const BString wideName(String(name).View());
+        const BString wideValue(String(value).View());
+        if (FAILED(environment->PutEnvironmentText(wideName.Get(), wideValue.Get()))) {
+            *error = "unknown environment \"" + name + "\" or a value it does not take: \"" + value + "\"";
+            return {};
+        }
+    }
+    if (line.overwrite) environment->PutOverwriteOutputs(VARIANT_TRUE);
+    return environment;
+}
+
+// Prints the validation's parameter messages that say something; true when one is an error.
+bool ReportValidation(IGPMessages* messages, const ToolParameters& parameters, bool json,
+                      nlohmann::json* out) {
+    bool error = false;
+    LONG count = 0;
+    if (messages != nullptr) messages->GetCount(&count);
+    for (LONG i = 0; i < count; ++i) {
+        ComPtr<IGPMessage> message;
+        if (FAILED(messages->GetMessage(i, message.Put())) || !message) continue;
+        const MessageLine line = ReadMessage(message.Get());
+        if (line.level == 0 && line.text.empty()) continue;
+        error = error || line.level >= kErrorLevel;
+        const std::string parameter = i < parameters.Count() ? parameters.Name(i) : std::string();
+        if (json) {
+            out->push_back(MessageJson(line, parameter));
+        } else {
+            std::cout << FormatMessageLine(line, parameter) << "\n";
+        }
+    }
+    return error;
+}
+
+bool ReportExecution(IGPMessages* messages, bool json, nlohmann::json* out) {
+    bool error = false;
+    LONG count = 0;
+    messages->GetCount(&count);
+    for (LONG i = 0; i < count; ++i) {
+        ComPtr<IGPMessage> message;
+        if (FAILED(messages->GetMessage(i, message.Put())) || !message) continue;
+        const MessageLine line = ReadMessage(message.Get());
+        error = error || line.level >= kErrorLevel;
+        if (json) {
+            out->push_back(MessageJson(line));
+        } else {
+            std::cout << FormatMessageLine(line) << "\n";
+        }
+    }
+    return error;
+}
+
+// Progress on stderr, one line per change of whole percent or message.
+struct ProgressPrinter {
+    LONG lastPercent = -1;
+    std::u16string lastMessage;
+
+    static void Print(void* context, LONG position, LONG minimum, LONG maximum, const OLECHAR* message) {
+        auto* self = static_cast<ProgressPrinter*>(context);
+        const LONG span = maximum - minimum;
+        const LONG percent = span > 0 ? static_cast<LONG>(100.0 * (position - minimum) / span) : -1;
+        const std::u16string text = message != nullptr ? message : u"";
+        if (percent == self->lastPercent && text == self->lastMessage) return;
+        self->lastPercent = percent;
+        self->lastMessage = text;
+        std::string line = "progress:";
+        if (percent >= 0) line += " " + std::to_string(percent) + "%";
+        if (!text.empty()) line += " " + String(text).Utf8();
+        std::cerr << line << "\n";
+    }
+};
+
+ComPtr<ITrackCancel> MakeTracker(ProgressPrinter* printer) {
+    ComPtr<ITrackCancel> tracker;
+    if (FAILED(AfCreateInstance(CLSID_TrackCancel, tracker.Put()))) return {};
+    if (auto control = ComPtr<ITrackCancelControl>::QueryFrom(tracker)) {
+        control->SetProgressCallback(&ProgressPrinter::Print, printer);
+    }
+    return tracker;
+}
+
+int Execute(IGPFunction* tool, const ToolParameters& parameters, IGPEnvironmentManager* environment,
+            bool json, nlohmann::json* report) {
+    ComPtr<IGPMessages> messages;
+    if (FAILED(AfCreateInstance(CLSID_GPMessages, messages.Put()))) {
+        Fail("cannot create the message list");
+        return kExitFailure;
+    }
+    ProgressPrinter printer;
+    ComPtr<ITrackCancel> tracker = MakeTracker(&printer);
+    if (!tracker) {
+        Fail("cannot create the cancel tracker");
+        return kExitFailure;
+    }
+    HRESULT hr = S_OK;
+    {
+        InterruptCancel interrupt(tracker.Get());
+        hr = tool->Execute(parameters.Array(), tracker.Get(), environment, messages.Get());
+    }
+    nlohmann::json lines = nlohmann::json::array();
+    const bool error = ReportExecution(messages.Get(), json, &lines);
+    if (json) {
+        (*report)["messages"] = lines;
+        (*report)["result"] = HResultText(hr);
+    }
+    if (FAILED(hr)) {
+        Fail(hr == E_ABORT ? "the run was cancelled" : "the tool failed (" + HResultText(hr) + ")");
+        return kExitFailure;
+    }
+    return error ? kExitFailure : kExitSuccess;
+}
+
+void PrintJson(const nlohmann::json& value) {
+    std::cout << value.dump(2) << "\n";
+}
+
+}  // namespace
+
+int ListTools(const CommandLine& line, const ToolCatalog& catalog) {
+    const std::vector<ToolInfo> tools = CreateTools(catalog);
+    if (line.json) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const ToolInfo& info : tools)
+            list.push_back({{"name", info.name}, {"displayName", info.displayName}});
+        PrintJson(list);
+    } else {
+        std::size_t width = 0;
+        for (const ToolInfo& info : tools) width = std::max(width, info.name.size());
+        for (const ToolInfo& info : tools) {
+            std::cout << info.name << std::string(width - info.name.size() + 2, ' ') << info.displayName
+                      << "\n";
+        }
+    }
+    return tools.size() == catalog.Entries().size() ? kExitSuccess : kExitFailure;
+}
+
+int HelpTool(const CommandLine& line, const ToolCatalog& catalog) {
+    ToolInfo info;
+    int status = kExitSuccess;
+    if (!TakeToolArgument(line, &info, catalog, &status)) return status;
+    ToolParameters parameters;
+    std::string error;
+    if (!parameters.Load(info.tool.Get(), &error)) {
+        Fail(info.name + ": " + error);
+        return kExitFailure;
+    }
+    nlohmann::json described = nlohmann::json::array();
+    if (!line.json) std::cout << info.name << " (" << info.displayName << ")\n";
+    for (LONG i = 0; i < parameters.Count(); ++i) {
+        BString text;
+        parameters.At(i)->Describe(&text);
+        if (line.json) {
+            described.push_back(text.Utf8());
+            continue;
+        }
+        std::cout << "\n" << i << ". ";
+        // Each following line of the description is indented under the first.
+        for (char c : text.Utf8()) std::cout << (c == '\n' ? std::string("\n   ") : std::string(1, c));
+        std::cout << "\n";
+    }
+    if (line.json) {
+        PrintJson({{"name", info.name}, {"displayName", info.displayName}, {"parameters", described}});
+    }
+    return kExitSuccess;
+}
+
+int RunTool(const CommandLine& line, const ToolCatalog& catalog) {
+    ToolInfo info;
+    int status = kExitSuccess;
+    if (!TakeToolArgument(line, &info, catalog, &status)) return status;
+    ToolParameters parameters;
+    std::string error;
+    if (!parameters.Load(info.tool.Get(), &error)) {
+        Fail(info.name + ": " + error);
+        return kExitFailure;
+    }
+    if (!parameters.Assign({line.arguments.begin() + 1, line.arguments.end()}, &error)) {
+        Fail(info.name + ": " + error);
+        return kExitUsage;
+    }
+    ComPtr<IGPEnvironmentManager> environment = MakeEnvironment(line, &error);
+    if (!environment) {
+        Fail(error);
+        return kExitUsage;
+    }
+    nlohmann::json report = {{"tool", info.name}};
+    ComPtr<IGPMessages> validation;
+    const HRESULT validated =
+        info.tool->Validate(parameters.Array(), VARIANT_TRUE, environment.Get(), validation.Put());
+    nlohmann::json validationLines = nlohmann::json::array();
+    const bool invalid = ReportValidation(validation.Get(), parameters, line.json, &validationLines);
+    report["validation"] = validationLines;
+    if (FAILED(validated) || invalid) {
+        if (FAILED(validated)) Fail(info.name + ": validation failed (" + HResultText(validated) + ")");
+        if (line.json) PrintJson(report);
+        return kExitFailure;
+    }
+    status = Execute(info.tool.Get(), parameters, environment.Get(), line.json, &report);
+    if (line.json) PrintJson(report);
+    return status;
+}
+
+int RegisterModule(const CommandLine& line, const ToolModule& module, bool remove) {
+    const HRESULT hr = remove ? module.UnregisterServer() : module.RegisterServer();
+    const std::string what = remove ? "unregistered" : "registered";
+    if (line.json) {
+        PrintJson({{"module", module.Path()}, {"action", what}, {"result", HResultText(hr)}});
+    } else if (SUCCEEDED(hr)) {
+        std::cout << what << " " << module.Path() << "\n";
+    }
+    if (FAILED(hr)) {
+        Fail(std::string(remove ? "unregistering" : "registering") + " the tool module failed (" +
+             HResultText(hr) + ")");
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+}  // namespace ncgp

@@ -1,0 +1,19 @@
+#pragma once
+// The commands of ncgp. Each returns the exit status: 0 success, 1 the tool failed or reported an error,
+// 2 a usage error.
+
+#include "cli/CommandLine.h"
+#include "cli/ToolCatalog.h"
+
+namespace ncgp {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+int ListTools(const CommandLine& line, const ToolCatalog& catalog);
+int HelpTool(const CommandLine& line, const ToolCatalog& catalog);
+int RunTool(const CommandLine& line, const ToolCatalog& catalog);
+int RegisterModule(const CommandLine& line, const ToolModule& module, bool remove);
+
+}  // namespace ncgp

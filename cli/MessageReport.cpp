@@ -1,0 +1,43 @@
+#include "cli/MessageReport.h"
+
+#include "platform/runtime/BString.h"
+
+namespace ncgp {
+
+std::string LevelName(LONG level) {
+    switch (level) {
+        case 0:
+            return "INFO";
+        case 50:
+            return "WARNING";
+        case kErrorLevel:
+            return "ERROR";
+        default:
+            return "LEVEL " + std::to_string(level);
+    }
+}
+
+MessageLine ReadMessage(IGPMessage* message) {
+    MessageLine line;
+    if (message == nullptr) return line;
+    BString text;
+    message->GetType(&line.level);
+    message->GetErrorCode(&line.number);
+    message->GetDescription(&text);
+    line.text = text.Utf8();
+    return line;
+}
+
+std::string FormatMessageLine(const MessageLine& line, const std::string& parameter) {
+    std::string text = LevelName(line.level) + " " + std::to_string(line.number);
+    if (!parameter.empty()) text += " [" + parameter + "]";
+    return text + ": " + line.text;
+}
+
+nlohmann::json MessageJson(const MessageLine& line, const std::string& parameter) {
+    nlohmann::json object = {{"level", LevelName(line.level)}, {"number", line.number}, {"text", line.text}};
+    if (!parameter.empty()) object["parameter"] = parameter;
+    return object;
+}
+
+}  // namespace ncgp

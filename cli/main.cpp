@@ -1,0 +1,57 @@
+// ncgp, the command-line host of the tool module.
+
+#include <iostream>
+
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/ToolCatalog.h"
+#include "cli/ToolModule.h"
+#include "platform/com/Registry.h"
+
+namespace {
+
+int Dispatch(const ncgp::CommandLine& line, const ncgp::ToolModule& module) {
+    if (line.command == "register") return ncgp::RegisterModule(line, module, false);
+    if (line.command == "unregister") return ncgp::RegisterModule(line, module, true);
+    ncgp::ToolCatalog catalog(module);
+    std::string error;
+    if (!catalog.Load(&error)) {
+        std::cerr << "ncgp: " << error << "\n";
+        return ncgp::kExitFailure;
+    }
+    if (line.command == "list") return ncgp::ListTools(line, catalog);
+    if (line.command == "help") return ncgp::HelpTool(line, catalog);
+    return ncgp::RunTool(line, catalog);
+}
+
+bool IsCommand(const std::string& command) {
+    return command == "list" || command == "help" || command == "run" || command == "register" ||
+           command == "unregister";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto line = ncgp::ParseCommandLine(argc, argv, &error);
+    if (!line) {
+        std::cerr << "ncgp: " << error << "\n\n" << ncgp::UsageText();
+        return ncgp::kExitUsage;
+    }
+    if (!IsCommand(line->command)) {
+        std::cerr << "ncgp: unknown command \"" << line->command << "\"\n\n" << ncgp::UsageText();
+        return ncgp::kExitUsage;
+    }
+    ncgp::ToolModule module;
+    if (!module.Load(line->modulePath.empty() ? ncgp::ToolModule::DefaultPath() : line->modulePath, &error)) {
+        std::cerr << "ncgp: " << error << "\n";
+        return ncgp::kExitFailure;
+    }
+    // Every tool, parameter and message is released when Dispatch returns.
+    const int status = Dispatch(*line, module);
+    if (module.CanUnloadNow() != S_OK) {
+        std::cerr << "ncgp: internal error: the tool module still has live objects at exit\n";
+        return status == ncgp::kExitSuccess ? ncgp::kExitFailure : status;
+    }
+    return status;
+}
