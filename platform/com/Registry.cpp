@@ -486,3 +486,13 @@ LONG RegistryDump(HKEY key, std::string* text) {
 std::string RegistryFilePath() {
     return RegistryStore::CurrentPath();
 }
+
+RegistryBatch::RegistryBatch()
+    : status_(RegistryStore::Instance().BeginBatch()), open_(status_ == ERROR_SUCCESS) {}
+
+LONG RegistryBatch::Finish() {
+    if (!open_) return status_;
+    open_ = false;
+    status_ = RegistryStore::Instance().EndBatch();
+    return status_;
+}

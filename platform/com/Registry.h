@@ -83,5 +83,26 @@ LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey);
 // `"Name" = "text"` for a named one, `dword:0000000a` and `hex:01,ff` for the other types. Texts are UTF-8,
 // '"' and '\' escaped with '\'. The dump covers key and everything below it.
 LONG RegistryDump(HKEY key, std::string* text);
+// Collects the changes made while it lives (by any thread of the process) into one write of the file, made
+// when the outermost batch ends: self-registration makes a couple of hundred changes, each of which would
+// otherwise be its own flushed write. The lock on the file is held meanwhile, so other processes wait for the
+// batch: keep it short. Finish() ends the batch and answers the result of the write (ERROR_SUCCESS also when
+// nothing changed); when the write fails, the batch's changes are dropped. The destructor finishes a batch
+// that was not finished.
+class RegistryBatch {
+  public:
+    RegistryBatch();
+    ~RegistryBatch() { Finish(); }
+    RegistryBatch(const RegistryBatch&) = delete;
+    RegistryBatch& operator=(const RegistryBatch&) = delete;
+    // ERROR_SUCCESS when the batch began; otherwise changes are written one by one as without a batch.
+    LONG Status() const { return status_; }
+    LONG Finish();
+
+  private:
+    LONG status_;
+    bool open_;
+};
+
 // The registry file in use (as the environment says now).
 std::string RegistryFilePath();

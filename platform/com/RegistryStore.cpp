@@ -124,7 +124,8 @@ RegistryStore::FileIdentity RegistryStore::Identify(const struct stat& st) {
 }
 
 LONG RegistryStore::Refresh() {
-    const std::string path = CurrentPath();
+    // A batch stays with the file it locked.
+    const std::string path = batchDepth_ > 0 ? path_ : CurrentPath();
     if (path != path_) {
         path_ = path;
         loaded_ = false;
@@ -200,26 +201,56 @@ LONG RegistryStore::Read(const std::function<LONG(const json& root)>& read) {
     }
 }
 
+namespace {
+// Creates the registry's folder and takes the lock shared with other processes; the descriptor or -1 with
+// *code.
+int LockFile(const std::string& path, LONG* code) {
+    std::error_code ec;
+    const std::filesystem::path target(path);
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    if (ec) {
+        *code = FromErrno(ec.value());
+        return -1;
+    }
+    const int fd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *code = FromErrno(errno);
+        return -1;
+    }
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(fd);
+            *code = ERROR_CANTWRITE;
+            return -1;
+        }
+    }
+    *code = ERROR_SUCCESS;
+    return fd;
+}
+}  // namespace
+
 LONG RegistryStore::Write(const std::function<LONG(json& root, bool* changed)>& change) {
     std::lock_guard<std::mutex> guard(lock_);
     try {
-        path_ = CurrentPath();
-        std::error_code ec;
-        const std::filesystem::path target(path_);
-        if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-        if (ec) return FromErrno(ec.value());
-        Descriptor lockFile(::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-        if (lockFile.fd < 0) return FromErrno(errno);
-        while (::flock(lockFile.fd, LOCK_EX) != 0) {
-            if (errno != EINTR) return ERROR_CANTWRITE;
+        LONG code = ERROR_SUCCESS;
+        Descriptor lockFile(-1);
+        if (batchDepth_ == 0) {
+            path_ = CurrentPath();
+            lockFile.fd = LockFile(path_, &code);
+            if (lockFile.fd < 0) return code;
         }
         // Under the file lock the tree is current: another process may have written since the last read.
-        LONG code = Refresh();
+        code = Refresh();
         if (code != ERROR_SUCCESS) return code;
         json before = root_;
         bool changed = false;
         code = change(root_, &changed);
-        if (code == ERROR_SUCCESS && changed) code = Save(root_);
+        if (code == ERROR_SUCCESS && changed) {
+            if (batchDepth_ > 0)
+                batchDirty_ = true;
+            else
+                code = Save(root_);
+        }
         if (code != ERROR_SUCCESS) root_ = std::move(before);
         return code;  // the file lock goes with the descriptor
     } catch (const std::bad_alloc&) {
@@ -227,4 +258,38 @@ LONG RegistryStore::Write(const std::function<LONG(json& root, bool* changed)>& 
     } catch (...) {
         return ERROR_INVALID_DATA;
     }
+}
+
+LONG RegistryStore::BeginBatch() {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (batchDepth_ > 0) {
+        ++batchDepth_;
+        return ERROR_SUCCESS;
+    }
+    path_ = CurrentPath();
+    LONG code = ERROR_SUCCESS;
+    batchLockFd_ = LockFile(path_, &code);
+    if (batchLockFd_ < 0) return code;
+    batchDepth_ = 1;
+    batchDirty_ = false;
+    return ERROR_SUCCESS;
+}
+
+LONG RegistryStore::EndBatch() {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (batchDepth_ == 0) return ERROR_INVALID_PARAMETER;
+    if (--batchDepth_ > 0) return ERROR_SUCCESS;
+    LONG code = ERROR_SUCCESS;
+    if (batchDirty_) {
+        try {
+            code = Save(root_);
+        } catch (...) {
+            code = ERROR_NOT_ENOUGH_MEMORY;
+        }
+        if (code != ERROR_SUCCESS) loaded_ = false;  // drop what could not be written
+    }
+    batchDirty_ = false;
+    ::close(batchLockFd_);
+    batchLockFd_ = -1;
+    return code;
 }

@@ -24,6 +24,12 @@ class RegistryStore {
     // *changed, the tree is written to the file. A failed write leaves the tree as it was before the change.
     LONG Write(const std::function<LONG(nlohmann::json& root, bool* changed)>& change);
 
+    // Between BeginBatch and the matching EndBatch (they nest), the file lock is held and changes are written
+    // once, by the outermost EndBatch. EndBatch answers the result of that write; when it fails, the changes
+    // are dropped and the tree is read again from the file.
+    LONG BeginBatch();
+    LONG EndBatch();
+
     // The file that the environment designates now.
     static std::string CurrentPath();
 
@@ -46,4 +52,7 @@ class RegistryStore {
     nlohmann::json root_;
     FileIdentity identity_;
     bool loaded_ = false;
+    int batchDepth_ = 0;
+    int batchLockFd_ = -1;
+    bool batchDirty_ = false;
 };

@@ -159,6 +159,26 @@ TEST(Registry, WritesAreAtomicAndLeaveNoTemporaryFiles) {
     EXPECT_EQ(files, (std::vector<std::string>{"registry.json", "registry.json.lock"}));
 }
 
+TEST(Registry, BatchWritesTheFileOnceAtItsEnd) {
+    TemporaryRegistry reg;
+    RegCloseKey(Create(HKEY_CLASSES_ROOT, u"Before"));
+    const std::string before = ReadFile(reg.File());
+    {
+        RegistryBatch outer;
+        ASSERT_EQ(outer.Status(), ERROR_SUCCESS);
+        {
+            RegistryBatch inner;
+            HKEY key = Create(HKEY_CLASSES_ROOT, u"During\\Batch");
+            EXPECT_EQ(SetText(key, nullptr, u"x"), ERROR_SUCCESS);
+            RegCloseKey(key);
+        }
+        EXPECT_EQ(ReadFile(reg.File()), before);                                  // nothing written yet
+        EXPECT_NE(Dump().find("During\\Batch\n  @ = \"x\""), std::string::npos);  // but visible here
+        EXPECT_EQ(outer.Finish(), ERROR_SUCCESS);
+    }
+    EXPECT_NE(ReadFile(reg.File()).find("Batch"), std::string::npos);
+}
+
 TEST(Registry, CorruptFileIsAnErrorAndIsNotOverwritten) {
     TemporaryRegistry reg;
     RegCloseKey(Create(HKEY_CLASSES_ROOT, u"Fine"));
