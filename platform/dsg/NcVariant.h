@@ -19,13 +19,13 @@ class NcVariantArray {
     NcVariantArray() = default;
 
     bool bEmpty() const;
-    size_t size() const { return values_.size(); }
+    size_t size() const;
     const NcVariant& operator[](size_t i) const;
 
     // Filling, for the reader: the array keeps its storage between features.
     void Resize(size_t n);
     NcVariant& At(size_t i);
-    void Clear() { values_.clear(); }
+    void Clear();
 
     bool operator==(const NcVariantArray&) const;
 
