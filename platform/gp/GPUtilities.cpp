@@ -11,6 +11,7 @@
 #include "platform/gp/IArray.h"
 #include "platform/gp/IDataset.h"
 #include "platform/gp/IGPDataElementValue.h"
+#include "platform/gp/IGPLayerFactory.h"
 #include "platform/gp/IGPParameter.h"
 #include "platform/gp/PathUtility.h"
 #include "platform/runtime/BString.h"
@@ -157,7 +158,22 @@ static HRESULT ValueFor(IDataset* dataset, const CLSID& clsid, bool byName, IGPV
     return S_OK;
 }
 
+// The map layer library's factory; null when no such library is loaded.
+static ComPtr<IGPLayerFactory> LayerFactory() {
+    ComPtr<IGPLayerFactory> factory;
+    if (FAILED(AfCreateInstance(CLSID_GPLayerFactory, factory.Put()))) return nullptr;
+    return factory;
+}
+
 HRESULT GPUtilities::MakeValueFromDataset(IDataset* dataset, IGPValue** value) {
+    if (value == nullptr) return E_POINTER;
+    *value = nullptr;
+    if (dataset == nullptr) return E_POINTER;
+    // A layer of the map library becomes that library's layer value.
+    if (auto factory = LayerFactory()) {
+        HRESULT hr = factory->MakeLayerValue(dataset, value);
+        if (FAILED(hr) || hr == S_OK) return hr;
+    }
     LONG category = GPDatasetAny;
     if (dataset) dataset->GetCategory(&category);
     const bool inMap = category == GPDatasetLayer || category == GPDatasetTableView;
@@ -184,10 +200,13 @@ HRESULT GPUtilities::CheckOutputValue(IGPValue* value) {
     return E_FAIL;
 }
 
-HRESULT GPUtilities::CreateLayer(IDataset*, LONG, const OLECHAR*, LONG, IUnknown** layer) {
+HRESULT GPUtilities::CreateLayer(IDataset* dataset, LONG kind, const OLECHAR* name, LONG reserved,
+                                 IUnknown** layer) {
     if (layer == nullptr) return E_POINTER;
     *layer = nullptr;
-    return E_NOTIMPL;
+    auto factory = LayerFactory();
+    if (!factory) return REGDB_E_CLASSNOTREG;
+    return factory->CreateLayer(dataset, kind, name, reserved, layer);
 }
 
 HRESULT GPUtilities::RegisterOutputDataset(IDataset* dataset, LONG) {

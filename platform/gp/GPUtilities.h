@@ -20,7 +20,7 @@ class GPUtilities final : public ComObject<GPUtilities, IGPUtilities, IGPUtiliti
     HRESULT MakeValueFromTableView(IDataset* dataset, IGPValue** value) override;
     HRESULT CheckOutputValue(IGPValue* value) override;
     // IGPUtilitiesEx
-    // Layers belong to the map objects, which this area does not have: E_NOTIMPL until they take it over.
+    // Layers are made by the map layer library through its IGPLayerFactory (REGDB_E_CLASSNOTREG without it).
     HRESULT CreateLayer(IDataset* dataset, LONG kind, const OLECHAR* name, LONG reserved,
                         IUnknown** layer) override;
     HRESULT RegisterOutputDataset(IDataset* dataset, LONG flags) override;
