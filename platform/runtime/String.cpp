@@ -34,7 +34,7 @@ int FindFolded(std::u16string_view text, std::u16string_view what, std::size_t s
 
 String::String(std::string_view utf8) : s_(UTF8Util::ToUtf16(utf8)) {}
 
-String& String::Format(const OLECHAR* format, ...) {
+String& String::FormatArgs(const OLECHAR* format, ...) {
     va_list args;
     va_start(args, format);
     FormatV(format, args);

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/com/Types.h"
 #include "platform/runtime/BString.h"
@@ -25,7 +26,14 @@ class String {
 
     // Replaces the contents with the formatted text (WideFormat: %s takes a wide text, %hs a UTF-8 text, "l"
     // is 32-bit).
-    String& Format(const OLECHAR* format, ...);
+    // Only numbers, characters and pointers can be passed: a BString or String argument is refused at compile
+    // time (pass .Get() or .c_str()), where C varargs would read garbage.
+    template <class... Args>
+    String& Format(const OLECHAR* format, Args... args) {
+        static_assert((std::is_scalar_v<Args> && ...),
+                      "String::Format takes numbers and pointers; pass texts as .Get()/.c_str()");
+        return FormatArgs(format, args...);
+    }
     String& FormatV(const OLECHAR* format, va_list args);
 
     std::uint32_t GetLength() const { return static_cast<std::uint32_t>(s_.size()); }
@@ -88,5 +96,7 @@ class String {
     friend bool operator<(const String& a, const String& b) { return a.s_ < b.s_; }
 
   private:
+    String& FormatArgs(const OLECHAR* format, ...);
+
     std::u16string s_;
 };

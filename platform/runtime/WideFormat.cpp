@@ -346,7 +346,7 @@ std::u16string FormatV(const char16_t* format, va_list args) {
     return out;
 }
 
-std::u16string Format(const char16_t* format, ...) {
+std::u16string FormatArgs(const char16_t* format, ...) {
     va_list args;
     va_start(args, format);
     std::u16string r = FormatV(format, args);

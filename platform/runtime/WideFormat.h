@@ -13,8 +13,15 @@
 
 #include <cstdarg>
 #include <string>
+#include <type_traits>
 
 namespace WideFormat {
 std::u16string FormatV(const char16_t* format, va_list args);
-std::u16string Format(const char16_t* format, ...);
+std::u16string FormatArgs(const char16_t* format, ...);
+// Only numbers, characters and pointers can be passed (checked at compile time).
+template <class... Args>
+std::u16string Format(const char16_t* format, Args... args) {
+    static_assert((std::is_scalar_v<Args> && ...), "WideFormat::Format takes numbers and pointers");
+    return FormatArgs(format, args...);
+}
 }  // namespace WideFormat
