@@ -246,3 +246,32 @@ TEST(NetCDFRasterDataset, DefinitionOpensItsDatasetAndDatasetKnowsItsWorkspace) 
     EXPECT_EQ(raster->GetRasterDataset(again.Put()), S_OK);
     EXPECT_TRUE(again);
 }
+
+// NetCDF-4: unsigned pixels, a fill value, a south-to-north y in kilometres, and a group the root does not
+// show.
+TEST(NetCDFRasterDataset, NetCDF4FileWithUnsignedPixels) {
+    auto raster = Create(Define("ascending_groups.nc4", "counts", "x", "y"));
+    ASSERT_TRUE(raster);
+    LONG type = 0;
+    raster->GetPixelType(&type);
+    EXPECT_EQ(type, RasterPixelUInt16);
+    double noData = 0;
+    EXPECT_EQ(raster->GetNoDataValue(&noData), S_OK);
+    EXPECT_EQ(noData, 65535);
+    const auto expected =
+        NorthFirst(ReadDirect("ascending_groups.nc4", "counts", {0, 0, 0}, {1, 3, 2}), 2, true);
+    EXPECT_EQ(ReadAll(raster.Get()), expected);
+    std::uint16_t window[2] = {};
+    ASSERT_EQ(raster->ReadBlock(0, 0, 1, 1, 2, RasterPixelUInt16, window, sizeof window), S_OK);
+    EXPECT_EQ(window[0], 3);  // rows 1 and 2 from the north: y = 2 and y = 1
+    EXPECT_EQ(window[1], 1);
+
+    auto ws = OpenWorkspace("ascending_groups.nc4");
+    ComPtr<IStringArray> names;
+    ws->GetVariables(names.Put());
+    EXPECT_EQ(Texts(names.Get()), (std::vector<std::string>{"y", "x", "time", "counts", "label"}));
+    auto helper = MakeHelper();
+    BString list, other;
+    ASSERT_EQ(helper->GetDimensionValueList(ws.Get(), B("time"), B(", "), &list, &other), S_OK);
+    EXPECT_EQ(list.Utf8(), "2020-01-01, 2020-01-01T12:00:00");
+}
