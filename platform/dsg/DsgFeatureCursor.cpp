@@ -15,7 +15,9 @@ namespace {
 constexpr size_t kFeatureBlock = 4096;        // features per block of instance values
 constexpr size_t kGap = 64;                   // positions this close are read together, the gap with them
 constexpr size_t kMaxRead = size_t{1} << 20;  // elements per observation read
-constexpr size_t kWindow = size_t{1} << 16;   // elements read ahead
+// One feature's observations are held at once (the records carry them); a file claiming more is refused.
+constexpr size_t kMaxFeatureObservations = size_t{1} << 27;
+constexpr size_t kWindow = size_t{1} << 16;  // elements read ahead
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
@@ -110,6 +112,10 @@ void DsgFeatureCursor::BuildInvertedIndex() {
     const VornNetCDFDSG::DsgLayout& layout = entry_->Layout();
     const Variable& index = *entry_->Coords().index;
     const size_t obsLength = entry_->Schema().DimLength(layout.obsDim);
+    if (featureCount_ > kMaxFeatureObservations) {
+        file_->Fail("indexed ragged file with " + std::to_string(featureCount_) +
+                    " instances is not supported");
+    }
     if (obsLength > std::numeric_limits<uint32_t>::max()) {
         file_->Fail("indexed ragged file with more than 4294967295 observations is not supported");
     }
@@ -144,6 +150,13 @@ void DsgFeatureCursor::Positions(size_t i, std::vector<size_t>& out) {
     out.clear();
     const VornNetCDFDSG::DsgLayout& layout = entry_->Layout();
     const size_t obsLength = entry_->Schema().DimLength(layout.obsDim);
+    auto check = [&](size_t n) {
+        if (n > kMaxFeatureObservations) {
+            file_->Fail("feature " + std::to_string(i) + " has " + std::to_string(n) +
+                        " observations, more than the " + std::to_string(kMaxFeatureObservations) +
+                        " the reader holds at once");
+        }
+    };
     switch (layout.representation) {
         case Representation::ContiguousRagged: {
             while (raggedNext_ < i) {
@@ -155,14 +168,17 @@ void DsgFeatureCursor::Positions(size_t i, std::vector<size_t>& out) {
             if (raggedStart_ > obsLength || count > obsLength - raggedStart_) {
                 file_->Fail("ragged counts overrun the observation dimension");
             }
+            check(count);
             for (size_t j = 0; j < count; ++j) out.push_back(raggedStart_ + j);
             break;
         }
         case Representation::IndexedRagged:
+            check(indexOffsets_[i + 1] - indexOffsets_[i]);
             for (uint64_t j = indexOffsets_[i]; j < indexOffsets_[i + 1]; ++j)
                 out.push_back(indexPositions_[j]);
             break;
         default:
+            check(obsLength);
             for (size_t j = 0; j < obsLength; ++j) out.push_back(j);
             break;
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/dsg/ClassicHeaderCheck.h"
 #include "platform/dsg/DsgException.h"
 
 namespace VornNetCDFDSG {
@@ -86,6 +87,9 @@ bool IsAtomicType(nc_type type) {
 
 std::shared_ptr<NcFile> NcFile::Open(const std::filesystem::path& path) {
     const std::string text = path.string();
+    if (const std::optional<std::string> problem = ClassicHeaderCheck::Check(path)) {
+        throw VornDSG::Exception(text, "cannot be opened as NetCDF (" + *problem + ")");
+    }
     int ncid = -1;
     const int status = nc_open(text.c_str(), NC_NOWRITE, &ncid);
     if (status != NC_NOERR) {

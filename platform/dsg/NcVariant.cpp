@@ -19,6 +19,14 @@ void NcVariantArray::Resize(size_t n) {
     values_.resize(n);
 }
 
+size_t NcVariantArray::size() const {
+    return values_.size();
+}
+
+void NcVariantArray::Clear() {
+    values_.clear();
+}
+
 NcVariant& NcVariantArray::At(size_t i) {
     return values_[i];
 }

@@ -1,0 +1,173 @@
+#include "platform/dsg/ClassicHeaderCheck.h"
+
+#include <netcdf.h>
+
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
+namespace VornNetCDFDSG {
+namespace {
+
+constexpr uint32_t kDimensionTag = 0x0A;
+constexpr uint32_t kVariableTag = 0x0B;
+constexpr uint32_t kAttributeTag = 0x0C;
+
+struct Failure {
+    std::string text;
+};
+
+class HeaderReader {
+  public:
+    HeaderReader(std::ifstream& in, uint64_t fileSize, int version)
+        : in_(in), fileSize_(fileSize), version_(version) {}
+
+    uint64_t Word(int bytes) {
+        unsigned char b[8] = {};
+        Need(static_cast<uint64_t>(bytes));
+        in_.read(reinterpret_cast<char*>(b), bytes);
+        if (!in_) throw Failure{"header ends early"};
+        pos_ += static_cast<uint64_t>(bytes);
+        uint64_t v = 0;
+        for (int i = 0; i < bytes; ++i) v = (v << 8) | b[i];
+        return v;
+    }
+    uint64_t Count() { return Word(version_ == 5 ? 8 : 4); }
+    uint64_t Offset() { return Word(version_ == 1 ? 4 : 8); }
+
+    void Need(uint64_t bytes) const {
+        if (bytes > fileSize_ || pos_ > fileSize_ - bytes)
+            throw Failure{"header runs past the end of the file"};
+    }
+    void Skip(uint64_t bytes) {
+        Need(bytes);
+        in_.seekg(static_cast<std::streamoff>(bytes), std::ios::cur);
+        pos_ += bytes;
+    }
+    void Name() {
+        const uint64_t n = Count();
+        if (n == 0 || n > NC_MAX_NAME) throw Failure{"a name of " + std::to_string(n) + " bytes"};
+        Skip((n + 3) / 4 * 4);
+    }
+    static uint64_t TypeSize(uint64_t type, int version) {
+        switch (type) {
+            case NC_BYTE:
+            case NC_CHAR:
+                return 1;
+            case NC_SHORT:
+                return 2;
+            case NC_INT:
+            case NC_FLOAT:
+                return 4;
+            case NC_DOUBLE:
+                return 8;
+            default:
+                break;
+        }
+        if (version != 5) return 0;
+        switch (type) {
+            case NC_UBYTE:
+                return 1;
+            case NC_USHORT:
+                return 2;
+            case NC_UINT:
+                return 4;
+            case NC_INT64:
+            case NC_UINT64:
+                return 8;
+            default:
+                return 0;
+        }
+    }
+    void Attributes() {
+        const uint64_t tag = Word(4), n = Count();
+        if (tag == 0 && n == 0) return;
+        if (tag != kAttributeTag) throw Failure{"an attribute list with a bad tag"};
+        for (uint64_t i = 0; i < n; ++i) {
+            Name();
+            const uint64_t size = TypeSize(Word(4), version_);
+            if (size == 0) throw Failure{"an attribute of unknown type"};
+            const uint64_t count = Count();
+            if (count > fileSize_ / size) throw Failure{"an attribute longer than the file"};
+            Skip((count * size + 3) / 4 * 4);
+        }
+    }
+    uint64_t Position() const { return pos_; }
+    uint64_t FileSize() const { return fileSize_; }
+    int Version() const { return version_; }
+
+  private:
+    std::ifstream& in_;
+    uint64_t fileSize_;
+    int version_;
+    uint64_t pos_ = 4;
+};
+
+void Walk(HeaderReader& r) {
+    const uint64_t numrecs = r.Count();
+    const bool streaming = numrecs == (r.Version() == 5 ? UINT64_MAX : 0xFFFFFFFFu);
+    std::vector<uint64_t> dims;
+    const uint64_t dimTag = r.Word(4), ndims = r.Count();
+    if (!(dimTag == 0 && ndims == 0)) {
+        if (dimTag != kDimensionTag) throw Failure{"a dimension list with a bad tag"};
+        for (uint64_t i = 0; i < ndims; ++i) {
+            r.Name();
+            dims.push_back(r.Count());
+        }
+    }
+    r.Attributes();
+    const uint64_t varTag = r.Word(4), nvars = r.Count();
+    if (varTag == 0 && nvars == 0) return;
+    if (varTag != kVariableTag) throw Failure{"a variable list with a bad tag"};
+    for (uint64_t v = 0; v < nvars; ++v) {
+        r.Name();
+        const uint64_t rank = r.Count();
+        if (rank > NC_MAX_VAR_DIMS) throw Failure{"a variable of " + std::to_string(rank) + " dimensions"};
+        long double elements = 1;
+        bool record = false;
+        for (uint64_t d = 0; d < rank; ++d) {
+            const uint64_t id = r.Count();
+            if (id >= dims.size()) throw Failure{"a variable with an unknown dimension"};
+            if (dims[id] == 0 && d == 0) {
+                record = true;
+            } else {
+                elements *= static_cast<long double>(dims[id]);
+            }
+        }
+        r.Attributes();
+        const uint64_t size = HeaderReader::TypeSize(r.Word(4), r.Version());
+        if (size == 0) throw Failure{"a variable of unknown type"};
+        r.Count();  // vsize: NetCDF-C computes its own
+        const uint64_t begin = r.Offset();
+        const long double records = record ? (streaming ? 0.0L : static_cast<long double>(numrecs)) : 1.0L;
+        const long double end = static_cast<long double>(begin) + elements * size * (record ? 1 : records);
+        if (record && records > 0 && static_cast<long double>(begin) > r.FileSize()) {
+            throw Failure{"a record variable whose data begin past the end of the file"};
+        }
+        if (!record && elements > 0 && end > static_cast<long double>(r.FileSize())) {
+            throw Failure{"a variable whose data lie past the end of the file (a truncated file?)"};
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> ClassicHeaderCheck::Check(const std::filesystem::path& path) {
+    std::error_code ec;
+    const uint64_t size = std::filesystem::file_size(path, ec);
+    if (ec) return std::nullopt;  // NetCDF-C reports what is wrong with the path
+    std::ifstream in(path, std::ios::binary);
+    char magic[4] = {};
+    if (!in.read(magic, 4) || magic[0] != 'C' || magic[1] != 'D' || magic[2] != 'F') return std::nullopt;
+    const int version = magic[3];
+    if (version != 1 && version != 2 && version != 5) return std::nullopt;
+    HeaderReader reader(in, size, version);
+    try {
+        Walk(reader);
+    } catch (const Failure& f) {
+        return "damaged NetCDF header: " + f.text;
+    }
+    return std::nullopt;
+}
+
+}  // namespace VornNetCDFDSG

@@ -1,0 +1,20 @@
+#pragma once
+// A check of a classic-format (CDF-1, CDF-2, CDF-5) header before NetCDF-C reads it. NetCDF-C trusts the
+// lengths in the header: a damaged file can make it copy a name longer than NC_MAX_NAME into the caller's
+// buffer or allocate gigabytes. The check walks the header and refuses names that are too long, counts and
+// values that run past the end of the file, unknown types, and variables whose data would lie past the end of
+// the file.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace VornNetCDFDSG {
+
+class ClassicHeaderCheck {
+  public:
+    // The problem found, or nullopt for a sound header and for files that are not classic format.
+    static std::optional<std::string> Check(const std::filesystem::path& path);
+};
+
+}  // namespace VornNetCDFDSG
