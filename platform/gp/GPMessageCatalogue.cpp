@@ -61,6 +61,7 @@ constexpr Entry kEntries[] = {
     {GPMsgText, u"%s"},
     {GPMsgWrongWorkspace, u"%s is not a workspace of an allowed kind."},
     {GPMsgSucceeded, u"Succeeded: %s"},
+    {GPMsgNoHostTool, u"There is no host tool named %s."},
 };
 
 std::u16string NumberText(LONG number) {

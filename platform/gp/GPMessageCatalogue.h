@@ -25,6 +25,7 @@ enum GPFrameworkMessage : LONG {
     GPMsgText = 9013,
     GPMsgWrongWorkspace = 9014,
     GPMsgSucceeded = 9015,
+    GPMsgNoHostTool = 9016,
 };
 
 namespace GPMessageCatalogue {

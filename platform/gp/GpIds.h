@@ -84,6 +84,11 @@ NCGP_GP_IID(IID_ITrackCancelControl, 103);
 NCGP_GP_IID(IID_IName, 110);
 NCGP_GP_IID(IID_IDataset, 111);
 
+// Running host tools by name.
+NCGP_GP_IID(IID_IAddJoinA, 120);
+NCGP_GP_IID(IID_IAddJoinB, 121);
+NCGP_GP_IID(IID_IGPToolResult, 122);
+
 // The one tool class identifier that every tool of the module hands to GPFunctionBase.
 NCGP_GP_CLSID(ToolBaseGuid, 1);
 
@@ -100,6 +105,8 @@ NCGP_GP_CLSID(CLSID_PathUtility, 18);
 NCGP_GP_CLSID(CLSID_GPUtilities, 19);
 NCGP_GP_CLSID(CLSID_TrackCancel, 20);
 NCGP_GP_CLSID(CLSID_StepProgressor, 21);
+NCGP_GP_CLSID(CLSID_ToolRunner, 22);
+NCGP_GP_CLSID(CLSID_ToolArgumentArray, 23);
 
 // Data types.
 NCGP_GP_CLSID(CLSID_StringDataType, 40);
