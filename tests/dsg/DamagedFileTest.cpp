@@ -1,0 +1,53 @@
+#include <fstream>
+
+#include "DsgTestSupport.h"
+
+namespace {
+
+using namespace DsgTest;
+
+void WriteBigEndian(const std::filesystem::path& file, std::streamoff at, uint32_t value) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(at);
+    const char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 8), static_cast<char>(value)};
+    f.write(bytes, 4);
+}
+
+TEST(DamagedFile, ClassicHeadersAreCheckedBeforeNetCDFReadsThem) {
+    TempDir dir;
+    // Offset 16 of a classic file is the length of the first dimension's name.
+    const auto longName = dir.Copy("timeseries_orthogonal.nc", "long_name.nc");
+    WriteBigEndian(longName, 16, 5000);
+    const auto hugeName = dir.Copy("timeseries_orthogonal.nc", "huge_name.nc");
+    WriteBigEndian(hugeName, 16, 0xF0000000u);
+    const auto badTag = dir.Copy("timeseries_orthogonal.nc", "bad_tag.nc");
+    WriteBigEndian(badTag, 8, 0x0Bu);
+    const auto truncated = dir.Copy("timeseries_orthogonal.nc", "truncated.nc");
+    std::filesystem::resize_file(truncated, std::filesystem::file_size(truncated) - 8);
+    const auto headerOnly = dir.Path() / "header_only.nc";
+    std::ofstream(headerOnly, std::ios::binary) << "CDF\x01";
+    struct Case {
+        std::filesystem::path file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {longName, "damaged NetCDF header: a name of 5000 bytes"},
+        {hugeName, "damaged NetCDF header: a name of 4026531840 bytes"},
+        {badTag, "damaged NetCDF header: a dimension list with a bad tag"},
+        {truncated, "data lie past the end of the file"},
+        {headerOnly, "damaged NetCDF header: header runs past the end of the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        const std::string error = ErrorOf([&] { VornDSG::DsgEntry::Open(c.file, nullptr); });
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(error.rfind(c.file.string(), 0), 0u) << error;
+    }
+    // The check passes every sound fixture, classic and NetCDF-4 alike.
+    for (const char* fixture : {"timeseries_orthogonal.nc", "point.nc4", "timeseries_contiguous.nc4"}) {
+        EXPECT_NO_THROW(OpenEntry(fixture)) << fixture;
+    }
+}
+
+}  // namespace
