@@ -136,6 +136,27 @@ HRESULT GPParameterObject::PutValidated(VARIANT_BOOL validated) {
     validated_ = validated != VARIANT_FALSE;
     return S_OK;
 }
+HRESULT GPParameterObject::PutValueFromText(const OLECHAR* text, BSTR* error) {
+    if (error) *error = nullptr;
+    if (!dataType_) {
+        if (error) GPText::CopyOut(u"The parameter has no data type.", error);
+        return E_UNEXPECTED;
+    }
+    ComPtr<IGPValue> value;
+    auto codes = ComPtr<ICodedValueDomain>::QueryFrom(domain_);
+    ComPtr<IGPValue> code;
+    if (codes && !GPText::View(text).empty() && codes->FindValue(text, code.Put()) == S_OK && code) {
+        value = GPValueCopy::Of(code.Get());
+    } else {
+        HRESULT hr = dataType_->ParseValue(text, value.Put(), error);
+        if (FAILED(hr)) return hr;
+    }
+    value_ = value;
+    GiveTableItsColumns();
+    altered_ = true;
+    return S_OK;
+}
+
 HRESULT GPParameterObject::GetAltered(VARIANT_BOOL* altered) {
     return Flag(altered_, altered);
 }

@@ -47,6 +47,7 @@ class GPParameterObject final
     HRESULT AddDependency(const OLECHAR* name) override;
     HRESULT PutAltered(VARIANT_BOOL altered) override;
     HRESULT PutValidated(VARIANT_BOOL validated) override;
+    HRESULT PutValueFromText(const OLECHAR* text, BSTR* error) override;
     // IGPParameterState
     HRESULT GetAltered(VARIANT_BOOL* altered) override;
     HRESULT GetValidated(VARIANT_BOOL* validated) override;

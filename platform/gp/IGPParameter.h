@@ -60,6 +60,11 @@ struct IGPParameterEdit : IUnknown {
     virtual HRESULT AddDependency(const OLECHAR* name) = 0;
     virtual HRESULT PutAltered(VARIANT_BOOL altered) = 0;
     virtual HRESULT PutValidated(VARIANT_BOOL validated) = 0;
+    // Sets the value from a user's text and marks the parameter altered: a name or value of the parameter's
+    // coded-value domain gives that code's value (so "INCLUDE_SUBDIRECTORIES" reads as true); any other text
+    // is read by the data type. E_INVALIDARG with the reason in error (may be null) when the text does not
+    // fit; the value is then unchanged.
+    virtual HRESULT PutValueFromText(const OLECHAR* text, BSTR* error) = 0;
 
   protected:
     ~IGPParameterEdit() = default;

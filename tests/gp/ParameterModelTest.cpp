@@ -139,3 +139,35 @@ TEST(ParameterModel, ParameterDescribesItselfForHelp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParameterModel, ValueFromTextUsesTheCodedNamesFirst) {
+    auto codes = Make<ICodedValueDomain>(CLSID_CodedValueDomain);
+    auto boolean = Make<IGPDataType>(CLSID_BooleanDataType);
+    codes->AddStringCodes(u"TRUE,FALSE", u"INCLUDE_SUBDIRECTORIES,DO_NOT_INCLUDE_SUBDIRECTORIES",
+                          boolean.Get());
+    auto parameter =
+        MakeParameter(u"include_subdirectories", 0, 1, boolean, nullptr, ComPtr<IGPDomain>::QueryFrom(codes));
+    BString error;
+    ASSERT_EQ(parameter->PutValueFromText(u"include_subdirectories", &error), S_OK);
+    ComPtr<IGPValue> value;
+    ComPtr<IGPParameter>::QueryFrom(parameter)->GetValue(value.Put());
+    EXPECT_EQ(TextOf(value.Get()), u"true");
+    VARIANT_BOOL altered = VARIANT_FALSE;
+    ComPtr<IGPParameterState>::QueryFrom(parameter)->GetAltered(&altered);
+    EXPECT_EQ(altered, VARIANT_TRUE);
+    // The code's value is copied, so the domain keeps its own.
+    ComPtr<IGPBoolean>::QueryFrom(value)->SetValue(VARIANT_FALSE);
+    ComPtr<IGPValue> code;
+    codes->GetValue(0, code.Put());
+    EXPECT_EQ(TextOf(code.Get()), u"true");
+
+    ASSERT_EQ(parameter->PutValueFromText(u"false", &error), S_OK);
+    EXPECT_EQ(parameter->PutValueFromText(u"sometimes", &error), E_INVALIDARG);
+    EXPECT_FALSE(error.IsEmpty());
+    ComPtr<IGPParameter>::QueryFrom(parameter)->GetValue(value.Put());
+    EXPECT_EQ(TextOf(value.Get()), u"false");
+}
+
+}  // namespace
