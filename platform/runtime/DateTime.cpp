@@ -322,3 +322,20 @@ BOOL SystemTimeToFileTime(const SYSTEMTIME* time, FILETIME* out) {
     *out = ft;
     return 1;
 }
+
+HRESULT FileTimeToAutomationDate(const FILETIME& fileTime, DATE* out) {
+    if (out == nullptr) return E_POINTER;
+    DateTime t;
+    if (!DateTime::FromFileTime(fileTime, &t)) return E_INVALIDARG;
+    *out = t.ToAutomationDate();
+    return S_OK;
+}
+
+HRESULT AutomationDateToFileTime(DATE date, FILETIME* out) {
+    if (out == nullptr) return E_POINTER;
+    DateTime t;
+    FILETIME ft{};
+    if (!DateTime::FromAutomationDate(date, &t) || !t.ToFileTime(&ft)) return E_INVALIDARG;
+    *out = ft;
+    return S_OK;
+}

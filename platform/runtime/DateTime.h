@@ -78,3 +78,10 @@ int VariantTimeToSystemTime(DATE date, SYSTEMTIME* out);
 int SystemTimeToVariantTime(const SYSTEMTIME* time, DATE* out);
 BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* out);
 BOOL SystemTimeToFileTime(const SYSTEMTIME* time, FILETIME* out);
+
+// File time to automation date and back, without the millisecond steps of SYSTEMTIME on the way in (the
+// automation date itself rounds to the millisecond on the way back). E_POINTER for a null out-pointer;
+// E_INVALIDARG, with *out unchanged, for a moment outside the years 1 to 9999 (or before 1601 for a file
+// time).
+HRESULT FileTimeToAutomationDate(const FILETIME& fileTime, DATE* out);
+HRESULT AutomationDateToFileTime(DATE date, FILETIME* out);

@@ -134,5 +134,16 @@ TEST(DateTime, FileTimes) {
     EXPECT_FALSE(SystemTimeToVariantTime(&st, &d));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     EXPECT_FALSE(VariantTimeToSystemTime(std::nan(""), &st));
+
+    // Sub-millisecond ticks reach the automation date; the way back rounds to the millisecond.
+    const std::uint64_t noonPlus = unixEpoch + 432'000'000'000ull + 1'234ull;  // 12:00:00.0001234
+    FILETIME precise{static_cast<DWORD>(noonPlus & 0xFFFFFFFF), static_cast<DWORD>(noonPlus >> 32)};
+    ASSERT_EQ(FileTimeToAutomationDate(precise, &d), S_OK);
+    EXPECT_NEAR(d, 25569.5 + 1234.0 / 864e9, 1e-11);
+    ASSERT_EQ(AutomationDateToFileTime(d, &back), S_OK);
+    EXPECT_EQ((static_cast<std::uint64_t>(back.dwHighDateTime) << 32) | back.dwLowDateTime,
+              unixEpoch + 432'000'000'000ull);
+    EXPECT_EQ(AutomationDateToFileTime(-109206.0, &back), E_INVALIDARG);  // 1600-12-31
+    EXPECT_EQ(FileTimeToAutomationDate(precise, nullptr), E_POINTER);
 }
 }  // namespace
