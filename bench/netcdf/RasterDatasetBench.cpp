@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -117,13 +118,25 @@ double MakeLayerSeconds(const std::string& path) {
     return Median(runs);
 }
 
+// What a user would run to look at the file's header: ncdump -h, as a whole process.
+double NcdumpHeaderSeconds(const std::string& path) {
+    std::vector<double> runs;
+    const std::string command = "ncdump -h '" + path + "' > /dev/null";
+    for (int i = 0; i < 5; ++i) {
+        const auto start = Clock::now();
+        if (std::system(command.c_str()) != 0) return -1;
+        runs.push_back(Seconds(start));
+    }
+    return Median(runs);
+}
+
 void CompareSliceReads(const std::string& path, size_t times) {
     std::vector<float> pixels(kLat * kLon);
     std::vector<double> ours, direct;
     int ncid = -1, varid = -1;
     Check(nc_open(path.c_str(), NC_NOWRITE, &ncid), "open");
     Check(nc_inq_varid(ncid, "temp", &varid), "temp");
-    for (size_t round = 0; round < 7; ++round) {
+    for (size_t round = 0; round < 25; ++round) {
         const size_t t = (round * 37) % times;
         auto raster = MakeLayer(path, static_cast<long>(t));
         auto start = Clock::now();
@@ -153,8 +166,8 @@ int main(int argc, char** argv) {
     for (const auto& [path, times] : {std::pair{small, smallTimes}, std::pair{large, largeTimes}}) {
         std::printf("%s (%.1f MB)\n", path.c_str(),
                     static_cast<double>(std::filesystem::file_size(path)) / 1e6);
-        std::printf("  open workspace + make raster dataset: %.3f ms (median of 25)\n",
-                    MakeLayerSeconds(path) * 1e3);
+        std::printf("  open workspace + make raster dataset: %.3f ms (median of 25); ncdump -h: %.1f ms\n",
+                    MakeLayerSeconds(path) * 1e3, NcdumpHeaderSeconds(path) * 1e3);
         CompareSliceReads(path, times);
     }
     return 0;

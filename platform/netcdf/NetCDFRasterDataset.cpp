@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/com/SafeArray.h"
 #include "platform/netcdf/ILayerDefinition.h"
@@ -299,9 +300,33 @@ void NetCDFRasterDataset::ReadWindow(size_t band, size_t column, size_t row, siz
         if (type == RasterPixelFloat32)
             std::transform(raw.begin(), raw.end(), static_cast<float*>(buffer),
                            [](double v) { return static_cast<float>(v); });
+    } else if (geometry_.flipRows && yPos_ < xPos_ && height > 1) {
+        ReadFlippedStrips(start, count, column, row, width, height, info->nc, info->bytes, buffer);
     } else {
         file_->Read(var, start.data(), count.data(), map, info->nc,
                     static_cast<unsigned char*>(buffer) + firstElement * static_cast<ptrdiff_t>(info->bytes));
+    }
+}
+
+// A south-to-north window read in strips of rows small enough to stay in the cache: each strip is one
+// contiguous read, and its rows are copied into place bottom-up. Cheaper than a mapped read row by row.
+void NetCDFRasterDataset::ReadFlippedStrips(std::vector<size_t> start, std::vector<size_t> count, size_t,
+                                            size_t row, size_t width, size_t height, nc_type memType,
+                                            size_t elementBytes, void* buffer) const {
+    const NcFile::Variable& var = file_->Variables()[static_cast<size_t>(var_)];
+    const size_t rowBytes = width * elementBytes;
+    const size_t stripRows =
+        std::max<size_t>(1, std::min(height, (256u << 10) / std::max<size_t>(rowBytes, 1)));
+    std::vector<unsigned char> strip(stripRows * rowBytes);
+    auto* out = static_cast<unsigned char*>(buffer);
+    for (size_t done = 0; done < height; done += stripRows) {
+        const size_t n = std::min(stripRows, height - done);
+        // Output rows done .. done + n - 1 (north first) are file rows counted back from the north edge.
+        start[static_cast<size_t>(yPos_)] = rows_ - (row + done) - n;
+        count[static_cast<size_t>(yPos_)] = n;
+        file_->Read(var, start.data(), count.data(), nullptr, memType, strip.data());
+        for (size_t j = 0; j < n; ++j)
+            std::memcpy(out + (done + n - 1 - j) * rowBytes, strip.data() + j * rowBytes, rowBytes);
     }
 }
 

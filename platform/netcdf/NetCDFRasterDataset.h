@@ -2,7 +2,7 @@
 // A raster over one variable of an open NetCDF data set, made from a raster layer definition. Making it reads
 // only the x and y coordinates (and the coordinates of dimensions fixed by value); pixels are read when asked
 // for, one window of one band per nc_get_vara (nc_get_varm when x precedes y in the variable), with rows
-// flipped in memory when y runs south to north so that row 0 is always the north edge. Packed values
+// put north first when y runs south to north so that row 0 is always the north edge. Packed values
 // (scale_factor, add_offset) are unpacked.
 
 #include <memory>
@@ -52,6 +52,9 @@ class NetCDFRasterDataset final : public ComObject<NetCDFRasterDataset, IRasterD
     NetCDFRasterDataset() = default;
     void ReadWindow(size_t band, size_t column, size_t row, size_t width, size_t height, LONG type,
                     void* buffer) const;
+    void ReadFlippedStrips(std::vector<size_t> start, std::vector<size_t> count, size_t column, size_t row,
+                           size_t width, size_t height, nc_type memType, size_t elementBytes,
+                           void* buffer) const;
 
     std::shared_ptr<NcFile> file_;
     ComPtr<IUnknown> workspace_;

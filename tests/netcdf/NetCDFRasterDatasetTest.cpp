@@ -275,3 +275,34 @@ TEST(NetCDFRasterDataset, NetCDF4FileWithUnsignedPixels) {
     ASSERT_EQ(helper->GetDimensionValueList(ws.Get(), B("time"), B(", "), &list, &other), S_OK);
     EXPECT_EQ(list.Utf8(), "2020-01-01, 2020-01-01T12:00:00");
 }
+
+// Rows wider than the read strip: a south-to-north window is read a few rows at a time and put north first.
+TEST(NetCDFRasterDataset, WideSouthToNorthRowsAreReadInStrips) {
+    const std::string path = testing::TempDir() + "/wide_rows.nc";
+    const size_t rows = 5, columns = 70000;
+    int ncid = -1, dims[2], y = -1, v = -1;
+    ASSERT_EQ(nc_create(path.c_str(), NC_CLOBBER, &ncid), NC_NOERR);
+    nc_def_dim(ncid, "y", rows, &dims[0]);
+    nc_def_dim(ncid, "x", columns, &dims[1]);
+    nc_def_var(ncid, "y", NC_DOUBLE, 1, &dims[0], &y);
+    nc_def_var(ncid, "v", NC_INT, 2, dims, &v);
+    ASSERT_EQ(nc_enddef(ncid), NC_NOERR);
+    const double ys[rows] = {0, 1, 2, 3, 4};
+    nc_put_var_double(ncid, y, ys);
+    std::vector<int> values(rows * columns);
+    for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int>(i);
+    ASSERT_EQ(nc_put_var_int(ncid, v, values.data()), NC_NOERR);
+    ASSERT_EQ(nc_close(ncid), NC_NOERR);
+
+    auto raster = Create(Define(path.c_str(), "v", "x", "y"));
+    ASSERT_TRUE(raster);
+    std::vector<int> window(3 * columns);
+    ASSERT_EQ(raster->ReadBlock(0, 0, 1, static_cast<LONG>(columns), 3, RasterPixelInt32, window.data(),
+                                static_cast<ULONG>(window.size() * sizeof(int))),
+              S_OK);
+    size_t wrong = 0;
+    for (size_t r = 0; r < 3; ++r)
+        for (size_t c = 0; c < columns; ++c)
+            wrong += window[r * columns + c] != values[(rows - 2 - r) * columns + c];
+    EXPECT_EQ(wrong, 0u);
+}
