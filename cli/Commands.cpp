@@ -56,12 +56,29 @@ std::vector<ToolInfo> CreateTools(const ToolCatalog& catalog) {
     return tools;
 }
 
-// The tool named by its tool name or class name (without regard to case); null when none.
+// The tool named by its tool name or class name (without regard to case). The registered class name is the
+// tool name with "GP" in front, so only that class is created; failing that, every tool is asked its name.
 bool FindTool(const ToolCatalog& catalog, const std::string& wanted, ToolInfo* found) {
     const String key(wanted);
+    const String className("GP" + wanted);
+    for (const ToolEntry& entry : catalog.Entries()) {
+        const String registered(entry.className);
+        if (registered.CompareNoCase(key.View()) != 0 && registered.CompareNoCase(className.View()) != 0)
+            continue;
+        ToolInfo info;
+        info.entry = &entry;
+        const HRESULT hr = catalog.CreateTool(entry, &info.tool);
+        if (FAILED(hr)) {
+            Fail("cannot create the tool " + entry.className + " (" + HResultText(hr) + ")");
+            return false;
+        }
+        info.name = ToolText(info.tool.Get(), &IGPFunction::get_Name);
+        info.displayName = ToolText(info.tool.Get(), &IGPFunction::get_DisplayName);
+        *found = std::move(info);
+        return true;
+    }
     for (ToolInfo& info : CreateTools(catalog)) {
-        if (key.CompareNoCase(String(info.name).View()) == 0 ||
-            key.CompareNoCase(String(info.entry->className).View()) == 0) {
+        if (key.CompareNoCase(String(info.name).View()) == 0) {
             *found = std::move(info);
             return true;
         }

@@ -1,0 +1,17 @@
+# Fails unless the dynamic symbols MODULE defines are exactly the six entry points.
+execute_process(COMMAND nm -D --defined-only ${MODULE} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${MODULE}")
+endif()
+string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_@.]*\n" names "${symbols}")
+set(found)
+foreach(name ${names})
+  string(STRIP "${name}" name)
+  list(APPEND found ${name})
+endforeach()
+list(SORT found)
+set(expected DllCanUnloadNow DllGetClassObject DllRegisterServer DllUnregisterServer vornDllRegisterServer
+  vornDllUnregisterServer)
+if(NOT "${found}" STREQUAL "${expected}")
+  message(FATAL_ERROR "exported: ${found}\nexpected: ${expected}")
+endif()
