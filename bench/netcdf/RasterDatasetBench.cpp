@@ -42,7 +42,7 @@ void Check(int status, const char* what) {
 
 // float temp(time, lat, lon) with lat running south to north, so that reads through the dataset also flip
 // rows.
-void WriteGrid(const std::string& path, size_t times) {
+void WriteGrid(const std::string& path, size_t times, bool northFirst = false) {
     if (std::filesystem::exists(path) &&
         std::filesystem::file_size(path) >= times * kLat * kLon * sizeof(float))
         return;
@@ -61,7 +61,8 @@ void WriteGrid(const std::string& path, size_t times) {
     Check(nc_put_att_text(ncid, lon, "units", 12, "degrees_east"), "units");
     Check(nc_enddef(ncid), "enddef");
     std::vector<double> axis(kLon);
-    for (size_t i = 0; i < kLat; ++i) axis[i] = -89.875 + 0.25 * static_cast<double>(i);
+    for (size_t i = 0; i < kLat; ++i)
+        axis[i] = (northFirst ? 89.875 : -89.875) + (northFirst ? -0.25 : 0.25) * static_cast<double>(i);
     Check(nc_put_var_double(ncid, lat, axis.data()), "lat values");
     for (size_t i = 0; i < kLon; ++i) axis[i] = -179.875 + 0.25 * static_cast<double>(i);
     Check(nc_put_var_double(ncid, lon, axis.data()), "lon values");
@@ -136,18 +137,32 @@ void CompareSliceReads(const std::string& path, size_t times) {
     int ncid = -1, varid = -1;
     Check(nc_open(path.c_str(), NC_NOWRITE, &ncid), "open");
     Check(nc_inq_varid(ncid, "temp", &varid), "temp");
+    // Each slice is read once untimed first, so that both reads find it in the page cache, and the two
+    // readers take turns going first.
     for (size_t round = 0; round < 25; ++round) {
         const size_t t = (round * 37) % times;
         auto raster = MakeLayer(path, static_cast<long>(t));
-        auto start = Clock::now();
-        if (FAILED(raster->ReadBlock(0, 0, 0, kLon, kLat, RasterPixelFloat32, pixels.data(),
-                                     static_cast<ULONG>(pixels.size() * sizeof(float)))))
-            std::exit(1);
-        ours.push_back(Seconds(start));
         const size_t s[3] = {t, 0, 0}, c[3] = {1, kLat, kLon};
-        start = Clock::now();
-        Check(nc_get_vara_float(ncid, varid, s, c, pixels.data()), "direct read");
-        direct.push_back(Seconds(start));
+        Check(nc_get_vara_float(ncid, varid, s, c, pixels.data()), "warm-up read");
+        const auto throughDataset = [&] {
+            const auto start = Clock::now();
+            if (FAILED(raster->ReadBlock(0, 0, 0, kLon, kLat, RasterPixelFloat32, pixels.data(),
+                                         static_cast<ULONG>(pixels.size() * sizeof(float)))))
+                std::exit(1);
+            ours.push_back(Seconds(start));
+        };
+        const auto throughLibrary = [&] {
+            const auto start = Clock::now();
+            Check(nc_get_vara_float(ncid, varid, s, c, pixels.data()), "direct read");
+            direct.push_back(Seconds(start));
+        };
+        if (round % 2 == 0) {
+            throughDataset();
+            throughLibrary();
+        } else {
+            throughLibrary();
+            throughDataset();
+        }
     }
     nc_close(ncid);
     const double a = Median(ours), b = Median(direct);
@@ -163,7 +178,10 @@ int main(int argc, char** argv) {
     const size_t smallTimes = 5, largeTimes = 520;  // 4.1 MB per step: 20.7 MB and 2.16 GB
     WriteGrid(small, smallTimes);
     WriteGrid(large, largeTimes);
-    for (const auto& [path, times] : {std::pair{small, smallTimes}, std::pair{large, largeTimes}}) {
+    const std::string northFirst = folder + "/grid_20mb_north_first.nc";  // rows need no reordering
+    WriteGrid(northFirst, smallTimes, true);
+    for (const auto& [path, times] :
+         {std::pair{small, smallTimes}, std::pair{large, largeTimes}, std::pair{northFirst, smallTimes}}) {
         std::printf("%s (%.1f MB)\n", path.c_str(),
                     static_cast<double>(std::filesystem::file_size(path)) / 1e6);
         std::printf("  open workspace + make raster dataset: %.3f ms (median of 25); ncdump -h: %.1f ms\n",
