@@ -1,5 +1,6 @@
 #pragma once
-// The "MakeNetCDFRasterLayer" tool.
+// The "MakeNetCDFRasterLayer" tool: a raster layer over one variable of a NetCDF file, with x, y and an
+// optional band dimension, and one position held on every other dimension.
 
 #include "module/host/ToolBase.h"
 
@@ -12,6 +13,15 @@ class GPMakeNetCDFRasterLayer : public vorn::ToolBase<GPFunctionBase> {
     HRESULT GetClassID(CLSID* clsid) override;
 
     HRESULT get_ParameterInfo(IArray** parameters) override;
+    HRESULT Validate(IArray* values, VARIANT_BOOL updateValues, IGPEnvironmentManager* environment,
+                     IGPMessages** messages) override;
     HRESULT Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager* environment,
                     IGPMessages* messages) override;
+
+    // The tool's own rules, run by Validate after the framework's internal validation.
+    HRESULT ValidateParameters(IArray* values, IGPMessages* messages);
+
+  private:
+    HRESULT ProposeOutputName(IArray* values, IGPUtilities* utilities, IGPEnvironmentManager* environment,
+                              IGPMessages* messages);
 };

@@ -1,0 +1,45 @@
+#include "module/layer_tools/DefaultRasterRenderer.h"
+
+#include "module/resources/ModuleStringTable.h"
+#include "platform/com/ComPtr.h"
+#include "platform/runtime/ClassTable.h"
+
+namespace {
+constexpr unsigned kDefaultRampName = 2071;
+}  // namespace
+
+HRESULT CreateDefaultRasterRenderer(IRaster* raster, IRasterRendererOut** renderer) {
+    if (raster == nullptr) return E_FAIL;
+    ComPtr<IStretchColorizer> stretch;
+    if (FAILED(AfCreateInstance(CLSID_DefaultRasterRenderer, stretch.Put())) || !stretch) return E_FAIL;
+    auto input = ComPtr<IRasterRendererInput>::QueryFrom(stretch);
+    if (!input) return E_FAIL;
+    input->PutRaster(raster);
+    input->Prepare();
+    stretch->PutSettingA(3);
+    stretch->PutSettingB(0);
+    stretch->PutSettingC(VARIANT_TRUE);
+    const OLECHAR* rampName = vorn::FindModuleString(kDefaultRampName);
+    ComPtr<IColorRamp> ramp;
+    FindColorRampByName(rampName ? rampName : u"", ramp.Put());
+    if (ramp) stretch->PutColorRamp(ramp.Get());
+    input->Update();
+    if (renderer) stretch->QueryInterface(IRasterRendererOut::iid, reinterpret_cast<void**>(renderer));
+    return S_OK;
+}
+
+HRESULT FindColorRampByName(const OLECHAR* name, IColorRamp** ramp) {
+    if (ramp == nullptr) return E_POINTER;
+    *ramp = nullptr;
+    ComPtr<IColorRampCatalog> catalog;
+    if (FAILED(AfCreateInstance(CLSID_ColorRampCatalog, catalog.Put())) || !catalog) return S_OK;
+    ComPtr<IColorRampCatalogItems> items;
+    if (catalog->FindItems(0, 2, name, VARIANT_TRUE, 0, VARIANT_FALSE, items.Put()) != S_OK || !items)
+        return S_OK;
+    ComPtr<IColorRampCatalogItem> item;
+    if (items->Next(item.Put()) != S_OK || !item) return S_OK;
+    ComPtr<IUnknown> object;
+    item->GetColorRamp(u"", u"", object.Put());
+    if (object) object->QueryInterface(IColorRamp::iid, reinterpret_cast<void**>(ramp));
+    return S_OK;
+}

@@ -1,0 +1,252 @@
+#include "module/layer_tools/DimensionSelection.h"
+
+#include "module/host/ParameterHelpers.h"
+#include "module/layer_tools/NetCDFLayerHelpers.h"
+#include "platform/com/ComPtr.h"
+#include "platform/gp/GPFunctionBase.h"
+#include "platform/runtime/ClassTable.h"
+#include "platform/runtime/Variant.h"
+
+namespace {
+
+constexpr LONG kRowFailed = 238;
+constexpr LONG kSameDimension = 971;
+
+BString CellText(DimensionValueTable* table, LONG row, LONG column, ComPtr<IGPValue>* cell) {
+    BString text;
+    if (SUCCEEDED(table->GetValue(row, column, cell->Put())) && *cell) (*cell)->GetAsText(&text);
+    return text;
+}
+
+// A whole number in decimal, with an optional sign and blanks around it: the only index text a row may hold.
+bool IsWholeNumber(const BString& text, LONG* value) {
+    String trimmed(text);
+    trimmed.Trim();
+    std::u16string_view digits = trimmed.View();
+    if (!digits.empty() && (digits[0] == u'-' || digits[0] == u'+')) digits.remove_prefix(1);
+    if (digits.empty() || digits.size() > 10) return false;
+    for (char16_t c : digits)
+        if (c < u'0' || c > u'9') return false;
+    const long long parsed = std::stoll(String(digits).Utf8());
+    if (parsed > 0x7FFFFFFFLL) return false;
+    *value = trimmed.AsLong();
+    return true;
+}
+
+// An index outside the dimension is refused here, before any read could be asked for it.
+bool IndexInRange(INetCDFWorkspace* workspace, const BString& dimension, const BString& text) {
+    LONG index = 0, size = 0;
+    if (!IsWholeNumber(text, &index)) return false;
+    if (FAILED(workspace->GetDimensionSize(dimension, &size))) return true;  // the dimension test decides
+    return index >= 0 && index < size;
+}
+
+bool HasCodes(ICodedValueDomain* names) {
+    LONG count = 0;
+    return names && SUCCEEDED(names->GetCodeCount(&count)) && count > 0;
+}
+
+HRESULT AddRowDomain(ICompositeDomain* rows, const BString& list) {
+    ComPtr<ICodedValueDomain> domain;
+    HRESULT hr = AfCreateInstance(CLSID_CodedValueDomain, domain.Put());
+    if (FAILED(hr)) return hr;
+    domain->AddStringCodes(list, list, nullptr);
+    auto asDomain = ComPtr<IGPDomain>::QueryFrom(domain);
+    return rows->AddDomain(asDomain.Get());
+}
+
+HRESULT PutTableDomain(const DimensionSelectionRules& rules, IArray* values, ICodedValueDomain* names,
+                       ICompositeDomain* rows) {
+    ComPtr<ICompositeDomain> table;
+    HRESULT hr = AfCreateInstance(CLSID_CompositeDomain, table.Put());
+    if (FAILED(hr)) return hr;
+    const bool filled = HasCodes(names);
+    if (filled) {
+        table->AddDomain(ComPtr<IGPDomain>::QueryFrom(names).Get());
+        for (int i = 0; i < rules.rowDomainCopies; ++i)
+            table->AddDomain(ComPtr<IGPDomain>::QueryFrom(rows).Get());
+    }
+    if (rules.domainOnlyWithNames && !filled) return S_OK;
+    return GPFunctionBase::PutDomain(values, rules.tableIndex, ComPtr<IGPDomain>::QueryFrom(table).Get());
+}
+
+void AddMessageWithTexts(LONG number, const OLECHAR* a, const OLECHAR* b, IGPMessages* messages) {
+    ComPtr<IGPMessageService> service;
+    if (messages && SUCCEEDED(AfCreateInstance(CLSID_GPMessageService, service.Put())))
+        service->AddMessageWithTexts(GPMessageError, number, a, b, messages);
+}
+
+}  // namespace
+
+// Per tool: indexes of the table and method parameters, the row-dimension parameter, the columns, the row
+// test, and how the table and its domain are read and written.
+const DimensionSelectionRules kRasterLayerSelection = {u"MakeNetCDFRasterLayer",
+                                                       6,
+                                                       7,
+                                                       -1,
+                                                       {{2006, 200}, {2007, 100}, {0, 0}},
+                                                       2,
+                                                       DimensionRowTest::Strict,
+                                                       true,
+                                                       true,
+                                                       false,
+                                                       1};
+const DimensionSelectionRules kFeatureLayerSelection = {u"MakeNetCDFFeatureLayer",
+                                                        8,
+                                                        9,
+                                                        5,
+                                                        {{2006, 200}, {2007, 100}, {0, 0}},
+                                                        2,
+                                                        DimensionRowTest::RowDimension,
+                                                        false,
+                                                        true,
+                                                        false,
+                                                        1};
+const DimensionSelectionRules kTableViewSelection = {u"MakeNetCDFTableView",
+                                                     4,
+                                                     5,
+                                                     3,
+                                                     {{2006, 70}, {2007, 70}, {0, 0}},
+                                                     2,
+                                                     DimensionRowTest::RowDimension,
+                                                     false,
+                                                     false,
+                                                     true,
+                                                     1};
+const DimensionSelectionRules kOpenDapSelection = {u"MakeOPeNDAPRasterLayer",
+                                                   6,
+                                                   7,
+                                                   -1,
+                                                   {{2010, 60}, {2011, 50}, {2012, 50}},
+                                                   3,
+                                                   DimensionRowTest::Strict,
+                                                   true,
+                                                   true,
+                                                   false,
+                                                   2};
+const DimensionSelectionRules kSelectByDimensionSelection = {u"SelectByDimension",
+                                                             1,
+                                                             2,
+                                                             -1,
+                                                             {{2006, 200}, {2007, 100}, {0, 0}},
+                                                             2,
+                                                             DimensionRowTest::Strict,
+                                                             false,
+                                                             true,
+                                                             false,
+                                                             1};
+
+bool SelectsByIndex(IArray* values, const DimensionSelectionRules& rules) {
+    BString method;
+    GPFunctionBase::GetBSTRValue(values, rules.methodIndex, &method);
+    return method.CompareNoCase(u"BY_INDEX") == 0;
+}
+
+HRESULT GetDimensionCandidates(INetCDFWorkspace* workspace, INetCDFHelper* helper, const BString& dimension,
+                               bool byIndex, BSTR* list) {
+    if (workspace == nullptr || helper == nullptr || list == nullptr) return E_POINTER;
+    BString other;
+    if (!byIndex) return helper->GetDimensionValueList(workspace, dimension, BString(u", "), list, &other);
+    LONG size = 0;
+    workspace->GetDimensionSize(dimension, &size);
+    return helper->GetDimensionIndexList(0, size - 1, BString(u", "), list, &other);
+}
+
+HRESULT ValidateDimensionRows(const DimensionSelectionRules& rules, IArray* values, IGPMessages* messages,
+                              INetCDFWorkspace* workspace, INetCDFHelper* helper, ICodedValueDomain* names,
+                              IGPValue* rowDimensions, DimensionValueLists* lists) {
+    if (workspace == nullptr || helper == nullptr) return E_POINTER;
+    const bool byIndex = SelectsByIndex(values, rules);
+    ComPtr<ICompositeDomain> rowDomains;
+    HRESULT hr = AfCreateInstance(CLSID_CompositeDomain, rowDomains.Put());
+    if (FAILED(hr)) return hr;
+    ComPtr<IGPValue> tableValue;
+    UnpackGPValueUnique(values, rules.tableIndex, tableValue.Put(),
+                        rules.readWithNamesDomain ? names : nullptr);
+    auto table = ComPtr<DimensionValueTable>::QueryFrom(tableValue);
+    if (!table) return E_FAIL;
+
+    LONG rows = 0;
+    table->GetRowCount(&rows);
+    if (lists) lists->assign(rows, {});
+    bool invalid = false, conflict = false;
+    for (LONG r = 0; r < rows; ++r) {
+        ComPtr<IGPValue> dimensionCell, valueCell;
+        const BString d = CellText(table.Get(), r, 0, &dimensionCell);
+        const BString v = CellText(table.Get(), r, 1, &valueCell);
+        if (rules.test == DimensionRowTest::Strict) {
+            BString name;
+            if (names) names->FindName(dimensionCell.Get(), &name);
+            if (name.IsEmpty()) {
+                invalid = true;
+                continue;
+            }
+        } else if (GPValueListContains(dimensionCell.Get(), rowDimensions)) {
+            conflict = true;
+            continue;
+        }
+        if (!v.IsEmpty() && !ContainsInlineVariables(v)) {
+            if (byIndex && !IndexInRange(workspace, d, v)) {
+                invalid = true;
+                continue;
+            }
+            if (!byIndex && !DimensionValueExists(valueCell.Get(), d, workspace)) {
+                invalid = invalid || rules.test == DimensionRowTest::Strict;
+                continue;
+            }
+        }
+        BString list;
+        GetDimensionCandidates(workspace, helper, d, byIndex, &list);
+        AddRowDomain(rowDomains.Get(), list);
+        if (lists) SplitDelimitedList(list, u",", (*lists)[r]);
+    }
+
+    PutTableDomain(rules, values, names, rowDomains.Get());
+    if (rules.writeTableBack) GPFunctionBase::PackGPValue(tableValue.Get(), values, rules.tableIndex);
+    if (rules.test == DimensionRowTest::RowDimension) {
+        if (conflict) {
+            AddMessageWithTexts(kSameDimension, u"Row Dimensions", u"Dimension Values", messages);
+        } else {
+            ClearParameterMessage(values, rules.rowDimensionIndex, messages);
+            ClearParameterMessage(values, rules.tableIndex, messages);
+        }
+    } else if (!invalid) {
+        ClearParameterMessage(values, rules.tableIndex, messages);
+    }
+    if (invalid)
+        GPFunctionBase::ReplaceBadParameter(messages, rules.tableIndex, GPMessageError, kRowFailed, nullptr);
+    return S_OK;
+}
+
+HRESULT ApplyDimensionRows(DimensionValueTable* table, bool byIndex, INetCDFWorkspace* workspace,
+                           INetCDFHelper* helper, IDimensionValueSetter* setter, IGPMessages* messages) {
+    if (table == nullptr || workspace == nullptr || helper == nullptr || setter == nullptr) return E_POINTER;
+    LONG rows = 0;
+    table->GetRowCount(&rows);
+    for (LONG r = 0; r < rows; ++r) {
+        ComPtr<IGPValue> dimensionCell, valueCell;
+        const BString d = CellText(table, r, 0, &dimensionCell);
+        const BString v = CellText(table, r, 1, &valueCell);
+        if (v.IsEmpty()) continue;
+        HRESULT hr = S_OK;
+        if (byIndex) {
+            LONG index = 0;
+            hr = IsWholeNumber(v, &index) ? setter->SetIndex(d, index) : E_INVALIDARG;
+        } else {
+            Variant units;
+            workspace->GetAttribute(d, BString(u"units"), 0, units.Put());
+            Variant value(v);
+            if (units.Type() == VT_BSTR && helper->IsTimeUnits(units.Get().bstrVal) == S_OK &&
+                FAILED(value.ChangeType(VT_DATE)))
+                continue;  // a value that is no date leaves the dimension as the definition has it
+            hr = setter->SetValue(d, value.Get());
+        }
+        if (FAILED(hr)) {
+            ComPtr<IGPMessageService> service;
+            if (messages && SUCCEEDED(AfCreateInstance(CLSID_GPMessageService, service.Put())))
+                service->AddMessage(GPMessageError, kRowFailed, messages);
+            return hr;
+        }
+    }
+    return S_OK;
+}

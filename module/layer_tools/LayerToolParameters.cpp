@@ -1,0 +1,102 @@
+#include "module/layer_tools/LayerToolParameters.h"
+
+#include "module/resources/ModuleStringTable.h"
+#include "platform/com/ComPtr.h"
+#include "platform/gp/IGPDataType.h"
+#include "platform/gp/IGPDomain.h"
+#include "platform/gp/IGPListValue.h"
+#include "platform/gp/IGPParameter.h"
+#include "platform/gp/IGPValue.h"
+
+namespace {
+
+HRESULT MakeDomain(const LayerToolParameter& spec, IGPDomain** domain) {
+    *domain = nullptr;
+    if (spec.extensions.size() > 0) {
+        ComPtr<IFileExtensionDomain> files;
+        HRESULT hr = AfCreateInstance(CLSID_FileExtensionDomain, files.Put());
+        for (const OLECHAR* extension : spec.extensions)
+            if (SUCCEEDED(hr)) hr = files->AddExtension(extension);
+        return FAILED(hr) ? hr : files->QueryInterface(IGPDomain::iid, reinterpret_cast<void**>(domain));
+    }
+    if (spec.codes.size() > 0) {
+        ComPtr<ICodedValueDomain> coded;
+        HRESULT hr = AfCreateInstance(CLSID_CodedValueDomain, coded.Put());
+        for (const OLECHAR* code : spec.codes)
+            if (SUCCEEDED(hr)) hr = coded->AddStringCode(code, code);
+        return FAILED(hr) ? hr : coded->QueryInterface(IGPDomain::iid, reinterpret_cast<void**>(domain));
+    }
+    return S_OK;
+}
+
+// A value table of string columns, with its data type told the columns' labels and widths.
+HRESULT SetUpColumns(const LayerToolParameter& spec, IGPDataType* type, IGPValue* value) {
+    auto columns = ComPtr<IValueTableDataType>::QueryFrom(type);
+    auto table = ComPtr<IValueTable>::QueryFrom(value);
+    if (!columns || !table) return E_NOINTERFACE;
+    ComPtr<IGPDataType> text;
+    HRESULT hr = AfCreateInstance(CLSID_StringDataType, text.Put());
+    for (const auto& [label, width] : spec.columns) {
+        const OLECHAR* caption = vorn::FindModuleString(label);
+        if (SUCCEEDED(hr)) hr = columns->AddColumn(text.Get(), caption ? caption : u"", width, 0);
+    }
+    for (std::size_t i = 0; i < spec.columns.size(); ++i)
+        if (SUCCEEDED(hr)) hr = table->AddDataType(text.Get());
+    return hr;
+}
+
+HRESULT MakeParameter(const LayerToolParameter& spec, IGPParameterEdit** parameter) {
+    ComPtr<IGPParameterEdit> edit;
+    ComPtr<IGPDataType> type;
+    ComPtr<IGPValue> value;
+    ComPtr<IGPDomain> domain;
+    HRESULT hr = AfCreateInstance(CLSID_GPParameterObject, edit.Put());
+    if (SUCCEEDED(hr)) hr = AfCreateInstance(spec.dataType, type.Put());
+    if (SUCCEEDED(hr)) hr = AfCreateInstance(spec.value, value.Put());
+    if (SUCCEEDED(hr) && spec.columns.size() > 0) hr = SetUpColumns(spec, type.Get(), value.Get());
+    if (SUCCEEDED(hr) && spec.defaultText) {
+        auto text = ComPtr<IGPString>::QueryFrom(value);
+        hr = text ? text->SetValue(spec.defaultText) : E_NOINTERFACE;
+    }
+    if (SUCCEEDED(hr)) hr = edit->PutDataType(type.Get());
+    if (SUCCEEDED(hr)) hr = edit->PutDirection(spec.direction);
+    if (SUCCEEDED(hr)) hr = edit->PutParameterType(spec.kind);
+    if (SUCCEEDED(hr)) hr = edit->PutName(spec.name);
+    if (SUCCEEDED(hr)) hr = edit->PutValue(value.Get());
+    if (SUCCEEDED(hr)) {
+        const OLECHAR* label = vorn::FindModuleString(spec.label);
+        hr = edit->PutDisplayName(label ? label : spec.name);
+    }
+    if (SUCCEEDED(hr)) hr = MakeDomain(spec, domain.Put());
+    if (SUCCEEDED(hr) && domain) hr = edit->PutDomain(domain.Get());
+    if (SUCCEEDED(hr) && spec.control) {
+        ComPtr<IUIDSetter> uid;
+        hr = AfCreateInstance(CLSID_UIDObject, uid.Put());
+        if (SUCCEEDED(hr)) hr = uid->SetFromRecord(spec.control, 0);
+        if (SUCCEEDED(hr)) hr = edit->PutControlUID(ComPtr<IUID>::QueryFrom(uid).Get());
+    }
+    if (FAILED(hr)) return hr;
+    *parameter = edit.Detach();
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT BuildLayerToolParameters(std::initializer_list<LayerToolParameter> table, IArray** parameters) {
+    if (parameters == nullptr) return E_POINTER;
+    *parameters = nullptr;
+    try {
+        ComPtr<IArray> array;
+        HRESULT hr = AfCreateInstance(CLSID_ArrayObject, array.Put());
+        for (const LayerToolParameter& spec : table) {
+            ComPtr<IGPParameterEdit> parameter;
+            if (SUCCEEDED(hr)) hr = MakeParameter(spec, parameter.Put());
+            if (SUCCEEDED(hr)) hr = array->Add(parameter.Get());
+        }
+        if (FAILED(hr)) return hr;
+        *parameters = array.Detach();
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}

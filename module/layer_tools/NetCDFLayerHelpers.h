@@ -1,0 +1,30 @@
+#pragma once
+// What the layer tools ask of their input file: opening it as a NetCDF workspace, its variable list, the
+// dimensions several variables share, whether a text is a value of a dimension, and the position of the
+// cell-registration keyword.
+
+#include "platform/gp/IArray.h"
+#include "platform/gp/IGPListValue.h"
+#include "platform/gp/IGPMessages.h"
+#include "platform/gp/IGPValue.h"
+#include "platform/netcdf/INetCDFWorkspace.h"
+#include "platform/netcdf/IStringArray.h"
+#include "platform/runtime/String.h"
+
+// The file of parameter 0 as a workspace. S_OK with a null workspace when the file does not open: callers
+// test the workspace. E_FAIL when parameter 0 has no value.
+HRESULT OpenNetCDFWorkspace(IArray* values, INetCDFWorkspace** workspace);
+
+// The workspace's variables; false (with host message 3388 on parameter 0) for a data set that is not valid
+// or offers no variable.
+bool GetNetCDFVariableList(INetCDFWorkspace* workspace, IGPMessages* messages, IStringArray** list);
+
+// The dimensions that every chosen variable has (names compared exactly), each counted once per variable
+// even when a variable uses it twice. No order is promised. An empty list when no variable is chosen.
+void GetCommonDimensions(INetCDFWorkspace* workspace, IMultiValue* variables, IStringArray** list);
+
+// True when the cell's text is a value of the dimension, and whenever the test cannot be made.
+bool DimensionValueExists(IGPValue* cell, const OLECHAR* dimension, INetCDFWorkspace* workspace);
+
+// The position of parameter 8's text among the codes of its domain, as text ("0" when none matches).
+HRESULT GetCodedParameterValue(IArray* values, String* text);

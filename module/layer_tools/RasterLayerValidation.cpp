@@ -1,0 +1,197 @@
+#include "module/layer_tools/RasterLayerValidation.h"
+
+#include "module/host/ParameterHelpers.h"
+#include "module/layer_tools/DimensionSelection.h"
+#include "module/layer_tools/NetCDFLayerHelpers.h"
+#include "platform/com/ComPtr.h"
+#include "platform/gp/GPFunctionBase.h"
+#include "platform/netcdf/INetCDFExporter.h"
+#include "platform/netcdf/INetCDFHelper.h"
+#include "platform/runtime/ClassTable.h"
+
+namespace {
+
+constexpr LONG kInput = 0, kVariable = 1, kX = 2, kY = 3, kBand = 5;
+constexpr LONG kNotCoordinate = 237, kNotAChoice = 244, kSameDimension = 254, kNotUsable = 2073,
+               kNoUsableVariable = 3388;
+
+ComPtr<ICodedValueDomain> NewCodedDomain() {
+    ComPtr<ICodedValueDomain> domain;
+    AfCreateInstance(CLSID_CodedValueDomain, domain.Put());
+    return domain;
+}
+
+ComPtr<IGPDomain> AsDomain(ICodedValueDomain* coded) {
+    return ComPtr<IGPDomain>::QueryFrom(coded);
+}
+
+std::vector<BString> Texts(IStringArray* list) {
+    std::vector<BString> texts;
+    LONG count = 0;
+    if (list) list->GetCount(&count);
+    for (LONG i = 0; i < count; ++i) {
+        BString text;
+        if (SUCCEEDED(list->GetElement(i, &text))) texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
+bool IsCode(ICodedValueDomain* domain, const BString& text) {
+    ComPtr<IGPValue> found;
+    return domain && domain->FindValue(text.Get() ? text.Get() : u"", found.Put()) == S_OK && found;
+}
+
+BString Text(IArray* values, LONG index) {
+    BString text;
+    GPFunctionBase::GetBSTRValue(values, index, &text);
+    return text;
+}
+
+void Error(IGPMessages* messages, LONG index, LONG number) {
+    GPFunctionBase::ReplaceBadParameter(messages, index, GPMessageError, number, nullptr);
+}
+
+// 237 on the parameter when its text is not a code of the domain, else its message cleared.
+void CheckChoice(IArray* values, IGPMessages* messages, LONG index, ICodedValueDomain* domain,
+                 const BString& text) {
+    if (!IsCode(domain, text))
+        Error(messages, index, kNotCoordinate);
+    else
+        ClearParameterMessage(values, index, messages);
+}
+
+bool HoldsOnlyInformation(IGPMessages* messages, LONG index) {
+    ComPtr<IGPMessage> message;
+    LONG level = 0;
+    if (messages->GetParameterMessage(index, message.Put()) != S_OK || !message) return true;
+    return SUCCEEDED(message->GetType(&level)) && level == GPMessageInformative;
+}
+
+// Two of x, y and band naming the same dimension: 254 on both, tested only while none of them shows a
+// problem.
+void CheckDistinct(IArray* values, IGPMessages* messages) {
+    if (messages == nullptr) return;
+    for (LONG index : {kX, kY, kBand})
+        if (!HoldsOnlyInformation(messages, index)) return;
+    const BString x = Text(values, kX), y = Text(values, kY), band = Text(values, kBand);
+    if (x.IsEmpty() || y.IsEmpty()) return;
+    auto same = [](const BString& a, const BString& b) { return a.CompareNoCase(b.View()) == 0; };
+    if (same(x, y)) Error(messages, kX, kSameDimension), Error(messages, kY, kSameDimension);
+    if (!band.IsEmpty() && same(y, band))
+        Error(messages, kY, kSameDimension), Error(messages, kBand, kSameDimension);
+    if (!band.IsEmpty() && same(band, x))
+        Error(messages, kBand, kSameDimension), Error(messages, kX, kSameDimension);
+}
+
+void CheckUsableAsCoordinate(IArray* values, IGPMessages* messages, IGPUtilities* utilities,
+                             INetCDFHelper* helper, INetCDFWorkspace* workspace, const BString& variable) {
+    auto service = ComPtr<IGPMessageService>::QueryFrom(utilities);
+    for (LONG index : {kX, kY}) {
+        const BString text = Text(values, index);
+        BString coordinate;
+        LONG size = 0;
+        if (FAILED(helper->CheckXYDimension(workspace, variable, text, -1, &coordinate, &size)) && service)
+            service->AddParameterMessage(GPMessageError, kNotUsable, text, index, messages);
+    }
+}
+
+}  // namespace
+
+HRESULT ValidateRasterLayerParameters(IArray* values, IGPMessages* messages) {
+    if (values == nullptr) return E_FAIL;
+    ComPtr<IGPUtilities> utilities;
+    AfCreateInstance(CLSID_GPUtilities, utilities.Put());
+
+    ComPtr<IGPValue> input;
+    if (FAILED(GPFunctionBase::UnpackGPValue(values, kInput, input.Put()))) return S_FALSE;
+    VARIANT_BOOL empty = VARIANT_TRUE;
+    if (input) input->IsEmpty(&empty);
+    if (empty == VARIANT_TRUE) return S_OK;
+
+    ComPtr<INetCDFWorkspace> workspace;
+    OpenNetCDFWorkspace(values, workspace.Put());
+    if (!workspace) return S_OK;
+    ComPtr<INetCDFHelper> helper;
+    HRESULT hr = AfCreateInstance(CLSID_NetCDFHelper, helper.Put());
+    if (FAILED(hr)) return hr;
+    auto exporter = ComPtr<INetCDFExporter>::QueryFrom(workspace);
+    if (!exporter) return E_NOINTERFACE;
+    ClearParameterMessage(values, kInput, messages);
+
+    ComPtr<IStringArray> variables;
+    if (!GetNetCDFVariableList(workspace.Get(), messages, variables.Put()) || !variables) return S_OK;
+
+    ComPtr<IGPValue> variableValue;
+    if (FAILED(GPFunctionBase::UnpackGPValue(values, kVariable, variableValue.Put()))) return S_FALSE;
+    BString variable;
+    VARIANT_BOOL variableEmpty = VARIANT_TRUE;
+    if (variableValue) variableValue->GetAsText(&variable), variableValue->IsEmpty(&variableEmpty);
+
+    auto variableDomain = NewCodedDomain();
+    if (!variableDomain) return E_FAIL;
+    for (const BString& name : Texts(variables.Get())) {
+        ComPtr<IStringArray> dimensions;
+        LONG count = 0;
+        if (SUCCEEDED(workspace->GetVariableDimensions(name, dimensions.Put())) && dimensions &&
+            SUCCEEDED(dimensions->GetCount(&count)) && count >= 2)
+            variableDomain->AddStringCode(name, name);
+    }
+    LONG codes = 0;
+    variableDomain->GetCodeCount(&codes);
+    if (codes == 0) {
+        Error(messages, kInput, kNoUsableVariable);
+        return S_OK;
+    }
+    if (variableEmpty == VARIANT_TRUE) variableDomain->GetCode(0, &variable);
+    GPFunctionBase::PutDomain(values, kVariable, AsDomain(variableDomain.Get()).Get());
+    SyncStringParameter(values, kVariable, variable, FALSE);
+    if (variableEmpty != VARIANT_TRUE && !IsCode(variableDomain.Get(), variable))
+        Error(messages, kVariable, kNotAChoice);
+    else
+        ClearParameterMessage(values, kVariable, messages);
+
+    ComPtr<IStringArray> dimensionList;
+    if (FAILED(workspace->GetVariableDimensions(variable, dimensionList.Put()))) dimensionList = nullptr;
+    BString x, y;
+    if (exporter->GetDefaultXYDimensions(variable, dimensionList.Get(), 1, &x, &y) == S_OK) {
+        SyncStringParameter(values, kX, x, TRUE);
+        SyncStringParameter(values, kY, y, TRUE);
+    } else {
+        // Without defaults the user's own choices are what must be checked.
+        x = Text(values, kX);
+        y = Text(values, kY);
+    }
+    auto xyDomain = NewCodedDomain();
+    auto bandDomain = NewCodedDomain();
+    if (!xyDomain || !bandDomain) return E_FAIL;
+    ComPtr<IStringArray> coordinates;
+    exporter->GetCoordinateDimensions(variable, coordinates.Put());
+    for (const BString& name : Texts(coordinates.Get())) xyDomain->AddStringCode(name, name);
+    const std::vector<BString> dimensions = Texts(dimensionList.Get());
+    for (const BString& name : dimensions) bandDomain->AddStringCode(name, name);
+    GPFunctionBase::PutDomain(values, kX, AsDomain(xyDomain.Get()).Get());
+    GPFunctionBase::PutDomain(values, kY, AsDomain(xyDomain.Get()).Get());
+    CheckChoice(values, messages, kX, xyDomain.Get(), x);
+    CheckChoice(values, messages, kY, xyDomain.Get(), y);
+    CheckUsableAsCoordinate(values, messages, utilities.Get(), helper.Get(), workspace.Get(), variable);
+
+    BString band = Text(values, kBand);
+    SyncStringParameter(values, kBand, band, TRUE);
+    GPFunctionBase::PutDomain(values, kBand, AsDomain(bandDomain.Get()).Get());
+    if (!band.IsEmpty()) CheckChoice(values, messages, kBand, bandDomain.Get(), band);
+    CheckDistinct(values, messages);
+
+    x = Text(values, kX);
+    y = Text(values, kY);
+    band = Text(values, kBand);
+    auto names = NewCodedDomain();
+    if (!names) return E_FAIL;
+    for (const BString& name : dimensions) {
+        if (name.CompareNoCase(x.View()) == 0 || name.CompareNoCase(y.View()) == 0 ||
+            name.CompareNoCase(band.View()) == 0)
+            continue;
+        names->AddStringCode(name, name);
+    }
+    return ValidateDimensionRows(kRasterLayerSelection, values, messages, workspace.Get(), helper.Get(),
+                                 names.Get(), nullptr, nullptr);
+}

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "module/host/ToolIds.h"
+#include "platform/gp/IGPEnvironment.h"
+#include "platform/runtime/BString.h"
+#include "platform/runtime/ClassTable.h"
+#include "platform/runtime/String816.h"
+#include "tests/layer_tools/ToolValues.h"
+
+namespace {
+
+using namespace layer_tools_test;
+
+constexpr LONG kFile = 0, kVariable = 1, kX = 2, kY = 3, kOutput = 4, kBand = 5, kTable = 6, kMethod = 7;
+
+std::u16string Wide(const std::string& text) {
+    return String816(text).Str();
+}
+
+struct Validated {
+    ComPtr<IGPFunction> tool;
+    ComPtr<IArray> values;
+    ComPtr<IGPMessages> messages;
+    HRESULT result = E_FAIL;
+};
+
+Validated Validate(const char* fixture, std::vector<std::pair<LONG, std::u16string>> texts) {
+    Validated v;
+    v.tool = CreateTool(CLSID_GPMakeNetCDFRasterLayer);
+    texts.insert(texts.begin(), {kFile, Wide(Fixture(fixture))});
+    v.values = Values(v.tool.Get(), texts);
+    ComPtr<IGPEnvironmentManager> environment;
+    AfCreateInstance(CLSID_GPEnvironmentManager, environment.Put());
+    v.result = v.tool->Validate(v.values.Get(), VARIANT_TRUE, environment.Get(), v.messages.Put());
+    return v;
+}
+
+ComPtr<IGPDomain> Member(IGPDomain* composite, LONG index) {
+    auto members = ComPtr<ICompositeDomain>::QueryFrom(composite);
+    ComPtr<IGPDomain> member;
+    if (members) members->GetDomain(index, member.Put());
+    return member;
+}
+
+LONG MemberCount(IGPDomain* composite) {
+    auto members = ComPtr<ICompositeDomain>::QueryFrom(composite);
+    LONG count = -1;
+    if (members) members->GetCount(&count);
+    return count;
+}
+
+using Codes16 = std::vector<std::u16string>;
+
+TEST(MakeNetCDFRasterLayerValidation, AFileAloneGivesTheChoicesAndTheDefaults) {
+    auto v = Validate("latlon_time_depth.nc", {});
+    ASSERT_EQ(v.result, S_OK);
+    EXPECT_EQ(Text(v.values.Get(), kVariable), u"temp");
+    EXPECT_EQ(Codes(Domain(v.values.Get(), kVariable).Get()), Codes16{u"temp"});
+    EXPECT_EQ(Text(v.values.Get(), kX), u"lon");
+    EXPECT_EQ(Text(v.values.Get(), kY), u"lat");
+    EXPECT_EQ(Codes(Domain(v.values.Get(), kX).Get()), (Codes16{u"depth", u"lat", u"lon"}));
+    EXPECT_EQ(Codes(Domain(v.values.Get(), kBand).Get()), (Codes16{u"time", u"depth", u"lat", u"lon"}));
+    EXPECT_EQ(Text(v.values.Get(), kOutput), u"temp_Layer");
+    auto table = Domain(v.values.Get(), kTable);
+    EXPECT_EQ(MemberCount(table.Get()), 2);
+    EXPECT_EQ(Codes(Member(table.Get(), 0).Get()), (Codes16{u"time", u"depth"}));
+    EXPECT_EQ(MemberCount(Member(table.Get(), 1).Get()), 0);
+    for (LONG index : {kFile, kVariable, kX, kY, kOutput, kTable})
+        EXPECT_EQ(Message(v.messages.Get(), index).first, 0);
+}
+
+TEST(MakeNetCDFRasterLayerValidation, ParameterMessagesNameTheParameterAtFault) {
+    struct Case {
+        const char* what;
+        const char* fixture;
+        std::vector<std::pair<LONG, std::u16string>> texts;
+        LONG index;
+        std::pair<LONG, LONG> message;
+    };
+    const Case cases[] = {
+        {"unknown variable", "latlon_time_depth.nc", {{kVariable, u"salinity"}}, kVariable, {100, 244}},
+        {"x no dimension of the variable", "latlon_time_depth.nc", {{kX, u"lonx"}}, kX, {100, 2073}},
+        {"y no dimension of the variable", "latlon_time_depth.nc", {{kY, u"station"}}, kY, {100, 2073}},
+        {"x equal to y", "latlon_time_depth.nc", {{kX, u"lat"}, {kY, u"LAT"}}, kX, {100, 254}},
+        {"y equal to x", "latlon_time_depth.nc", {{kX, u"lat"}, {kY, u"lat"}}, kY, {100, 254}},
+        {"band equal to y", "latlon_time_depth.nc", {{kBand, u"lat"}}, kBand, {100, 254}},
+        {"band no dimension", "latlon_time_depth.nc", {{kBand, u"level"}}, kBand, {100, 237}},
+        {"a usable band", "latlon_time_depth.nc", {{kBand, u"depth"}}, kBand, {0, 0}},
+        {"no usable variable", "flat.nc", {}, kFile, {100, 3388}},
+    };
+    for (const auto& c : cases) {
+        auto v = Validate(c.fixture, c.texts);
+        EXPECT_EQ(v.result, S_OK) << c.what;
+        EXPECT_EQ(Message(v.messages.Get(), c.index), c.message) << c.what;
+    }
+}
+
+TEST(MakeNetCDFRasterLayerValidation, AFileWithoutUsableVariablesOffersNoVariables) {
+    auto v = Validate("flat.nc", {});
+    EXPECT_FALSE(Domain(v.values.Get(), kVariable));
+    EXPECT_EQ(Text(v.values.Get(), kVariable), u"");
+}
+
+TEST(MakeNetCDFRasterLayerValidation, EachDimensionValueRowIsTested) {
+    struct Case {
+        const char* what;
+        const char16_t* rows;
+        const char16_t* method;
+        LONG message;
+        LONG rowDomains;
+    };
+    const Case cases[] = {
+        {"values of both extra dimensions", u"time 2000-02-01T00:00:00;depth 10", u"BY_VALUE", 0, 2},
+        {"a depth the file does not have", u"depth 11", u"BY_VALUE", 238, 0},
+        {"a date the file does not have", u"time 1999-01-01T00:00:00", u"BY_VALUE", 238, 0},
+        {"an x dimension", u"lon 100", u"BY_VALUE", 238, 0},
+        {"an unknown dimension", u"level 850", u"BY_VALUE", 238, 0},
+        {"indexes in range", u"time 1;depth 2", u"BY_INDEX", 0, 2},
+        {"an index past the end", u"depth 3", u"BY_INDEX", 238, 0},
+        {"a negative index", u"time -1", u"BY_INDEX", 238, 0},
+        {"an index that is no number", u"time first", u"by_index", 238, 0},
+        {"a bad row before a good one", u"nothing 0;depth 1", u"BY_INDEX", 238, 1},
+        {"an inline variable is not looked up", u"depth %x%", u"BY_VALUE", 0, 1},
+    };
+    for (const auto& c : cases) {
+        auto v = Validate("latlon_time_depth.nc", {{kTable, c.rows}, {kMethod, c.method}});
+        EXPECT_EQ(Message(v.messages.Get(), kTable).second, c.message) << c.what;
+        EXPECT_EQ(MemberCount(Member(Domain(v.values.Get(), kTable).Get(), 1).Get()), c.rowDomains) << c.what;
+    }
+}
+
+TEST(MakeNetCDFRasterLayerValidation, RowsGetTheirCandidateLists) {
+    auto v = Validate("latlon_time_depth.nc", {{kTable, u"depth 10;time 2000-01-01T00:00:00"}});
+    auto rows = Member(Domain(v.values.Get(), kTable).Get(), 1);
+    EXPECT_EQ(Codes(Member(rows.Get(), 0).Get()), (Codes16{u"5", u"10", u"20"}));
+    EXPECT_EQ(Codes(Member(rows.Get(), 1).Get()).size(), 2u);
+
+    auto byIndex = Validate("latlon_time_depth.nc", {{kTable, u"depth 0"}, {kMethod, u"BY_INDEX"}});
+    auto indexRows = Member(Domain(byIndex.values.Get(), kTable).Get(), 1);
+    EXPECT_EQ(Codes(Member(indexRows.Get(), 0).Get()), (Codes16{u"0", u"1", u"2"}));
+}
+
+TEST(MakeNetCDFRasterLayerValidation, RowsNamingOneDimensionTwiceKeepTheLaterOne) {
+    auto v = Validate("latlon_time_depth.nc", {{kTable, u"depth 5;DEPTH 20"}});
+    EXPECT_EQ(Text(v.values.Get(), kTable), u"DEPTH 20");
+}
+
+TEST(MakeNetCDFRasterLayerValidation, ABandIsLeftOutOfTheDimensionsToFix) {
+    auto v = Validate("bands.nc", {{kBand, u"level"}});
+    EXPECT_EQ(Codes(Member(Domain(v.values.Get(), kTable).Get(), 0).Get()), Codes16{u"time"});
+    EXPECT_EQ(Message(v.messages.Get(), kBand), (std::pair<LONG, LONG>{0, 0}));
+}
+
+TEST(MakeNetCDFRasterLayerValidation, AnAlteredOutputKeepsItsName) {
+    auto v = Validate("latlon_time_depth.nc", {{kOutput, u"my_layer"}});
+    EXPECT_EQ(Text(v.values.Get(), kOutput), u"my_layer");
+}
+
+}  // namespace
