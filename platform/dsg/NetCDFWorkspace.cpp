@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 
 #include "platform/dsg/DsgException.h"
 
@@ -22,14 +24,12 @@ struct Input {
 
 std::vector<Input> ListInputs(const std::vector<std::filesystem::path>& inputs, bool recurse) {
     std::vector<Input> files;
+    std::set<std::filesystem::path> seen;
     auto add = [&](const std::filesystem::path& p, bool named) {
         std::error_code ec;
         std::filesystem::path canonical = std::filesystem::weakly_canonical(p, ec);
         if (ec) canonical = p;
-        for (const Input& f : files) {
-            if (f.path == canonical) return;
-        }
-        files.push_back({canonical, named});
+        if (seen.insert(canonical).second) files.push_back({canonical, named});
     };
     for (const std::filesystem::path& input : inputs) {
         std::error_code ec;
@@ -108,6 +108,8 @@ std::shared_ptr<VornDSG::System::ILog> NetCDFWorkspace::ReconcileEntries(
 
     std::lock_guard<std::mutex> lock(mutex_);
     const bool sameContext = featureType == featureType_ && documentKey == documentKey_;
+    std::map<std::filesystem::path, size_t> previous;
+    for (size_t i = 0; i < items_.size(); ++i) previous.emplace(items_[i].path, i);
     std::vector<Item> next;
     for (const Input& input : files) {
         const std::string text = input.path.string();
