@@ -1,8 +1,10 @@
 #include "platform/netcdf/NcFile.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/com/SafeArray.h"
+#include "platform/dsg/ClassicHeaderCheck.h"
 #include "platform/netcdf/DimensionValues.h"
 #include "platform/netcdf/NcError.h"
 #include "platform/runtime/BString.h"
@@ -97,6 +99,13 @@ std::recursive_mutex& NcFile::Lock() {
 }
 
 std::shared_ptr<NcFile> NcFile::Open(const std::string& pathOrUrl) {
+    // NetCDF-C trusts the lengths in a classic header (a damaged one overruns name buffers or allocates
+    // gigabytes), so a local file's header is checked first.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(pathOrUrl, ec)) {
+        if (auto problem = VornNetCDFDSG::ClassicHeaderCheck::Check(pathOrUrl))
+            throw NcError(E_FAIL, "cannot open \"" + pathOrUrl + "\" as NetCDF: " + *problem);
+    }
     std::lock_guard guard(Lock());
     int ncid = -1;
     Check(nc_open(pathOrUrl.c_str(), NC_NOWRITE, &ncid), "cannot open \"" + pathOrUrl + "\" as NetCDF");

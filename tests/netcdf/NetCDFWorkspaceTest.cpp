@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 
 #include "platform/com/IErrorInfo.h"
@@ -141,4 +142,32 @@ TEST(NetCDFWorkspace, ValueToIndexAndBack) {
     EXPECT_EQ(value.Get().dblVal, 30.0);
     EXPECT_EQ(ws->GetDimensionValue(B("lat"), 4, value.Put()), E_INVALIDARG);
     EXPECT_EQ(ws->GetDimensionValue(B("lat"), -1, value.Put()), E_INVALIDARG);
+}
+
+// A damaged classic header is refused before NetCDF-C reads it (it would overrun name buffers).
+TEST(NetCDFWorkspaceFactory, DamagedClassicHeadersAreRefused) {
+    const auto copy = [](const char* name) {
+        const std::string path = testing::TempDir() + "/" + name;
+        std::filesystem::copy_file(FixturePath("latlon_time_depth.nc"), path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        return path;
+    };
+    const std::string longName = copy("long_name.nc");
+    {
+        // Offset 16 of a classic file holds the length of the first dimension's name.
+        std::fstream f(longName, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(16);
+        const char length[4] = {0, 0, 0x13, static_cast<char>(0x88)};  // 5000
+        f.write(length, 4);
+    }
+    const std::string headerOnly = testing::TempDir() + "/header_only.nc";
+    std::ofstream(headerOnly, std::ios::binary) << "CDF\x01";
+    ComPtr<INetCDFWorkspaceFactory> factory;
+    ASSERT_EQ(AfCreateInstance(CLSID_NetCDFWorkspaceFactory, factory.Put()), S_OK);
+    for (const std::string& path : {longName, headerOnly}) {
+        ComPtr<IUnknown> object;
+        EXPECT_EQ(factory->Open(BString::FromUtf8(path), 0, object.Put()), S_OK);
+        EXPECT_FALSE(object) << path;
+        EXPECT_NE(LastNetCDFError().find("damaged"), std::string::npos) << LastNetCDFError();
+    }
 }
