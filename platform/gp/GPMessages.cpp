@@ -3,6 +3,7 @@
 #include "platform/gp/GPMessage.h"
 #include "platform/gp/GPText.h"
 #include "platform/gp/IClone.h"
+#include "platform/runtime/BString.h"
 #include "platform/runtime/ClassTable.h"
 
 static HostClassRegistration registration(CLSID_GPMessages, &CreateHostObject<GPMessages>);
@@ -56,6 +57,16 @@ static ComPtr<IGPMessage> CopyOf(IGPMessage* message) {
     return ComPtr<IGPMessage>(message);
 }
 
+// A parameter's "all is well" message: level 0, number 0, no text.
+static bool IsPlaceholder(IGPMessage* message) {
+    LONG level = 0, number = 0;
+    BString text;
+    message->GetType(&level);
+    message->GetErrorCode(&number);
+    message->GetDescription(&text);
+    return level == 0 && number == 0 && text.IsEmpty();
+}
+
 HRESULT GPMessages::AddMessages(IGPMessages* other) {
     if (other == nullptr) return E_POINTER;
     if (other == this) return E_INVALIDARG;
@@ -66,7 +77,7 @@ HRESULT GPMessages::AddMessages(IGPMessages* other) {
         ComPtr<IGPMessage> message;
         hr = other->GetMessage(i, message.Put());
         if (FAILED(hr)) return hr;
-        if (message) hr = Add(CopyOf(message.Get()).Get());
+        if (message && !IsPlaceholder(message.Get())) hr = Add(CopyOf(message.Get()).Get());
         if (FAILED(hr)) return hr;
     }
     return S_OK;

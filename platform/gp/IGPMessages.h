@@ -28,7 +28,8 @@ struct IGPMessages : IUnknown {
     virtual HRESULT Add(IGPMessage* message) = 0;
     // Appends a new message of that level, number and text.
     virtual HRESULT AddMessage(LONG level, LONG number, const OLECHAR* text) = 0;
-    // Appends a copy of every message of other.
+    // Appends a copy of every message of other that says something: the empty messages a validation keeps for
+    // parameters found fine carry nothing into an execution's list.
     virtual HRESULT AddMessages(IGPMessages* other) = 0;
     // The message of parameter index (the message at that position); S_FALSE and a null message when the list
     // is shorter.

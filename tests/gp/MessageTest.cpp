@@ -71,6 +71,7 @@ TEST(MessageService, ExecutionMessagesAreAppended) {
     auto messages = Make<IGPMessages>(CLSID_GPMessages);
     service->AddMessage(100, 271, messages.Get());
     service->AddMessageWithTexts(50, 3637, u"100", nullptr, messages.Get());
+    messages->ReplaceParameterMessage(4, Make<IGPMessage>(CLSID_GPMessage).Get());  // empty ones in between
     auto other = Make<IGPMessages>(CLSID_GPMessages);
     other->AddMessages(messages.Get());
     LONG count = 0;
