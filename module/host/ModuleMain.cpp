@@ -1,43 +1,42 @@
 #include "module/host/ModuleMain.h"
 
-#include <dlfcn.h>
-
-#include <cstdlib>
-#include <memory>
+#include <algorithm>
+#include <vector>
 
 #include "module/host/ObjectMap.h"
-#include "platform/runtime/String.h"
+#include "module/resources/ModuleStringTable.h"
+#include "platform/runtime/StringTableRegistry.h"
+#include "platform/runtime/VORNLocale.h"
 
 namespace vorn {
 
-void* ModuleHandle = nullptr;
-void* ResourceModuleHandle = nullptr;
+HINSTANCE ModuleHandle = nullptr;
+HINSTANCE ResourceModuleHandle = nullptr;
 
 namespace {
 
 constexpr int ProcessAttach = 1;
 constexpr int ProcessDetach = 0;
 
-void* LoadLocalizedResources(void* module) {
-    (void)module;
-    return nullptr;
-}
-
-void FreeResourceModule(void* resources) {
-    (void)resources;
+void RegisterStringTable(HMODULE module) {
+    std::size_t count = 0;
+    const ModuleString* strings = ModuleStringTable(&count);
+    StringTableRegistry::Register(module, strings, count);
 }
 
 // Stands for the module entry of the platform: runs after the module's statics are built and before they are
 // destroyed.
 void ModuleEntry(int reason) {
     if (reason == ProcessAttach) {
-        Dl_info info{};
-        if (dladdr(reinterpret_cast<void*>(&ModuleEntry), &info) != 0) ModuleHandle = info.dli_fbase;
-        ResourceModuleHandle = LoadLocalizedResources(ModuleHandle);
+        ModuleHandle = ModuleFromAddress(reinterpret_cast<const void*>(&ModuleEntry));
+        DisableThreadLibraryCalls(ModuleHandle);
+        RegisterStringTable(ModuleHandle);
+        ResourceModuleHandle = VORNLocale::LoadLocalizedRes(ModuleHandle);
         if (ResourceModuleHandle == nullptr) ResourceModuleHandle = ModuleHandle;
     } else if (reason == ProcessDetach) {
-        if (ResourceModuleHandle != ModuleHandle) FreeResourceModule(ResourceModuleHandle);
+        if (ResourceModuleHandle != ModuleHandle) FreeLibrary(ResourceModuleHandle);
         ResourceModuleHandle = nullptr;
+        StringTableRegistry::Unregister(ModuleHandle);
     }
 }
 
@@ -66,12 +65,15 @@ ClsidLookup& ObjectMapLookup() {
 }
 
 std::u16string ModuleFilePath() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&ModuleEntry), &info) == 0 || info.dli_fname == nullptr) return {};
-    // realpath allocates a buffer as long as the path needs.
-    std::unique_ptr<char, decltype(&std::free)> full(realpath(info.dli_fname, nullptr), &std::free);
-    if (!full) return {};
-    return String(full.get()).Str();
+    std::vector<OLECHAR> buffer(260);
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(ModuleHandle, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) return {};
+        if (length < buffer.size()) return std::u16string(buffer.data(), length);
+        // The path is longer than the buffer: ask again with the size it needs.
+        buffer.assign(std::max<std::size_t>(length, buffer.size() * 2), u'\0');
+    }
 }
 
 HRESULT GetClassObjectFromMap(REFCLSID clsid, REFIID riid, void** object) {

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "module/host/ClsidLookup.h"
+#include "platform/com/ModuleServices.h"
 
 namespace vorn {
 
-// The module's own handle (an address inside the loaded module's image).
-extern void* ModuleHandle;
+// The module's own handle, kept when the module is loaded.
+extern HINSTANCE ModuleHandle;
 // The localized resource module that holds the string table, or ModuleHandle when there is none.
-extern void* ResourceModuleHandle;
+extern HINSTANCE ResourceModuleHandle;
 
 ClsidLookup& ObjectMapLookup();
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "module/host/ModuleMain.h"
+#include "platform/runtime/StringTableRegistry.h"
+
 namespace vorn {
 
 namespace {
@@ -75,11 +78,27 @@ const ModuleString* ModuleStringTable(std::size_t* count) {
     return kStrings;
 }
 
-const OLECHAR* FindModuleString(unsigned id) {
+namespace {
+
+const OLECHAR* FindBuiltInString(unsigned id) {
     const auto* end = std::end(kStrings);
     const auto* found = std::lower_bound(std::begin(kStrings), end, id,
                                          [](const ModuleString& s, unsigned n) { return s.id < n; });
     return found != end && found->id == id ? found->text : nullptr;
+}
+
+}  // namespace
+
+const OLECHAR* FindModuleString(unsigned id) {
+    if (ResourceModuleHandle != nullptr) {
+        // With size 0 the buffer receives a pointer to the registered text.
+        const OLECHAR* text = nullptr;
+        if (LoadStringW(ResourceModuleHandle, id, reinterpret_cast<LPWSTR>(&text), 0) > 0 &&
+            text != nullptr) {
+            return text;
+        }
+    }
+    return FindBuiltInString(id);
 }
 
 }  // namespace vorn

@@ -15,7 +15,8 @@ struct ModuleString {
 // The table in ascending order of number.
 const ModuleString* ModuleStringTable(std::size_t* count);
 
-// The text of a number, or null when the table has none.
+// The text of a number from the localized resource module when there is one, else from the module's own
+// table; null when neither has it. The text stays valid while the module is loaded.
 const OLECHAR* FindModuleString(unsigned id);
 
 }  // namespace vorn

@@ -12,6 +12,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/gp/IGPFunction.h"
 #include "platform/runtime/BString.h"
+#include "platform/runtime/StringTableRegistry.h"
 #include "tests/host/LoadedModule.h"
 
 namespace {
@@ -204,6 +205,22 @@ TEST_F(ModuleTest, ServerLocksCountUntilTheyAreGivenBack) {
     EXPECT_EQ(Module().DllCanUnloadNow(), S_FALSE);
     EXPECT_EQ(factory->LockServer(FALSE), S_OK);
     EXPECT_EQ(Module().DllCanUnloadNow(), S_OK);
+}
+
+TEST(ModuleStrings, TheStringTableIsFoundUnderTheModuleHandle) {
+    const HINSTANCE handle = ModuleFromAddress(reinterpret_cast<const void*>(Module().DllGetClassObject));
+    ASSERT_NE(handle, nullptr);
+    const std::pair<UINT, std::u16string_view> cases[] = {{2004, u"Input Layer or Table"},
+                                                          {2035, u"Input Climate and Forecast Metadata"},
+                                                          {2071, u"Spectrum-Full Bright"},
+                                                          {2076, u"Output Description File"},
+                                                          {2043, u""},
+                                                          {2003, u""}};
+    for (const auto& [id, text] : cases) {
+        OLECHAR buffer[128] = {};
+        const int length = LoadStringW(handle, id, buffer, 128);
+        EXPECT_EQ(std::u16string_view(buffer, length), text) << id;
+    }
 }
 
 }  // namespace
