@@ -45,8 +45,8 @@ class GPFunctionBase : public IGPFunction2 {
     const std::u16string& ToolName() const { return toolName_; }
     const CLSID& ToolClassId() const { return toolClassId_; }
 
-    // First step of every Execute: resets the cancel tracker and shows the tool's start in the message list.
-    // Fails (E_POINTER) without a tool.
+    // First step of every Execute: E_ABORT when the run was cancelled before it began, E_POINTER without a
+    // tool, S_OK otherwise. It adds no message.
     static HRESULT DialogStartup(ITrackCancel* trackCancel, IGPFunction* function, IGPMessages* messages);
 
     // The current value of parameter index (a new reference). Fails for a null array, a bad index or an
@@ -81,8 +81,10 @@ class GPFunctionBase : public IGPFunction2 {
     static BString GetCONFIGKeyword(IGPEnvironmentManager* environment);
 
     // When the output parameter outputIndex is empty or was not altered, proposes a path in the workspace
-    // environment (else beside the first input file): the first input's base name, the tool name, cut to
-    // maxNameLength characters, with extension (".nc"), numbered until no file of that name exists.
+    // environment when it is a folder (else beside the first input): the first input's base name without
+    // blanks (the tool's name when there is no input), cut to maxNameLength characters, numbered (name1,
+    // name2, ...) until no file of that name with the extension (".nc") exists. S_FALSE when the user's value
+    // is kept.
     static HRESULT GenerateDefaultOutputPath(IGPEnvironmentManager* environment, IGPFunction* function,
                                              IArray* parameters, IArray* values, IGPMessages* messages,
                                              LONG outputIndex, LONG flags, const OLECHAR* extension,
@@ -101,7 +103,7 @@ class GPFunctionBase : public IGPFunction2 {
                                 IGPMessages* messages);
     // E_ABORT (with the cancel message in the list) once the run has been cancelled; S_OK otherwise.
     static HRESULT CheckTrackCancel(ITrackCancel* trackCancel, IGPMessages* messages);
-    // Gives dataset a description text (a name-carrying dataset records it; others ignore it).
+    // Accepted and ignored: the datasets of this system keep no descriptions.
     static HRESULT AddLayerDescription(IDataset* source, const OLECHAR* text, IDataset* dataset);
 
   private:
