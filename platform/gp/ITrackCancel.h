@@ -38,7 +38,8 @@ struct ITrackCancel : IUnknown {
     virtual HRESULT Continue(VARIANT_BOOL* goOn) = 0;
     virtual HRESULT GetProgressor(IStepProgressor** progressor) = 0;
     virtual HRESULT PutProgressor(IStepProgressor* progressor) = 0;
-    // Milliseconds between two looks at the cancel flag by Continue (0: every call).
+    // The interval a caller may leave between two calls of Continue, in milliseconds; kept for the callers,
+    // as Continue itself looks at the flag on every call.
     virtual HRESULT PutCheckTime(LONG milliseconds) = 0;
     virtual HRESULT GetCheckTime(LONG* milliseconds) = 0;
 
