@@ -1,5 +1,6 @@
 #include "module/layer_tools/DefaultRasterRenderer.h"
 
+#include "module/layer_tools/ColorRampLookup.h"
 #include "module/resources/ModuleStringTable.h"
 #include "platform/com/ComPtr.h"
 #include "platform/runtime/ClassTable.h"
@@ -25,21 +26,5 @@ HRESULT CreateDefaultRasterRenderer(IRaster* raster, IRasterRendererOut** render
     if (ramp) stretch->PutColorRamp(ramp.Get());
     input->Update();
     if (renderer) stretch->QueryInterface(IRasterRendererOut::iid, reinterpret_cast<void**>(renderer));
-    return S_OK;
-}
-
-HRESULT FindColorRampByName(const OLECHAR* name, IColorRamp** ramp) {
-    if (ramp == nullptr) return E_POINTER;
-    *ramp = nullptr;
-    ComPtr<IColorRampCatalog> catalog;
-    if (FAILED(AfCreateInstance(CLSID_ColorRampCatalog, catalog.Put())) || !catalog) return S_OK;
-    ComPtr<IColorRampCatalogItems> items;
-    if (catalog->FindItems(0, 2, name, VARIANT_TRUE, 0, VARIANT_FALSE, items.Put()) != S_OK || !items)
-        return S_OK;
-    ComPtr<IColorRampCatalogItem> item;
-    if (items->Next(item.Put()) != S_OK || !item) return S_OK;
-    ComPtr<IUnknown> object;
-    item->GetColorRamp(u"", u"", object.Put());
-    if (object) object->QueryInterface(IColorRamp::iid, reinterpret_cast<void**>(ramp));
     return S_OK;
 }

@@ -190,3 +190,21 @@ TEST(DisplayConversions, DatesBecomeISOTextsAndTheRestFollowsTheTypeRules) {
 }
 
 }  // namespace
+
+#include "module/layer_tools/ColorRampLookup.h"
+
+namespace {
+
+TEST(ColorRampLookup, TheFirstRampOfTheNameOrNone) {
+    ComPtr<IColorRamp> ramp;
+    ASSERT_EQ(FindColorRampByName(u"Spectrum-Full Bright", ramp.Put()), S_OK);
+    ASSERT_TRUE(ramp);
+    BString name;
+    ramp->GetName(&name);
+    EXPECT_EQ(name.Str(), u"Spectrum-Full Bright");
+    EXPECT_EQ(FindColorRampByName(u"Spectrum", ramp.Put()), S_OK);
+    EXPECT_FALSE(ramp);
+    EXPECT_EQ(FindColorRampByName(u"Spectrum-Full Bright", nullptr), E_POINTER);
+}
+
+}  // namespace
