@@ -1,0 +1,164 @@
+// The built ncgp, run as a user would run it, with its registry in a temporary folder: exit status, list and
+// help output, first-run registration, usage errors.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "nlohmann/json.hpp"
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class NcgpTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() /
+                 ("ncgp-cli-" + std::to_string(getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::filesystem::path Registry() const { return folder / "registry.json"; }
+
+    // Runs ncgp with the arguments (each quoted for the shell).
+    Result Run(const std::vector<std::string>& arguments) const {
+        std::string command = "NCGP_REGISTRY='" + Registry().string() + "' '" NCGP_EXECUTABLE "'";
+        for (const std::string& argument : arguments) command += " '" + argument + "'";
+        command += " >'" + (folder / "out").string() + "' 2>'" + (folder / "err").string() + "'";
+        const int raw = std::system(command.c_str());
+        Result result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.out = ReadFile(folder / "out");
+        result.err = ReadFile(folder / "err");
+        EXPECT_EQ(result.err.find("internal error"), std::string::npos) << result.err;
+        return result;
+    }
+
+    std::filesystem::path folder;
+};
+
+const std::vector<std::string> kToolNames = {"DescribeNetCDFFile",
+                                             "FeatureToNetCDF",
+                                             "MakeNetCDFFeatureLayer",
+                                             "MakeNetCDFRasterLayer",
+                                             "MakeNetCDFTableView",
+                                             "MakeOPeNDAPRasterLayer",
+                                             "NetCDFPointsToFeatureClass",
+                                             "NetCDFProfilesToFeatureClass",
+                                             "NetCDFTimeSeriesToFeatureClass",
+                                             "NetCDFTrajectoriesToFeatureClass",
+                                             "RasterToNetCDF",
+                                             "SelectByDimension",
+                                             "TableToNetCDF"};
+
+TEST_F(NcgpTest, TheFirstListRegistersTheModuleAndShowsTheThirteenTools) {
+    ASSERT_FALSE(std::filesystem::exists(Registry()));
+    const Result result = Run({"list"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> names;
+    for (const std::string& line : Lines(result.out)) names.push_back(line.substr(0, line.find(' ')));
+    EXPECT_EQ(names, kToolNames);
+    EXPECT_NE(ReadFile(Registry()).find("vornGeoprocessing.GPDescribeNetCDFFile"), std::string::npos);
+
+    const Result json = Run({"--json", "list"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const nlohmann::json tools = nlohmann::json::parse(json.out);
+    ASSERT_EQ(tools.size(), kToolNames.size());
+    for (std::size_t i = 0; i < tools.size(); ++i) EXPECT_EQ(tools[i]["name"], kToolNames[i]);
+}
+
+TEST_F(NcgpTest, UsageErrorsExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"--no-such-option", "list"},
+        {"--env", "workspace", "list"},
+        {"--map"},
+        {"help"},
+        {"help", "NoSuchTool"},
+        {"run"},
+        {"run", "NoSuchTool"},
+    };
+    for (const auto& arguments : cases) {
+        const Result result = Run(arguments);
+        EXPECT_EQ(result.status, 2) << (arguments.empty() ? "(no arguments)" : arguments.back());
+        EXPECT_FALSE(result.err.empty());
+    }
+    const Result unknown = Run({"run", "NoSuchTool"});
+    EXPECT_NE(unknown.err.find("no tool named \"NoSuchTool\""), std::string::npos) << unknown.err;
+}
+
+TEST_F(NcgpTest, HelpPrintsTheParametersOfEveryToolThatHasThem) {
+    for (const std::string& tool : kToolNames) {
+        const Result result = Run({"help", tool});
+        if (result.status == 0) {
+            EXPECT_NE(result.out.find("name: "), std::string::npos) << tool;
+            EXPECT_NE(result.out.find("direction: "), std::string::npos) << tool;
+        } else {
+            EXPECT_EQ(result.status, 1) << tool;
+            EXPECT_NE(result.err.find("does not declare its parameters yet"), std::string::npos)
+                << result.err;
+        }
+    }
+    // Tool names are matched without regard to case.
+    EXPECT_EQ(Run({"help", "describenetcdffile"}).status, Run({"help", "DescribeNetCDFFile"}).status);
+}
+
+TEST_F(NcgpTest, RunChecksItsValuesBeforeTheTool) {
+    const Result tooMany = Run({"run", "DescribeNetCDFFile", "a", "b", "c", "d", "e", "f", "g", "h"});
+    EXPECT_EQ(tooMany.status, 2) << tooMany.err;
+    EXPECT_NE(tooMany.err.find("too many values"), std::string::npos) << tooMany.err;
+    // A required input left out is a validation error: the run stops before Execute.
+    const Result missing = Run({"run", "DescribeNetCDFFile"});
+    EXPECT_EQ(missing.status, 1) << missing.err;
+    EXPECT_NE(missing.out.find("ERROR"), std::string::npos) << missing.out;
+}
+
+TEST_F(NcgpTest, RegisterAndUnregister) {
+    EXPECT_EQ(Run({"register"}).status, 0);
+    const std::string registered = ReadFile(Registry());
+    EXPECT_NE(registered.find("vornGeoprocessing.GPSelectByDimension.1"), std::string::npos);
+    EXPECT_EQ(Run({"unregister"}).status, 0);
+    EXPECT_EQ(ReadFile(Registry()).find("vornGeoprocessing"), std::string::npos);
+    EXPECT_EQ(Run({"unregister"}).status, 0);
+    // The next run registers again.
+    const Result list = Run({"list"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(Lines(list.out).size(), kToolNames.size());
+}
+
+TEST_F(NcgpTest, AModuleThatCannotBeLoadedIsAFailure) {
+    const Result result = Run({"--module", (folder / "missing.so").string(), "list"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("cannot find the tool module"), std::string::npos) << result.err;
+}
+
+}  // namespace
