@@ -77,10 +77,22 @@ GPValidationResult ValueOfDataType(const GPValidationContext& c) {
     return GPValidationResult::Failed(GPMsgWrongType, name.Str());
 }
 
+// The message of a domain that refuses a value: a composite speaks as its members do when they are all alike.
 LONG DomainMessage(IGPDomain* domain) {
     if (ComPtr<IFileExtensionDomain>::QueryFrom(domain)) return GPMsgBadExtension;
     if (ComPtr<IWorkspaceDomain>::QueryFrom(domain)) return GPMsgWrongWorkspace;
-    return GPMsgNotInDomain;
+    auto composite = ComPtr<ICompositeDomain>::QueryFrom(domain);
+    LONG count = 0;
+    if (!composite || FAILED(composite->GetCount(&count)) || count == 0) return GPMsgNotInDomain;
+    LONG shared = 0;
+    for (LONG i = 0; i < count; ++i) {
+        ComPtr<IGPDomain> member;
+        if (FAILED(composite->GetDomain(i, member.Put()))) return GPMsgNotInDomain;
+        const LONG number = DomainMessage(member.Get());
+        if (shared != 0 && number != shared) return GPMsgNotInDomain;
+        shared = number;
+    }
+    return shared;
 }
 
 // A value table's domain describes its columns for the tool's own checks; it is not a set of tables.

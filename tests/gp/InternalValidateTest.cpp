@@ -182,3 +182,39 @@ TEST(InternalValidate, BrokenArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Input files or folders": a list of folder-or-file entries whose files must end in ".nc".
+TEST(InternalValidate, ListOfFilesOrFolders) {
+    TempFolder folder;
+    const std::string nc = folder.File("a.nc");
+    const std::string txt = folder.File("a.txt");
+    auto member = Make<ICompositeDataType>(CLSID_CompositeDataType);
+    member->AddDataType(Make<IGPDataType>(CLSID_FolderDataType).Get());
+    member->AddDataType(Make<IGPDataType>(CLSID_FileDataType).Get());
+    auto list = Make<IMultiValueDataType>(CLSID_MultiValueDataType);
+    list->PutMemberDataType(ComPtr<IGPDataType>::QueryFrom(member).Get());
+    auto type = ComPtr<IGPDataType>::QueryFrom(list);
+    auto domain = Make<ICompositeDomain>(CLSID_CompositeDomain);
+    domain->AddDomain(Extensions({u"nc"}).Get());
+
+    auto utilities = Make<IGPUtilities>(CLSID_GPUtilities);
+    struct Case {
+        std::string text;
+        LONG expected;
+    };
+    for (const Case& c : {Case{folder.Path() + ";" + nc, 0}, Case{nc + ";" + txt, GPMsgBadExtension},
+                          Case{folder.Path("none") + ";" + nc, GPMsgDoesNotExist}}) {
+        SCOPED_TRACE(c.text);
+        auto parameter =
+            MakeParameter(u"in_files_or_folders", In, Required, type, ValueFromText(type.Get(), U16(c.text)),
+                          ComPtr<IGPDomain>::QueryFrom(domain));
+        ComPtr<IGPMessages> messages;
+        utilities->InternalValidate(nullptr, ArrayOf({parameter.Get()}).Get(), VARIANT_FALSE, 1, nullptr,
+                                    messages.Put());
+        EXPECT_EQ(NumberOf(ParameterMessage(messages.Get(), 0).Get()), c.expected);
+    }
+}
+
+}  // namespace
