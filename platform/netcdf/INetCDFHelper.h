@@ -39,14 +39,16 @@ struct INetCDFHelper : IUnknown {
     // variable).
     virtual HRESULT SkipDimension(INetCDFWorkspace* workspace, BSTR dimension, VARIANT_BOOL* skip) = 0;
     // VARIANT_TRUE when the variable (its text may carry " = <registration>") cannot be shown over x and y:
-    // no such variable, x or y not among its dimensions, x equal to y, or a size of zero.
+    // no such variable, x or y not among its dimensions, x equal to y, an empty dimension, or values that are
+    // no numbers.
     virtual HRESULT CheckRasterSelection(INetCDFWorkspace* workspace, BSTR variableText, BSTR x, BSTR y,
                                          VARIANT_BOOL* refused) = 0;
     // VARIANT_TRUE when the y coordinate values increase with the index (south to north), so that rows must
     // be flipped to put the north edge first.
     virtual HRESULT GetYDimensionFlag(INetCDFWorkspace* workspace, BSTR y, VARIANT_BOOL* flag) = 0;
-    // The lowest and highest coordinate value of the dimension, widened by half a cell at each end (the outer
-    // edges of the cells). S_FALSE when the dimension has no numeric coordinate variable.
+    // The lowest and highest coordinate value of the dimension (its indexes when it has no coordinate
+    // variable), widened by half the mean spacing at each end (the outer edges of the cells). S_FALSE for
+    // text coordinates.
     virtual HRESULT GetCoordinateRange(INetCDFWorkspace* workspace, BSTR dimension, double* low,
                                        double* high) = 0;
     // The candidate list of a dimension (indexes or values joined by the separator) and the entry of that
