@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 const std::set<std::string> kAtomicTypes = {"byte", "ubyte", "char",   "short", "ushort", "int",
