@@ -181,7 +181,8 @@ HRESULT ValidateDimensionRows(const DimensionSelectionRules& rules, IArray* valu
                 invalid = true;
                 continue;
             }
-        } else if (GPValueListContains(dimensionCell.Get(), rowDimensions)) {
+        } else if (rules.test == DimensionRowTest::RowDimension &&
+                   GPValueListContains(dimensionCell.Get(), rowDimensions)) {
             conflict = true;
             continue;
         }

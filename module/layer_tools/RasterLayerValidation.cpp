@@ -76,11 +76,13 @@ void CheckDistinct(IArray* values, IGPMessages* messages) {
     const BString x = Text(values, kX), y = Text(values, kY), band = Text(values, kBand);
     if (x.IsEmpty() || y.IsEmpty()) return;
     auto same = [](const BString& a, const BString& b) { return a.CompareNoCase(b.View()) == 0; };
-    if (same(x, y)) Error(messages, kX, kSameDimension), Error(messages, kY, kSameDimension);
-    if (!band.IsEmpty() && same(y, band))
-        Error(messages, kY, kSameDimension), Error(messages, kBand, kSameDimension);
-    if (!band.IsEmpty() && same(band, x))
-        Error(messages, kBand, kSameDimension), Error(messages, kX, kSameDimension);
+    auto both = [messages](LONG first, LONG second) {
+        Error(messages, first, kSameDimension);
+        Error(messages, second, kSameDimension);
+    };
+    if (same(x, y)) both(kX, kY);
+    if (!band.IsEmpty() && same(y, band)) both(kY, kBand);
+    if (!band.IsEmpty() && same(band, x)) both(kBand, kX);
 }
 
 void CheckUsableAsCoordinate(IArray* values, IGPMessages* messages, IGPUtilities* utilities,
@@ -125,7 +127,10 @@ HRESULT ValidateRasterLayerParameters(IArray* values, IGPMessages* messages) {
     if (FAILED(GPFunctionBase::UnpackGPValue(values, kVariable, variableValue.Put()))) return S_FALSE;
     BString variable;
     VARIANT_BOOL variableEmpty = VARIANT_TRUE;
-    if (variableValue) variableValue->GetAsText(&variable), variableValue->IsEmpty(&variableEmpty);
+    if (variableValue) {
+        variableValue->GetAsText(&variable);
+        variableValue->IsEmpty(&variableEmpty);
+    }
 
     auto variableDomain = NewCodedDomain();
     if (!variableDomain) return E_FAIL;

@@ -8,6 +8,7 @@
 #include "platform/carto/LayerJson.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gp/IGPDataElementValue.h"
+#include "platform/gp/IGPEnvironment.h"
 #include "platform/gp/IGPLayerFactory.h"
 #include "platform/gp/IGPValue.h"
 #include "platform/runtime/BString.h"
@@ -203,4 +204,15 @@ HRESULT MapDocumentCommands::ListLayers(const std::string& mapPath, std::vector<
         if (error) *error = e.what();
         return E_FAIL;
     }
+}
+
+HRESULT MapDocumentCommands::AddLayerNamesToEnvironment(const std::string& mapPath, IUnknown* environment,
+                                                        std::string* error) {
+    auto names = ComPtr<IGPEnvironmentNames>::QueryFrom(environment);
+    if (!names) return S_FALSE;
+    std::vector<std::u16string> layers;
+    HRESULT hr = ListLayers(mapPath, &layers, error);
+    if (FAILED(hr)) return hr;
+    for (const auto& name : layers) names->AddName(name.c_str());
+    return S_OK;
 }

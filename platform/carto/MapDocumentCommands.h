@@ -25,6 +25,10 @@ HRESULT ShowLayer(const std::string& mapPath, std::u16string_view name, bool asJ
 // S_FALSE and null when there is no such layer.
 HRESULT OpenLayerValue(const std::string& mapPath, std::u16string_view name, IGPValue** value,
                        std::string* error);
+// Tells the environment (its IGPEnvironmentNames) the names of the kept layers, so that the default output
+// names a validation proposes do not take the name of a layer the map already holds. S_FALSE when the
+// environment keeps no names.
+HRESULT AddLayerNamesToEnvironment(const std::string& mapPath, IUnknown* environment, std::string* error);
 // The names of the kept layers, in the document's order.
 HRESULT ListLayers(const std::string& mapPath, std::vector<std::u16string>* names, std::string* error);
 }  // namespace MapDocumentCommands

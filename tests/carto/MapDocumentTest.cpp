@@ -7,9 +7,13 @@
 
 #include "platform/carto/ILayer.h"
 #include "platform/carto/ILayerContainer.h"
+#include "platform/carto/IRasterRenderer.h"
 #include "platform/carto/LayerJson.h"
 #include "platform/carto/MapDocumentCommands.h"
 #include "platform/com/ComPtr.h"
+#include "platform/gp/IGPDataElementValue.h"
+#include "platform/gp/IGPEnvironment.h"
+#include "platform/gp/IGPValue.h"
 #include "platform/runtime/BString.h"
 #include "platform/runtime/ClassTable.h"
 
@@ -187,6 +191,56 @@ TEST_F(MapDocumentTest, ShowPrintsTheConnectionTheDimensionsAndTheRenderer) {
     EXPECT_EQ(json::parse(text), Record("temp_Layer"));
     EXPECT_EQ(MapDocumentCommands::ShowLayer(Narrow("map.json"), u"nothing", false, &text, &error), S_FALSE);
     EXPECT_NE(error.find("nothing"), std::string::npos);
+}
+
+TEST_F(MapDocumentTest, KeptLayersAreListedAndTheirNamesTakenByTheEnvironment) {
+    auto map = Container();
+    map->AddDefinition(Layer(Record("first")).Get());
+    map->AddDefinition(Layer(Record("second")).Get());
+    ASSERT_EQ(ComPtr<IMapDocument>::QueryFrom(map)->Save(Path("map.json").c_str()), S_OK);
+    std::vector<std::u16string> names;
+    std::string error;
+    ASSERT_EQ(MapDocumentCommands::ListLayers(Narrow("map.json"), &names, &error), S_OK);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"first", u"second"}));
+
+    ComPtr<IGPEnvironmentManager> environment;
+    ASSERT_EQ(AfCreateInstance(CLSID_GPEnvironmentManager, environment.Put()), S_OK);
+    ASSERT_EQ(MapDocumentCommands::AddLayerNamesToEnvironment(Narrow("map.json"), environment.Get(), &error),
+              S_OK);
+    auto used = ComPtr<IGPEnvironmentNames>::QueryFrom(environment);
+    VARIANT_BOOL free = VARIANT_TRUE;
+    used->TestName(u"SECOND", 0, &free);
+    EXPECT_EQ(free, VARIANT_FALSE);
+    used->TestName(u"third", 0, &free);
+    EXPECT_EQ(free, VARIANT_TRUE);
+}
+
+TEST_F(MapDocumentTest, AKeptLayerComesBackAsALayerValue) {
+    auto map = Container();
+    map->AddDefinition(Layer(Record("temp_Layer")).Get());
+    ASSERT_EQ(ComPtr<IMapDocument>::QueryFrom(map)->Save(Path("map.json").c_str()), S_OK);
+    ComPtr<IGPValue> value;
+    std::string error;
+    ASSERT_EQ(MapDocumentCommands::OpenLayerValue(Narrow("map.json"), u"temp_layer", value.Put(), &error),
+              S_OK);
+    BString text;
+    value->GetAsText(&text);
+    EXPECT_EQ(text.Str(), u"temp_Layer");
+    ComPtr<IUnknown> layer;
+    ComPtr<IGPLayerOutputValue>::QueryFrom(value)->GetLayer(layer.Put());
+    EXPECT_TRUE(ComPtr<IRasterLayerCarto>::QueryFrom(layer));
+    EXPECT_EQ(MapDocumentCommands::OpenLayerValue(Narrow("map.json"), u"other", value.Put(), &error),
+              S_FALSE);
+    EXPECT_FALSE(value);
+}
+
+TEST_F(MapDocumentTest, ALayerNeverLosesItsRendererToNothing) {
+    auto layer = Layer(Record("a"));
+    auto definition = ComPtr<IRasterLayerDefinitionCarto>::QueryFrom(layer);
+    EXPECT_EQ(definition->PutRenderer(nullptr), E_INVALIDARG);
+    ComPtr<IRasterRendererOut> renderer;
+    EXPECT_EQ(definition->GetRenderer(renderer.Put()), S_OK);
+    EXPECT_TRUE(renderer);
 }
 
 TEST_F(MapDocumentTest, RecordsThatAreNoLayerAreRefusedWithTheReason) {
