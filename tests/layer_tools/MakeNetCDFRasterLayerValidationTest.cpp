@@ -95,6 +95,14 @@ TEST(MakeNetCDFRasterLayerValidation, ParameterMessagesNameTheParameterAtFault) 
     }
 }
 
+TEST(MakeNetCDFRasterLayerValidation, WithoutDefaultAxesTheUsersOwnChoicesAreChecked) {
+    auto v = Validate("no_default_axes.nc", {{kX, u"y"}, {kY, u"time"}});
+    EXPECT_EQ(Codes(Domain(v.values.Get(), kX).Get()), Codes16{u"y"});
+    EXPECT_EQ(Text(v.values.Get(), kX), u"y");
+    EXPECT_EQ(Message(v.messages.Get(), kX), (std::pair<LONG, LONG>{0, 0}));
+    EXPECT_EQ(Message(v.messages.Get(), kY), (std::pair<LONG, LONG>{100, 2073}));
+}
+
 TEST(MakeNetCDFRasterLayerValidation, AFileWithoutUsableVariablesOffersNoVariables) {
     auto v = Validate("flat.nc", {});
     EXPECT_FALSE(Domain(v.values.Get(), kVariable));
