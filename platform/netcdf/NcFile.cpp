@@ -257,6 +257,7 @@ HRESULT NcFile::AttributeAsVariant(int varid, const char* name, VARIANT* value) 
     nc_type type = NC_NAT;
     size_t len = 0;
     if (nc_inq_att(ncid_, varid, name, &type, &len) != NC_NOERR) return S_FALSE;
+    if (type == NC_STRING && len > 1) return StringArrayAttribute(varid, name, len, value);
     if (type == NC_CHAR || type == NC_STRING) {
         const auto text = TextAttribute(varid, name);
         value->bstrVal = BString::FromUtf8(text.value_or("")).Detach();
@@ -285,6 +286,23 @@ HRESULT NcFile::AttributeAsVariant(int varid, const char* name, VARIANT* value) 
     }
     value->parray = array;
     value->vt = static_cast<VARTYPE>(VT_ARRAY | vt);
+    return S_OK;
+}
+
+HRESULT NcFile::StringArrayAttribute(int varid, const char* name, size_t len, VARIANT* value) const {
+    std::vector<char*> texts(len, nullptr);
+    Check(nc_get_att_string(ncid_, varid, name, texts.data()), std::string("cannot read ") + name);
+    SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(len));
+    for (size_t i = 0; array != nullptr && i < len; ++i) {
+        BString text = BString::FromUtf8(texts[i] ? texts[i] : "");
+        const LONG index = static_cast<LONG>(i);
+        const BSTR raw = text.Get();
+        SafeArrayPutElement(array, &index, &raw);
+    }
+    nc_free_string(len, texts.data());
+    if (array == nullptr) return E_OUTOFMEMORY;
+    value->parray = array;
+    value->vt = VT_ARRAY | VT_BSTR;
     return S_OK;
 }
 

@@ -78,6 +78,7 @@ class NcFile {
   private:
     NcFile(int ncid, std::string path) : ncid_(ncid), path_(std::move(path)) {}
     void LoadShape();
+    HRESULT StringArrayAttribute(int varid, const char* name, size_t len, VARIANT* value) const;
 
     int ncid_;
     std::string path_;

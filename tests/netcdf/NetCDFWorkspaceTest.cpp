@@ -70,6 +70,13 @@ TEST(NetCDFWorkspace, AttributesAsVariants) {
     ASSERT_EQ(ws->GetAttribute(B(""), B("title"), 0, v.Put()), S_OK);  // a global attribute
     EXPECT_EQ(BString(v.Get().bstrVal).Utf8(), "lat/lon grid with time and depth");
 
+    auto nc4 = OpenWorkspace("ascending_groups.nc4");
+    ASSERT_EQ(nc4->GetAttribute(B(""), B("keywords"), 0, v.Put()), S_OK);
+    ASSERT_EQ(v.Type(), VT_ARRAY | VT_BSTR);
+    BString second;
+    ASSERT_EQ(SafeArrayGetElement(v.Get().parray, &one, &second), S_OK);
+    EXPECT_EQ(second.Utf8(), "test");
+
     EXPECT_EQ(ws->GetAttribute(B("lat"), B("missing"), 0, v.Put()), S_FALSE);
     EXPECT_EQ(v.Type(), VT_EMPTY);
     EXPECT_EQ(ws->GetAttribute(B("nothing"), B("units"), 0, v.Put()), S_FALSE);
