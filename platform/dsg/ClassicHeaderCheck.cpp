@@ -2,6 +2,7 @@
 
 #include <netcdf.h>
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <vector>
@@ -119,6 +120,11 @@ void Walk(HeaderReader& r) {
     const uint64_t varTag = r.Word(4), nvars = r.Count();
     if (varTag == 0 && nvars == 0) return;
     if (varTag != kVariableTag) throw Failure{"a variable list with a bad tag"};
+    struct RecordVar {
+        uint64_t begin;
+        long double bytes;  // per record
+    };
+    std::vector<RecordVar> recordVars;
     for (uint64_t v = 0; v < nvars; ++v) {
         r.Name();
         const uint64_t rank = r.Count();
@@ -139,13 +145,27 @@ void Walk(HeaderReader& r) {
         if (size == 0) throw Failure{"a variable of unknown type"};
         r.Count();  // vsize: NetCDF-C computes its own
         const uint64_t begin = r.Offset();
-        const long double records = record ? (streaming ? 0.0L : static_cast<long double>(numrecs)) : 1.0L;
-        const long double end = static_cast<long double>(begin) + elements * size * (record ? 1 : records);
-        if (record && records > 0 && static_cast<long double>(begin) > r.FileSize()) {
-            throw Failure{"a record variable whose data begin past the end of the file"};
+        if (record) {
+            recordVars.push_back({begin, elements * size});
+            continue;
         }
-        if (!record && elements > 0 && end > static_cast<long double>(r.FileSize())) {
+        if (elements > 0 &&
+            static_cast<long double>(begin) + elements * size > static_cast<long double>(r.FileSize())) {
             throw Failure{"a variable whose data lie past the end of the file (a truncated file?)"};
+        }
+    }
+    if (recordVars.empty() || streaming || numrecs == 0) return;
+    // Records interleave the record variables; each one's part is padded to 4 bytes unless it is the only
+    // one.
+    long double recordSize = 0;
+    for (const RecordVar& rv : recordVars) {
+        recordSize += recordVars.size() == 1 ? rv.bytes : std::ceil(rv.bytes / 4) * 4;
+    }
+    for (const RecordVar& rv : recordVars) {
+        const long double end = static_cast<long double>(rv.begin) +
+                                static_cast<long double>(numrecs - 1) * recordSize + rv.bytes;
+        if (rv.bytes > 0 && end > static_cast<long double>(r.FileSize())) {
+            throw Failure{"records whose data lie past the end of the file (a truncated file?)"};
         }
     }
 }

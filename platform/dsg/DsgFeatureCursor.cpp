@@ -16,7 +16,7 @@ constexpr size_t kFeatureBlock = 4096;        // features per block of instance 
 constexpr size_t kGap = 64;                   // positions this close are read together, the gap with them
 constexpr size_t kMaxRead = size_t{1} << 20;  // elements per observation read
 // One feature's observations are held at once (the records carry them); a file claiming more is refused.
-constexpr size_t kMaxFeatureObservations = size_t{1} << 27;
+constexpr size_t kMaxFeatureObservations = size_t{1} << 25;
 constexpr size_t kWindow = size_t{1} << 16;  // elements read ahead
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 

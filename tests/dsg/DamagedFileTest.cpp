@@ -25,6 +25,8 @@ TEST(DamagedFile, ClassicHeadersAreCheckedBeforeNetCDFReadsThem) {
     WriteBigEndian(badTag, 8, 0x0Bu);
     const auto truncated = dir.Copy("timeseries_orthogonal.nc", "truncated.nc");
     std::filesystem::resize_file(truncated, std::filesystem::file_size(truncated) - 8);
+    const auto records = dir.Copy("point_records.nc", "records.nc");
+    std::filesystem::resize_file(records, std::filesystem::file_size(records) - 4);
     const auto headerOnly = dir.Path() / "header_only.nc";
     std::ofstream(headerOnly, std::ios::binary) << "CDF\x01";
     struct Case {
@@ -36,6 +38,7 @@ TEST(DamagedFile, ClassicHeadersAreCheckedBeforeNetCDFReadsThem) {
         {hugeName, "damaged NetCDF header: a name of 4026531840 bytes"},
         {badTag, "damaged NetCDF header: a dimension list with a bad tag"},
         {truncated, "data lie past the end of the file"},
+        {records, "records whose data lie past the end of the file"},
         {headerOnly, "damaged NetCDF header: header runs past the end of the file"},
     };
     for (const Case& c : cases) {
@@ -48,6 +51,10 @@ TEST(DamagedFile, ClassicHeadersAreCheckedBeforeNetCDFReadsThem) {
     for (const char* fixture : {"timeseries_orthogonal.nc", "point.nc4", "timeseries_contiguous.nc4"}) {
         EXPECT_NO_THROW(OpenEntry(fixture)) << fixture;
     }
+    const auto points =
+        ReadAll<VornDSG::PointFeature>(*OpenEntry("point_records.nc"), Filter({"quality", "code"}));
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(Num(points[2].InstanceValue(1)), 30);
 }
 
 }  // namespace
