@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <vector>
 
@@ -11,7 +14,9 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gp/IGPFunction.h"
+#include "platform/netcdf/NetCDFIds.h"
 #include "platform/runtime/BString.h"
+#include "platform/runtime/ClassTable.h"
 #include "platform/runtime/StringTableRegistry.h"
 #include "tests/host/LoadedModule.h"
 
@@ -205,6 +210,30 @@ TEST_F(ModuleTest, ServerLocksCountUntilTheyAreGivenBack) {
     EXPECT_EQ(Module().DllCanUnloadNow(), S_FALSE);
     EXPECT_EQ(factory->LockServer(FALSE), S_OK);
     EXPECT_EQ(Module().DllCanUnloadNow(), S_OK);
+}
+
+HRESULT RefuseToCreate(REFIID, void** object) {
+    *object = nullptr;
+    return E_OUTOFMEMORY;
+}
+
+// An export tool whose unit names cannot be read is not made, and its constructor gives back the module
+// count. Runs in a child process, as it takes the NetCDF helper out of the class table.
+TEST_F(ModuleTest, AFailedConstructionLeavesNothingBehind) {
+    ComPtr<IClassFactory> factory = Factory(CLSID_GPRasterToNetCDF);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        HostClassTable::Register(CLSID_NetCDFHelper, &RefuseToCreate);
+        int marker = 0;
+        void* out = &marker;
+        const HRESULT hr = factory->CreateInstance(nullptr, IID_IGPFunction, &out);
+        const bool fine = hr == E_FAIL && out == nullptr && Module().DllCanUnloadNow() == S_OK;
+        _exit(fine ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "construction did not fail cleanly";
 }
 
 TEST(ModuleStrings, TheStringTableIsFoundUnderTheModuleHandle) {
