@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "module/describe/NetCDFTypeFacts.h"
+#include "module/describe/NetCDFDirectFacts.h"
 #include "platform/runtime/String816.h"
 
 // The values are read with NetCDF-C: every NcAtt::getValues overload of netcdf-cxx4 4.3.1 first asks

@@ -5,7 +5,7 @@
 
 #include "module/describe/AttributeValues.h"
 #include "module/describe/DescriptionRecords.h"
-#include "module/describe/NetCDFTypeFacts.h"
+#include "module/describe/NetCDFDirectFacts.h"
 #include "module/describe/ValueText.h"
 #include "platform/runtime/String816.h"
 
@@ -112,6 +112,6 @@ void BuildGlobalAttributesTable(const netCDF::NcGroup& group, ReportTable& table
 void BuildGroupsTable(const netCDF::NcGroup& rootGroup, ReportTable& table) {
     auto& names = table.AddColumn(u"Name", ColumnAlignment::Left).cells;
     for (const auto& [shortName, group] : rootGroup.getGroups(netCDF::NcGroup::AllGrps)) {
-        if (!group.isNull()) names.push_back(Wide(group.getName(true)));
+        if (!group.isNull()) names.push_back(Wide(GroupFullName(group)));
     }
 }

@@ -1,8 +1,8 @@
 // The CDL-like text file of a NetCDFFileDescription. Names are written as the file holds them (UTF-8).
 #include "module/describe/AttributeValues.h"
 #include "module/describe/CubeFileTest.h"
+#include "module/describe/NetCDFDirectFacts.h"
 #include "module/describe/NetCDFFileDescription.h"
-#include "module/describe/NetCDFTypeFacts.h"
 #include "module/describe/TextFileWriter.h"
 #include "module/describe/ValueText.h"
 #include "platform/runtime/String816.h"

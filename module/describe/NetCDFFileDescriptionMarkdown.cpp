@@ -1,6 +1,7 @@
 // The markdown file of a NetCDFFileDescription.
 #include "module/describe/CubeFileTest.h"
 #include "module/describe/DescriptionTables.h"
+#include "module/describe/NetCDFDirectFacts.h"
 #include "module/describe/NetCDFFileDescription.h"
 #include "module/describe/TextFileWriter.h"
 #include "platform/runtime/String816.h"
@@ -21,7 +22,7 @@ void NetCDFFileDescription::WriteMarkdownFile(const std::u16string& path) {
     for (const auto& [shortName, group] : file_->getGroups(netCDF::NcGroup::AllGrps)) {
         ClearTables();
         if (group.isNull()) continue;
-        const std::u16string fullName = String816(group.getName(true)).Str();
+        const std::u16string fullName = String816(GroupFullName(group)).Str();
         BuildGroupTables(group);
         if (fullName != u"/" && GroupTablesHaveRows()) WriteMarkdownGroup(out, fullName);
         for (const ReportTable* table : {&dimensions_, &variables_, &globalAttributes_}) {

@@ -1,5 +1,6 @@
 // The table messages of a NetCDFFileDescription.
 #include "module/describe/DescriptionTables.h"
+#include "module/describe/NetCDFDirectFacts.h"
 #include "module/describe/NetCDFFileDescription.h"
 #include "platform/runtime/String.h"
 #include "platform/runtime/String816.h"
@@ -17,7 +18,7 @@ void NetCDFFileDescription::WriteMessages(const MessageSink& addMessage) {
     for (const auto& [shortName, group] : file_->getGroups(netCDF::NcGroup::AllGrps)) {
         ClearTables();
         if (group.isNull()) continue;
-        const std::u16string fullName = String816(group.getName(true)).Str();
+        const std::u16string fullName = String816(GroupFullName(group)).Str();
         BuildGroupTables(group);
         AddGroupMessages(fullName, addMessage);
     }

@@ -1,4 +1,4 @@
-#include "module/describe/NetCDFTypeFacts.h"
+#include "module/describe/NetCDFDirectFacts.h"
 
 #include <netcdf.h>
 
@@ -25,5 +25,14 @@ std::string VariableTypeName(const netCDF::NcVar& variable) {
     CheckNetCDF(nc_inq_vartype(group, variable.getId(), &type));
     char name[NC_MAX_NAME + 1] = {};
     CheckNetCDF(nc_inq_type(group, type, name, nullptr));
+    return name;
+}
+
+std::string GroupFullName(const netCDF::NcGroup& group) {
+    std::size_t length = 0;
+    CheckNetCDF(nc_inq_grpname_full(group.getId(), &length, nullptr));
+    std::string name(length + 1, '\0');  // with room for the terminator NetCDF-C writes
+    CheckNetCDF(nc_inq_grpname_full(group.getId(), &length, name.data()));
+    name.resize(length);
     return name;
 }

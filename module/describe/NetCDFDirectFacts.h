@@ -22,5 +22,8 @@ void AttributeTypeAndLength(const AttributeLocation& attribute, nc_type* type, s
 // user-defined ones. UTF-8, as the file holds it.
 std::string VariableTypeName(const netCDF::NcVar& variable);
 
+// The full name of a group ("/" for the root, "/b/a" below it), UTF-8.
+std::string GroupFullName(const netCDF::NcGroup& group);
+
 // Throws netCDF::exceptions::NcException for a NetCDF-C status other than NC_NOERR.
 void CheckNetCDF(int status);
