@@ -226,6 +226,21 @@ void PrintJson(const nlohmann::json& value) {
     std::cout << value.dump(2) << "\n";
 }
 
+// A parameter's description, one "property: value" per line, as an object of those properties.
+nlohmann::json DescriptionJson(const std::string& description) {
+    nlohmann::json object = nlohmann::json::object();
+    std::size_t start = 0;
+    while (start <= description.size()) {
+        std::size_t end = description.find('\n', start);
+        if (end == std::string::npos) end = description.size();
+        const std::string line = description.substr(start, end - start);
+        const std::size_t colon = line.find(": ");
+        if (colon != std::string::npos) object[line.substr(0, colon)] = line.substr(colon + 2);
+        start = end + 1;
+    }
+    return object;
+}
+
 }  // namespace
 
 int ListTools(const CommandLine& line, const ToolCatalog& catalog) {
@@ -262,7 +277,7 @@ int HelpTool(const CommandLine& line, const ToolCatalog& catalog) {
         BString text;
         parameters.At(i)->Describe(&text);
         if (line.json) {
-            described.push_back(text.Utf8());
+            described.push_back(DescriptionJson(text.Utf8()));
             continue;
         }
         std::cout << "\n" << i << ". ";

@@ -122,6 +122,15 @@ TEST_F(NcgpTest, HelpPrintsTheParametersOfEveryToolThatHasThem) {
         if (result.status == 0) {
             EXPECT_NE(result.out.find("name: "), std::string::npos) << tool;
             EXPECT_NE(result.out.find("direction: "), std::string::npos) << tool;
+            const Result json = Run({"--json", "help", tool});
+            ASSERT_EQ(json.status, 0) << json.err;
+            const nlohmann::json described = nlohmann::json::parse(json.out);
+            EXPECT_EQ(described["name"], tool);
+            ASSERT_FALSE(described["parameters"].empty()) << tool;
+            for (const auto& parameter : described["parameters"]) {
+                EXPECT_TRUE(parameter.contains("name") && parameter.contains("direction"))
+                    << parameter.dump();
+            }
         } else {
             EXPECT_EQ(result.status, 1) << tool;
             EXPECT_NE(result.err.find("does not declare its parameters yet"), std::string::npos)
