@@ -206,3 +206,18 @@ TEST(DescriptionFiles, EveryFileFormatIsDescribed) {
     const std::string offset = WriteFile("offset64.nc", "out.cdl", false);
     EXPECT_NE(offset.find("\n\t\tt = 0 ;"), std::string::npos) << offset;
 }
+
+TEST(DescriptionFiles, NamesAndTextsReachTheFilesAsUtf8) {
+    const std::string cdl = WriteFile("awkward_text.nc4", "out.cdl", false);
+    EXPECT_NE(cdl.find("\n\t\tfloat caf\xc3\xa9(); \n\t\t\tcaf\xc3\xa9:long_name = \"Temp\xc3\xa9rature "
+                       "\xe6\xb8\xa9\xe5\xba\xa6\" ;"),
+              std::string::npos)
+        << cdl;
+    EXPECT_NE(cdl.find("\n\t\ttemp | 1 = 1 ;"), std::string::npos);
+    const std::string md = WriteFile("awkward_text.nc4", "out.md", true);
+    EXPECT_NE(
+        md.find("| caf\xc3\xa9 | float |  | long_name = \"Temp\xc3\xa9rature \xe6\xb8\xa9\xe5\xba\xa6\" |"),
+        std::string::npos)
+        << md;
+    EXPECT_NE(md.find("| temp  1 | 1 | temperature_\"q\" |"), std::string::npos) << md;
+}

@@ -164,6 +164,21 @@ TEST(DescribeTool, FailuresAreErrorsAndLeaveNoFileBehind) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path() / "locked"));
 }
 
+TEST(DescribeTool, PathsOutsideAsciiWork) {
+    ToolRunner runner;
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder.Path() / "données");
+    const std::string input = folder.File("données/mesure ü.nc");
+    std::filesystem::copy_file(Fixture("root_only.nc"), input);
+    const std::string output = folder.File("données/résumé.cdl");
+    const auto run = runner.Describe({input, output});
+    EXPECT_EQ(run.executeResult, S_OK) << LastError(run.messages);
+    const auto tables = TableMessages(run.messages);
+    ASSERT_FALSE(tables.empty());
+    EXPECT_EQ(tables[0].text, "NetCDF File: " + input);
+    EXPECT_EQ(ReadWholeFile(output).rfind("NetCDF File: " + input + " {\n", 0), 0u);
+}
+
 TEST(DescribeTool, AnExistingOutputStaysWithoutOverwrite) {
     ToolRunner runner;
     ScratchFolder folder;
