@@ -93,27 +93,29 @@ bool HasError(IGPMessages* messages, LONG index) {
 
 // A description file is written only for names that end exactly in ".md", ".txt" or ".cdl"; any other name
 // (".MD" among them) would give no file at all, so it is refused here rather than ignored.
-void CheckOutputEnding(IArray* values, IGPMessageService* service, IGPMessages* messages) {
+HRESULT CheckOutputEnding(IArray* values, IGPMessageService* service, IGPMessages* messages) {
     const BString out = GPDescribeNetCDFFile::GetParameterValueAsText(values, kOutputFile);
-    if (out.IsEmpty() || HasError(messages, kOutputFile)) return;
-    if (!GPDescribeNetCDFFile::GetMarkdownOutputPath(values).IsEmpty()) return;
-    if (!GPDescribeNetCDFFile::GetTextOutputPath(values).IsEmpty()) return;
+    if (out.IsEmpty() || HasError(messages, kOutputFile)) return S_OK;
+    if (!GPDescribeNetCDFFile::GetMarkdownOutputPath(values).IsEmpty()) return S_OK;
+    if (!GPDescribeNetCDFFile::GetTextOutputPath(values).IsEmpty()) return S_OK;
     const std::u16string text =
         u"out_file: " + out.Str() +
         u" must end in \".md\" (markdown) or in \".txt\" or \".cdl\" (CDL-like text), in "
         u"lower case.";
-    service->AddParameterMessage(GPMessageError, kMessageText, text.c_str(), kOutputFile, messages);
+    return service->AddParameterMessage(GPMessageError, kMessageText, text.c_str(), kOutputFile, messages);
 }
 
 // Warns when the input is a space time cube. A file that cannot be read is no concern of validation.
-void CheckCubeFile(IArray* values, IGPMessageService* service, IGPMessages* messages) {
+HRESULT CheckCubeFile(IArray* values, IGPMessageService* service, IGPMessages* messages) {
     const BString input = GPDescribeNetCDFFile::GetParameterValueAsText(values, kInputFile);
-    if (input.IsEmpty()) return;
+    if (input.IsEmpty()) return S_OK;
+    bool cube = false;
     try {
         netCDF::NcFile file(String816Helper::convert(input.View()), netCDF::NcFile::read);
-        if (!file.isNull() && IsCubeFile(file)) service->AddMessage(GPMessageWarning, kMessageCube, messages);
-    } catch (const std::exception&) {
+        cube = !file.isNull() && IsCubeFile(file);
+    } catch (const netCDF::exceptions::NcException&) {
     }
+    return cube ? service->AddMessage(GPMessageWarning, kMessageCube, messages) : S_OK;
 }
 
 HRESULT AddText(IGPMessageService* service, IGPMessages* messages, LONG level, const std::u16string& text) {
@@ -172,9 +174,9 @@ HRESULT GPDescribeNetCDFFile::Validate(IArray* values, VARIANT_BOOL updateValues
         }
         if (SUCCEEDED(hr) && !list) hr = E_FAIL;
         if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_GPMessageService, service.Put());
+        if (SUCCEEDED(hr)) hr = CheckOutputEnding(values, service.Get(), list.Get());
+        if (SUCCEEDED(hr)) hr = CheckCubeFile(values, service.Get(), list.Get());
         if (FAILED(hr)) return hr;
-        CheckOutputEnding(values, service.Get(), list.Get());
-        CheckCubeFile(values, service.Get(), list.Get());
         *messages = list.Detach();
         return S_OK;
     } catch (const std::bad_alloc&) {
@@ -190,7 +192,10 @@ HRESULT GPDescribeNetCDFFile::Execute(IArray* values, ITrackCancel* trackCancel,
 
     ComPtr<IGPMessages> validation;
     hr = Validate(values, VARIANT_FALSE, environment, validation.Put());
-    if (validation) messages->AddMessages(validation.Get());
+    if (validation) {
+        const HRESULT appended = messages->AddMessages(validation.Get());
+        if (SUCCEEDED(hr)) hr = appended;
+    }
     if (FAILED(hr)) return hr;
     // The validation's errors (a missing input, an output that may not be replaced, a bad file name) stop the
     // run: going on would report success for a description that was never made.
@@ -215,13 +220,16 @@ HRESULT GPDescribeNetCDFFile::Describe(IArray* values, IGPMessages* messages) {
                     u"Cannot open \"" + input.Str() + u"\" as a NetCDF file: " + description.OpenError());
             return E_FAIL;
         }
+        HRESULT added = S_OK;
         description.WriteMessages([&](const std::u16string& text) {
-            AddText(service.Get(), messages, GPMessageInformative, text);
+            if (SUCCEEDED(added)) added = AddText(service.Get(), messages, GPMessageInformative, text);
         });
+        if (FAILED(added)) return added;
         if (!markdownPath.IsEmpty()) description.WriteMarkdownFile(markdownPath.Str());
         if (!textPath.IsEmpty()) description.WriteCdlFile(textPath.Str());
         return S_OK;
     } catch (const netCDF::exceptions::NcException& e) {
+        // The result is E_FAIL whether or not the error could be added.
         AddText(service.Get(), messages, GPMessageError,
                 u"Cannot read \"" + input.Str() + u"\" to describe it: " + FailureText(e));
     } catch (const std::bad_alloc&) {
