@@ -21,7 +21,7 @@ constexpr LONG kOutputFile = 1;
 constexpr LONG kMessageText = 3885;
 constexpr LONG kMessageCube = 3942;
 
-struct ParameterSpec {
+struct ParameterDefinition {
     const OLECHAR* name;
     unsigned label;
     LONG direction;
@@ -29,22 +29,22 @@ struct ParameterSpec {
     std::initializer_list<const OLECHAR*> extensions;
 };
 
-const ParameterSpec kParameters[] = {
+const ParameterDefinition kParameters[] = {
     {u"in_netCDF_file", 2024, GPParameterDirectionInput, GPParameterTypeRequired, {u"nc", u"nc4"}},
     {u"out_file", 2076, GPParameterDirectionOutput, GPParameterTypeOptional, {u"txt", u"cdl", u"md"}},
 };
 
-HRESULT MakeExtensionDomain(const ParameterSpec& spec, IGPDomain** domain) {
+HRESULT MakeExtensionDomain(const ParameterDefinition& definition, IGPDomain** domain) {
     ComPtr<IFileExtensionDomain> extensions;
     HRESULT hr = AfCreateInstance(CLSID_FileExtensionDomain, extensions.Put());
-    for (const OLECHAR* extension : spec.extensions) {
+    for (const OLECHAR* extension : definition.extensions) {
         if (SUCCEEDED(hr)) hr = extensions->AddExtension(extension);
     }
     if (FAILED(hr)) return hr;
     return extensions->QueryInterface(IGPDomain::iid, reinterpret_cast<void**>(domain));
 }
 
-HRESULT MakeParameter(const ParameterSpec& spec, IGPParameterEdit** parameter) {
+HRESULT MakeParameter(const ParameterDefinition& definition, IGPParameterEdit** parameter) {
     ComPtr<IGPParameterEdit> edit;
     ComPtr<IGPDataType> type;
     ComPtr<IGPValue> value;
@@ -52,16 +52,16 @@ HRESULT MakeParameter(const ParameterSpec& spec, IGPParameterEdit** parameter) {
     HRESULT hr = AfCreateInstance(CLSID_GPParameterObject, edit.Put());
     if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_FileDataType, type.Put());
     if (SUCCEEDED(hr)) hr = edit->PutDataType(type.Get());
-    if (SUCCEEDED(hr)) hr = edit->PutDirection(spec.direction);
-    if (SUCCEEDED(hr)) hr = edit->PutParameterType(spec.kind);
-    if (SUCCEEDED(hr)) hr = edit->PutName(spec.name);
+    if (SUCCEEDED(hr)) hr = edit->PutDirection(definition.direction);
+    if (SUCCEEDED(hr)) hr = edit->PutParameterType(definition.kind);
+    if (SUCCEEDED(hr)) hr = edit->PutName(definition.name);
     if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_FileValue, value.Put());
     if (SUCCEEDED(hr)) hr = edit->PutValue(value.Get());
     if (SUCCEEDED(hr)) {
-        const OLECHAR* label = vorn::FindModuleString(spec.label);
-        hr = edit->PutDisplayName(label ? label : spec.name);
+        const OLECHAR* label = vorn::FindModuleString(definition.label);
+        hr = edit->PutDisplayName(label ? label : definition.name);
     }
-    if (SUCCEEDED(hr)) hr = MakeExtensionDomain(spec, domain.Put());
+    if (SUCCEEDED(hr)) hr = MakeExtensionDomain(definition, domain.Put());
     if (SUCCEEDED(hr)) hr = edit->PutDomain(domain.Get());
     if (FAILED(hr)) return hr;
     *parameter = edit.Detach();
@@ -144,9 +144,9 @@ HRESULT GPDescribeNetCDFFile::get_ParameterInfo(IArray** parameters) {
     try {
         ComPtr<IArray> array;
         HRESULT hr = AfCreateInstance(CLSID_ArrayObject, array.Put());
-        for (const ParameterSpec& spec : kParameters) {
+        for (const ParameterDefinition& definition : kParameters) {
             ComPtr<IGPParameterEdit> parameter;
-            if (SUCCEEDED(hr)) hr = MakeParameter(spec, parameter.Put());
+            if (SUCCEEDED(hr)) hr = MakeParameter(definition, parameter.Put());
             if (SUCCEEDED(hr)) hr = array->Add(parameter.Get());
         }
         if (FAILED(hr)) return hr;
