@@ -226,7 +226,7 @@ void DsgFeatureCursor::ReadArray(const Variable& var, size_t row, const std::vec
                                  System::NcVariantArray& out) {
     out.Resize(positions.size());
     ReadAt(var, row, positions, [&](size_t k, const VornNetCDFDSG::RawBlock& block, size_t element) {
-        out.At(k) = var.Decode(block, element);
+        var.DecodeInto(block, element, out.At(k));
     });
 }
 

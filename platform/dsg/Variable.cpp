@@ -233,6 +233,80 @@ System::NcVariant Variable::DecodeT(T raw) const {
 }
 
 template <typename T>
+void Variable::DecodeIntoT(T raw, System::NcVariant& out) const {
+    // Assigning the plain value reuses the alternative the slot already holds (the usual case along a
+    // feature).
+    if (MissingT(raw)) {
+        out = std::monostate{};
+    } else if (packed_) {
+        const double v = static_cast<double>(raw) * scaleD_ + offsetD_;
+        if (unpackedType_ == NC_FLOAT) {
+            out = static_cast<float>(v);
+        } else {
+            out = v;
+        }
+    } else if (unpackedType_ == TypeOf<T>()) {
+        if constexpr (std::is_same_v<T, unsigned short>) {
+            out = static_cast<int32_t>(raw);
+        } else if constexpr (std::is_same_v<T, signed char>) {
+            out = static_cast<int8_t>(raw);
+        } else if constexpr (std::is_same_v<T, unsigned char>) {
+            out = static_cast<uint8_t>(raw);
+        } else if constexpr (std::is_same_v<T, long long>) {
+            out = static_cast<int64_t>(raw);
+        } else if constexpr (std::is_same_v<T, unsigned long long>) {
+            out = static_cast<uint64_t>(raw);
+        } else {
+            out = raw;
+        }
+    } else {
+        out = FromNumber(static_cast<long double>(raw));
+    }
+}
+
+void Variable::DecodeInto(const RawBlock& b, size_t i, System::NcVariant& out) const {
+    if (i >= b.count || b.type == NC_STRING || b.type == NC_CHAR) {
+        out = Decode(b, i);
+        return;
+    }
+    switch (b.type) {
+        case NC_BYTE:
+            DecodeIntoT(b.As<signed char>()[i], out);
+            return;
+        case NC_UBYTE:
+            DecodeIntoT(b.As<unsigned char>()[i], out);
+            return;
+        case NC_SHORT:
+            DecodeIntoT(b.As<short>()[i], out);
+            return;
+        case NC_USHORT:
+            DecodeIntoT(b.As<unsigned short>()[i], out);
+            return;
+        case NC_INT:
+            DecodeIntoT(b.As<int>()[i], out);
+            return;
+        case NC_UINT:
+            DecodeIntoT(b.As<unsigned int>()[i], out);
+            return;
+        case NC_INT64:
+            DecodeIntoT(b.As<long long>()[i], out);
+            return;
+        case NC_UINT64:
+            DecodeIntoT(b.As<unsigned long long>()[i], out);
+            return;
+        case NC_FLOAT:
+            DecodeIntoT(b.As<float>()[i], out);
+            return;
+        case NC_DOUBLE:
+            DecodeIntoT(b.As<double>()[i], out);
+            return;
+        default:
+            out = std::monostate{};
+            return;
+    }
+}
+
+template <typename T>
 double Variable::DecodeDoubleT(T raw) const {
     if (MissingT(raw)) return std::numeric_limits<double>::quiet_NaN();
     const double v = static_cast<double>(raw);

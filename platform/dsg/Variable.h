@@ -50,6 +50,8 @@ class Variable {
               VornNetCDFDSG::RawBlock& out) const;
     // Value i of a block that Read filled.
     System::NcVariant Decode(const VornNetCDFDSG::RawBlock& block, size_t i) const;
+    // The same into a value slot, reusing what the slot holds.
+    void DecodeInto(const VornNetCDFDSG::RawBlock& block, size_t i, System::NcVariant& out) const;
     // The same as a double; NaN for no value and for text.
     double DecodeDouble(const VornNetCDFDSG::RawBlock& block, size_t i) const;
 
@@ -61,6 +63,8 @@ class Variable {
     System::NcVariant DecodeT(T raw) const;
     template <typename T>
     double DecodeDoubleT(T raw) const;
+    template <typename T>
+    void DecodeIntoT(T raw, System::NcVariant& out) const;
     bool IsMissing(long double raw) const;
     System::NcVariant FromNumber(long double unpacked) const;
 
