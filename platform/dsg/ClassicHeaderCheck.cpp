@@ -105,8 +105,8 @@ class HeaderReader {
 };
 
 void Walk(HeaderReader& r) {
+    // The streaming marker (all bits set) is taken at its value: NetCDF-C reports it as the record count.
     const uint64_t numrecs = r.Count();
-    const bool streaming = numrecs == (r.Version() == 5 ? UINT64_MAX : 0xFFFFFFFFu);
     std::vector<uint64_t> dims;
     const uint64_t dimTag = r.Word(4), ndims = r.Count();
     if (!(dimTag == 0 && ndims == 0)) {
@@ -154,7 +154,7 @@ void Walk(HeaderReader& r) {
             throw Failure{"a variable whose data lie past the end of the file (a truncated file?)"};
         }
     }
-    if (recordVars.empty() || streaming || numrecs == 0) return;
+    if (recordVars.empty() || numrecs == 0) return;
     // Records interleave the record variables; each one's part is padded to 4 bytes unless it is the only
     // one.
     long double recordSize = 0;

@@ -27,6 +27,8 @@ TEST(DamagedFile, ClassicHeadersAreCheckedBeforeNetCDFReadsThem) {
     std::filesystem::resize_file(truncated, std::filesystem::file_size(truncated) - 8);
     const auto records = dir.Copy("point_records.nc", "records.nc");
     std::filesystem::resize_file(records, std::filesystem::file_size(records) - 4);
+    const auto streaming = dir.Copy("point_records.nc", "streaming.nc");
+    WriteBigEndian(streaming, 4, 0xFFFFFFFFu);  // the record count NetCDF-C would report as 4294967295
     const auto headerOnly = dir.Path() / "header_only.nc";
     std::ofstream(headerOnly, std::ios::binary) << "CDF\x01";
     struct Case {
@@ -39,6 +41,7 @@ TEST(DamagedFile, ClassicHeadersAreCheckedBeforeNetCDFReadsThem) {
         {badTag, "damaged NetCDF header: a dimension list with a bad tag"},
         {truncated, "data lie past the end of the file"},
         {records, "records whose data lie past the end of the file"},
+        {streaming, "records whose data lie past the end of the file"},
         {headerOnly, "damaged NetCDF header: header runs past the end of the file"},
     };
     for (const Case& c : cases) {
