@@ -1,10 +1,11 @@
-// libFuzzer target of the sampling-geometry reader: every input is either a NetCDF file (read as an entry, every
-// variable of every feature through a cursor) or, when it starts with '<', an NcML document (parsed and applied to
-// a small sampling-geometry file's metadata). Any outcome but a VornDSG::Exception or a clean read is a finding.
+// libFuzzer target of the sampling-geometry reader: every input is either a NetCDF file (read as an entry,
+// every variable of every feature through a cursor) or, when it starts with '<', an NcML document (parsed and
+// applied to a small sampling-geometry file's metadata). Any outcome but a VornDSG::Exception or a clean read
+// is a finding.
 //
 // Build (clang, from the repository root):
-//   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DNCGP_BUILD_FUZZ=ON
-//   ninja -C build-fuzz dsg_reader_fuzz dsg_fixtures
+//   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+//   -DNCGP_BUILD_FUZZ=ON ninja -C build-fuzz dsg_reader_fuzz dsg_fixtures
 // Run on the test fixtures as seed corpus (the NcML fixture seeds the XML side):
 //   mkdir -p /tmp/dsg-corpus && cp build-fuzz/tests/dsg/data/* tests/data/dsg/*.ncml /tmp/dsg-corpus/
 //   build-fuzz/bin/dsg_reader_fuzz -max_total_time=600 -timeout=20 -rss_limit_mb=2048 /tmp/dsg-corpus
@@ -46,10 +47,19 @@ void ReadEverything(const VornDSG::DsgEntry& entry) {
     }
 }
 
-const std::filesystem::path& ScratchFile() {
-    static const std::filesystem::path path =
+// The file each input is written to, removed when the fuzzer exits.
+struct Scratch {
+    std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("dsg-fuzz-" + std::to_string(getpid()) + ".nc");
-    return path;
+    ~Scratch() {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+};
+
+const std::filesystem::path& ScratchFile() {
+    static const Scratch scratch;
+    return scratch.path;
 }
 
 }  // namespace
