@@ -7,6 +7,7 @@
 #include "module/describe/CubeFileTest.h"
 #include "module/describe/FailureText.h"
 #include "module/describe/NetCDFFileDescription.h"
+#include "module/host/ParameterTable.h"
 #include "module/host/ToolIds.h"
 #include "module/resources/ModuleStringTable.h"
 #include "platform/com/ComPtr.h"
@@ -21,51 +22,34 @@ constexpr LONG kOutputFile = 1;
 constexpr LONG kMessageText = 3885;
 constexpr LONG kMessageCube = 3942;
 
-struct ParameterDefinition {
-    const OLECHAR* name;
-    unsigned label;
-    LONG direction;
-    LONG kind;
-    std::initializer_list<const OLECHAR*> extensions;
-};
-
-const ParameterDefinition kParameters[] = {
-    {u"in_netCDF_file", 2024, GPParameterDirectionInput, GPParameterTypeRequired, {u"nc", u"nc4"}},
-    {u"out_file", 2076, GPParameterDirectionOutput, GPParameterTypeOptional, {u"txt", u"cdl", u"md"}},
-};
-
-HRESULT MakeExtensionDomain(const ParameterDefinition& definition, IGPDomain** domain) {
-    ComPtr<IFileExtensionDomain> extensions;
-    HRESULT hr = AfCreateInstance(CLSID_FileExtensionDomain, extensions.Put());
-    for (const OLECHAR* extension : definition.extensions) {
-        if (SUCCEEDED(hr)) hr = extensions->AddExtension(extension);
-    }
-    if (FAILED(hr)) return hr;
-    return extensions->QueryInterface(IGPDomain::iid, reinterpret_cast<void**>(domain));
-}
-
-HRESULT MakeParameter(const ParameterDefinition& definition, IGPParameterEdit** parameter) {
-    ComPtr<IGPParameterEdit> edit;
-    ComPtr<IGPDataType> type;
-    ComPtr<IGPValue> value;
-    ComPtr<IGPDomain> domain;
-    HRESULT hr = AfCreateInstance(CLSID_GPParameterObject, edit.Put());
-    if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_FileDataType, type.Put());
-    if (SUCCEEDED(hr)) hr = edit->PutDataType(type.Get());
-    if (SUCCEEDED(hr)) hr = edit->PutDirection(definition.direction);
-    if (SUCCEEDED(hr)) hr = edit->PutParameterType(definition.kind);
-    if (SUCCEEDED(hr)) hr = edit->PutName(definition.name);
-    if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_FileValue, value.Put());
-    if (SUCCEEDED(hr)) hr = edit->PutValue(value.Get());
-    if (SUCCEEDED(hr)) {
-        const OLECHAR* label = vorn::FindModuleString(definition.label);
-        hr = edit->PutDisplayName(label ? label : definition.name);
-    }
-    if (SUCCEEDED(hr)) hr = MakeExtensionDomain(definition, domain.Put());
-    if (SUCCEEDED(hr)) hr = edit->PutDomain(domain.Get());
-    if (FAILED(hr)) return hr;
-    *parameter = edit.Detach();
-    return S_OK;
+HRESULT BuildParameters(IArray** parameters) {
+    const LONG in = GPParameterDirectionInput, out = GPParameterDirectionOutput;
+    return BuildToolParameters(
+        {
+            {u"in_netCDF_file",
+             2024,
+             in,
+             GPParameterTypeRequired,
+             CLSID_FileDataType,
+             CLSID_FileValue,
+             nullptr,
+             {u"nc", u"nc4"},
+             {},
+             {},
+             nullptr},
+            {u"out_file",
+             2076,
+             out,
+             GPParameterTypeOptional,
+             CLSID_FileDataType,
+             CLSID_FileValue,
+             nullptr,
+             {u"txt", u"cdl", u"md"},
+             {},
+             {},
+             nullptr},
+        },
+        parameters);
 }
 
 bool EndsWith(const std::string& text, std::string_view ending) {
@@ -139,22 +123,7 @@ HRESULT GPDescribeNetCDFFile::GetClassID(CLSID* clsid) {
 }
 
 HRESULT GPDescribeNetCDFFile::get_ParameterInfo(IArray** parameters) {
-    if (parameters == nullptr) return E_POINTER;
-    *parameters = nullptr;
-    try {
-        ComPtr<IArray> array;
-        HRESULT hr = AfCreateInstance(CLSID_ArrayObject, array.Put());
-        for (const ParameterDefinition& definition : kParameters) {
-            ComPtr<IGPParameterEdit> parameter;
-            if (SUCCEEDED(hr)) hr = MakeParameter(definition, parameter.Put());
-            if (SUCCEEDED(hr)) hr = array->Add(parameter.Get());
-        }
-        if (FAILED(hr)) return hr;
-        *parameters = array.Detach();
-        return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    return BuildParameters(parameters);
 }
 
 HRESULT GPDescribeNetCDFFile::Validate(IArray* values, VARIANT_BOOL updateValues,

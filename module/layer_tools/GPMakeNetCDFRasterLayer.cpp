@@ -3,7 +3,7 @@
 #include "module/host/ParameterHelpers.h"
 #include "module/host/ToolIds.h"
 #include "module/layer_tools/LayerNames.h"
-#include "module/layer_tools/LayerToolParameters.h"
+#include "module/host/ParameterTable.h"
 #include "module/layer_tools/RasterLayerValidation.h"
 #include "module/layer_tools/ToolNameUIDRecord.h"
 #include "platform/com/ComPtr.h"
@@ -33,7 +33,7 @@ HRESULT GPMakeNetCDFRasterLayer::GetClassID(CLSID* clsid) {
 HRESULT GPMakeNetCDFRasterLayer::get_ParameterInfo(IArray** parameters) {
     const LONG in = GPParameterDirectionInput, out = GPParameterDirectionOutput;
     const LONG required = GPParameterTypeRequired, optional = GPParameterTypeOptional;
-    return BuildLayerToolParameters(
+    return BuildToolParameters(
         {
             {u"in_netCDF_file",
              2024,

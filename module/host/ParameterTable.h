@@ -1,5 +1,5 @@
 #pragma once
-// Parameter lists of the layer tools, declared as one table per tool in the order of the tool's parameters.
+// Parameter lists of the tools, declared as one table per tool in the order of the tool's parameters.
 
 #include <initializer_list>
 
@@ -7,7 +7,7 @@
 #include "platform/gp/IUID.h"
 #include "platform/runtime/ClassTable.h"
 
-struct LayerToolParameter {
+struct ToolParameter {
     const OLECHAR* name;
     unsigned label;  // module string number
     LONG direction;  // GPParameterDirection
@@ -25,4 +25,4 @@ struct LayerToolParameter {
 };
 
 // A new parameter array from the table.
-HRESULT BuildLayerToolParameters(std::initializer_list<LayerToolParameter> table, IArray** parameters);
+HRESULT BuildToolParameters(std::initializer_list<ToolParameter> table, IArray** parameters);

@@ -1,4 +1,4 @@
-#include "module/layer_tools/LayerToolParameters.h"
+#include "module/host/ParameterTable.h"
 
 #include "module/resources/ModuleStringTable.h"
 #include "platform/com/ComPtr.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-HRESULT MakeDomain(const LayerToolParameter& spec, IGPDomain** domain) {
+HRESULT MakeDomain(const ToolParameter& spec, IGPDomain** domain) {
     *domain = nullptr;
     if (spec.extensions.size() > 0) {
         ComPtr<IFileExtensionDomain> files;
@@ -30,7 +30,7 @@ HRESULT MakeDomain(const LayerToolParameter& spec, IGPDomain** domain) {
 }
 
 // A value table of string columns, with its data type told the columns' labels and widths.
-HRESULT SetUpColumns(const LayerToolParameter& spec, IGPDataType* type, IGPValue* value) {
+HRESULT SetUpColumns(const ToolParameter& spec, IGPDataType* type, IGPValue* value) {
     auto columns = ComPtr<IValueTableDataType>::QueryFrom(type);
     auto table = ComPtr<IValueTable>::QueryFrom(value);
     if (!columns || !table) return E_NOINTERFACE;
@@ -45,7 +45,7 @@ HRESULT SetUpColumns(const LayerToolParameter& spec, IGPDataType* type, IGPValue
     return hr;
 }
 
-HRESULT MakeParameter(const LayerToolParameter& spec, IGPParameterEdit** parameter) {
+HRESULT MakeParameter(const ToolParameter& spec, IGPParameterEdit** parameter) {
     ComPtr<IGPParameterEdit> edit;
     ComPtr<IGPDataType> type;
     ComPtr<IGPValue> value;
@@ -82,13 +82,13 @@ HRESULT MakeParameter(const LayerToolParameter& spec, IGPParameterEdit** paramet
 
 }  // namespace
 
-HRESULT BuildLayerToolParameters(std::initializer_list<LayerToolParameter> table, IArray** parameters) {
+HRESULT BuildToolParameters(std::initializer_list<ToolParameter> table, IArray** parameters) {
     if (parameters == nullptr) return E_POINTER;
     *parameters = nullptr;
     try {
         ComPtr<IArray> array;
         HRESULT hr = AfCreateInstance(CLSID_ArrayObject, array.Put());
-        for (const LayerToolParameter& spec : table) {
+        for (const ToolParameter& spec : table) {
             ComPtr<IGPParameterEdit> parameter;
             if (SUCCEEDED(hr)) hr = MakeParameter(spec, parameter.Put());
             if (SUCCEEDED(hr)) hr = array->Add(parameter.Get());
