@@ -45,6 +45,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string* 
             optionsEnded = true;
         } else if (arg == "--overwrite") {
             line.overwrite = true;
+        } else if (arg == "--help") {
+            line.help = true;
         } else if (arg == "--json") {
             line.json = true;
         } else if (IsOption(arg, "--map")) {
@@ -66,7 +68,7 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string* 
             return std::nullopt;
         }
     }
-    if (line.command.empty()) {
+    if (line.command.empty() && !line.help) {
         *error = "no command given";
         return std::nullopt;
     }
@@ -80,17 +82,22 @@ const char* UsageText() {
            "  list                              the tools, with their display names\n"
            "  help TOOL                         the parameters of a tool\n"
            "  run TOOL [VALUE | name=VALUE]...  validate, then execute a tool\n"
+           "  show NAME                         a layer kept in the map document (needs --map)\n"
            "  register | unregister             write or remove the module's registration\n"
            "\n"
            "options:\n"
            "  --env NAME=VALUE   set an environment (workspace, extent, ...); may be repeated\n"
            "  --overwrite        let tools overwrite existing outputs\n"
-           "  --map FILE         the map document that keeps layers and table views\n"
+           "  --map FILE         the map document (JSON) that keeps the layers a run makes, and\n"
+           "                     from which a later run takes a layer by name; created when missing\n"
            "  --json             print results as JSON\n"
+           "  --help             print this text\n"
            "  --module PATH      load this tool module instead of the installed one\n"
            "\n"
            "Values: positional in parameter order or name=value; a multivalue is a;b;c; a value table is\n"
            "rows separated by ';', cells separated by blanks, a cell with blanks in single quotes.\n"
+           "An output left empty takes the tool's default name. Without --map, the layers a run makes\n"
+           "are not kept (ncgp says so on stderr) and inputs cannot name layers.\n"
            "The registry file is $NCGP_REGISTRY when set.\n";
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of ncgp: one command with its arguments and the options that may stand anywhere.
 //
-//   ncgp list | help TOOL | run TOOL [VALUE | name=VALUE]... | register | unregister
+//   ncgp list | help TOOL | run TOOL [VALUE | name=VALUE]... | show NAME | register | unregister
 //   options: --env NAME=VALUE, --overwrite, --map FILE, --json, --module PATH
 
 #include <optional>
@@ -17,6 +17,8 @@ struct CommandLine {
     std::vector<std::pair<std::string, std::string>> environment;
     bool overwrite = false;
     bool json = false;
+    // --help: print the usage text and stop.
+    bool help = false;
     std::string mapFile;
     // The tool module to load instead of the one beside the executable.
     std::string modulePath;

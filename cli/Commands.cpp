@@ -5,11 +5,14 @@
 #include <iostream>
 
 #include "cli/InterruptCancel.h"
+#include "cli/MapDocumentLink.h"
 #include "cli/MessageReport.h"
 #include "cli/ToolParameters.h"
 #include "nlohmann/json.hpp"
+#include "platform/carto/MapDocumentCommands.h"
 #include "platform/gp/GpIds.h"
 #include "platform/gp/IGPEnvironment.h"
+#include "platform/gp/IGPValue.h"
 #include "platform/runtime/BString.h"
 #include "platform/runtime/ClassTable.h"
 #include "platform/runtime/String.h"
@@ -222,6 +225,29 @@ int Execute(IGPFunction* tool, const ToolParameters& parameters, IGPEnvironmentM
     return error ? kExitFailure : kExitSuccess;
 }
 
+// Parameters whose value is empty, by index.
+std::vector<bool> EmptyValues(const ToolParameters& parameters) {
+    std::vector<bool> empty;
+    for (LONG i = 0; i < parameters.Count(); ++i) {
+        ComPtr<IGPValue> value;
+        VARIANT_BOOL isEmpty = VARIANT_TRUE;
+        if (SUCCEEDED(parameters.At(i)->GetValue(value.Put())) && value) value->IsEmpty(&isEmpty);
+        empty.push_back(isEmpty != VARIANT_FALSE);
+    }
+    return empty;
+}
+
+// Validation with update on, as a desktop host validates after each change. When the tool fills in a value
+// the user left empty (a default output name), the tool is asked once more, so that the messages judge the
+// values the run will execute with rather than the empty ones.
+HRESULT Validate(IGPFunction* tool, const ToolParameters& parameters, IGPEnvironmentManager* environment,
+                 ComPtr<IGPMessages>* messages) {
+    const std::vector<bool> emptyBefore = EmptyValues(parameters);
+    HRESULT hr = tool->Validate(parameters.Array(), VARIANT_TRUE, environment, messages->Put());
+    if (FAILED(hr) || EmptyValues(parameters) == emptyBefore) return hr;
+    return tool->Validate(parameters.Array(), VARIANT_TRUE, environment, messages->Put());
+}
+
 void PrintJson(const nlohmann::json& value) {
     std::cout << value.dump(2) << "\n";
 }
@@ -310,10 +336,14 @@ int RunTool(const CommandLine& line, const ToolCatalog& catalog) {
         Fail(error);
         return kExitUsage;
     }
+    const MapDocumentLink map(line.mapFile);
+    if (!map.AddNamesTo(environment.Get(), &error) || !map.OpenLayerInputs(parameters, &error)) {
+        Fail(info.name + ": " + error);
+        return kExitFailure;
+    }
     nlohmann::json report = {{"tool", info.name}};
     ComPtr<IGPMessages> validation;
-    const HRESULT validated =
-        info.tool->Validate(parameters.Array(), VARIANT_TRUE, environment.Get(), validation.Put());
+    const HRESULT validated = Validate(info.tool.Get(), parameters, environment.Get(), &validation);
     nlohmann::json validationLines = nlohmann::json::array();
     const bool invalid = ReportValidation(validation.Get(), parameters, line.json, &validationLines);
     report["validation"] = validationLines;
@@ -322,9 +352,42 @@ int RunTool(const CommandLine& line, const ToolCatalog& catalog) {
         if (line.json) PrintJson(report);
         return kExitFailure;
     }
+    if (!map.CheckOutputNames(parameters, line.overwrite, &error)) {
+        Fail(info.name + ": " + error);
+        if (line.json) PrintJson(report);
+        return kExitFailure;
+    }
     status = Execute(info.tool.Get(), parameters, environment.Get(), line.json, &report);
+    if (status == kExitSuccess && !map.KeepLayerOutputs(parameters, &error)) {
+        Fail(info.name + ": " + error);
+        status = kExitFailure;
+    }
     if (line.json) PrintJson(report);
     return status;
+}
+
+int ShowLayer(const CommandLine& line) {
+    if (line.arguments.size() != 1) {
+        Fail(line.arguments.empty()
+                 ? "\"show\" needs the name of a layer"
+                 : "\"show\" takes one layer name, not " + std::to_string(line.arguments.size()));
+        return kExitUsage;
+    }
+    if (line.mapFile.empty()) {
+        Fail("\"show\" needs the map document that keeps the layer (--map FILE)");
+        return kExitUsage;
+    }
+    std::string text;
+    std::string error;
+    const HRESULT hr = MapDocumentCommands::ShowLayer(line.mapFile, String(line.arguments[0]).View(),
+                                                      line.json, &text, &error);
+    if (hr != S_OK) {
+        Fail(error.empty() ? "cannot show the layer \"" + line.arguments[0] + "\" (" + HResultText(hr) + ")"
+                           : error);
+        return kExitFailure;
+    }
+    std::cout << text;
+    return kExitSuccess;
 }
 
 int RegisterModule(const CommandLine& line, const ToolModule& module, bool remove) {

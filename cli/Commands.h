@@ -14,6 +14,8 @@ inline constexpr int kExitUsage = 2;
 int ListTools(const CommandLine& line, const ToolCatalog& catalog);
 int HelpTool(const CommandLine& line, const ToolCatalog& catalog);
 int RunTool(const CommandLine& line, const ToolCatalog& catalog);
+// Prints a layer of the map document (--map FILE).
+int ShowLayer(const CommandLine& line);
 int RegisterModule(const CommandLine& line, const ToolModule& module, bool remove);
 
 }  // namespace ncgp

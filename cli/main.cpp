@@ -13,6 +13,7 @@ namespace {
 int Dispatch(const ncgp::CommandLine& line, const ncgp::ToolModule& module) {
     if (line.command == "register") return ncgp::RegisterModule(line, module, false);
     if (line.command == "unregister") return ncgp::RegisterModule(line, module, true);
+    if (line.command == "show") return ncgp::ShowLayer(line);
     ncgp::ToolCatalog catalog(module);
     std::string error;
     if (!catalog.Load(&error)) {
@@ -25,8 +26,8 @@ int Dispatch(const ncgp::CommandLine& line, const ncgp::ToolModule& module) {
 }
 
 bool IsCommand(const std::string& command) {
-    return command == "list" || command == "help" || command == "run" || command == "register" ||
-           command == "unregister";
+    return command == "list" || command == "help" || command == "run" || command == "show" ||
+           command == "register" || command == "unregister";
 }
 
 }  // namespace
@@ -37,6 +38,10 @@ int main(int argc, char** argv) {
     if (!line) {
         std::cerr << "ncgp: " << error << "\n\n" << ncgp::UsageText();
         return ncgp::kExitUsage;
+    }
+    if (line->help) {
+        std::cout << ncgp::UsageText();
+        return ncgp::kExitSuccess;
     }
     if (!IsCommand(line->command)) {
         std::cerr << "ncgp: unknown command \"" << line->command << "\"\n\n" << ncgp::UsageText();

@@ -106,6 +106,8 @@ TEST_F(NcgpTest, UsageErrorsExitWithTwo) {
         {"help", "NoSuchTool"},
         {"run"},
         {"run", "NoSuchTool"},
+        {"show"},
+        {"show", "layer"},
     };
     for (const auto& arguments : cases) {
         const Result result = Run(arguments);
@@ -114,6 +116,13 @@ TEST_F(NcgpTest, UsageErrorsExitWithTwo) {
     }
     const Result unknown = Run({"run", "NoSuchTool"});
     EXPECT_NE(unknown.err.find("no tool named \"NoSuchTool\""), std::string::npos) << unknown.err;
+}
+
+TEST_F(NcgpTest, HelpOptionPrintsTheUsageWithWhatHappensToLayers) {
+    const Result result = Run({"--help"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    for (const char* shown : {"show NAME", "--map FILE", "not kept"})
+        EXPECT_NE(result.out.find(shown), std::string::npos) << shown << "\n" << result.out;
 }
 
 TEST_F(NcgpTest, HelpPrintsTheParametersOfEveryToolThatHasThem) {

@@ -2,40 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <array>
-#include <cstdio>
-#include <cstdlib>
-
+#include "tests/layer_tools/NcgpProcess.h"
 #include "tests/layer_tools/ToolValues.h"
 
 #ifdef NCGP_EXECUTABLE
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
-
-Outcome RunNcgp(const std::string& arguments) {
-    const std::string registry = "/tmp/layer-tools-registry-" + std::to_string(::getpid()) + ".json";
-    const std::string command =
-        "NCGP_REGISTRY='" + registry + "' '" + std::string(NCGP_EXECUTABLE) + "' " + arguments + " 2>&1";
-    Outcome outcome;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return outcome;
-    std::array<char, 4096> buffer;
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) outcome.output += buffer.data();
-    const int status = ::pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::remove(registry.c_str());
-    return outcome;
-}
-
-std::string Quoted(const std::string& text) {
-    return "'" + text + "'";
-}
+using layer_tools_test::Quoted;
+using layer_tools_test::RunNcgp;
 
 TEST(NcgpRun, MakeNetCDFRasterLayerReportsItsOutcome) {
     const std::string file = Quoted(layer_tools_test::Fixture("latlon_time_depth.nc"));
@@ -68,9 +43,9 @@ TEST(NcgpRun, MakeNetCDFRasterLayerReportsItsOutcome) {
          "[y_dimension]"},
     };
     for (const auto& c : cases) {
-        const Outcome outcome = RunNcgp(c.arguments);
-        EXPECT_EQ(outcome.status, c.status) << c.what << "\n" << outcome.output;
-        EXPECT_NE(outcome.output.find(c.shown), std::string::npos) << c.what << "\n" << outcome.output;
+        const auto outcome = RunNcgp(c.arguments);
+        EXPECT_EQ(outcome.status, c.status) << c.what << "\n" << outcome.All();
+        EXPECT_NE(outcome.All().find(c.shown), std::string::npos) << c.what << "\n" << outcome.All();
     }
 }
 
