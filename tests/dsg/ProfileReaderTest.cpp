@@ -74,7 +74,9 @@ TEST(ProfileReader, PositionTimeAndVerticalAxis) {
     // julian 1990-01-01 is Gregorian 1990-01-14 (automation date 32887).
     EXPECT_DOUBLE_EQ(*st->TimeReference()->ToAutomationDate(0), 32887.0);
 
-    auto pressure = OpenEntry("profile_incomplete.nc")->SpaceTimeReference();
+    auto incomplete = OpenEntry("profile_incomplete.nc");
+    EXPECT_EQ(incomplete->IdentifierVariable()->Name(), "FeatureIdx");  // no cf_role variable: the reader's own
+    auto pressure = incomplete->SpaceTimeReference();
     EXPECT_TRUE(pressure->bPressureUnits());
     EXPECT_FALSE(pressure->bZUp());
     EXPECT_NEAR(pressure->_1Pascal(), 1e-4, 1e-12);  // one pascal in decibars
