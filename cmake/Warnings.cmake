@@ -1,6 +1,10 @@
 # Strict warnings for the project's own targets (not for third-party headers, which are included as system headers).
 function(ncgp_strict_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 reports -Wrestrict inside libstdc++'s string code at -O3 where there is no overlap (GCC bug 105329).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # A platform area as a shared library, so that the module and the host share one instance of its state

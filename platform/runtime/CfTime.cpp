@@ -376,8 +376,8 @@ Fields FieldsFromDay(Calendar c, int64_t day, int64_t ticks) {
 // The Gregorian day (days since 1970-01-01) standing for a day of the units' calendar.
 std::optional<int64_t> GregorianDay(const Units& units, int64_t day) {
     if (IsRealCalendar(units.calendar)) return day;
-    int64_t y;
-    int m, d;
+    int64_t y = 0;
+    int m = 0, d = 0;
     DateFromDayNumber(units.calendar, day, y, m, d);
     if (std::llabs(y) > kMaxYear) return std::nullopt;
     d = std::min(d, MonthLength(Calendar::ProlepticGregorian, y, m));
@@ -387,8 +387,8 @@ std::optional<int64_t> GregorianDay(const Units& units, int64_t day) {
 // The reverse: a Gregorian day as a day of the units' calendar, when that calendar has it.
 std::optional<int64_t> CalendarDay(const Units& units, int64_t gregorianDay) {
     if (IsRealCalendar(units.calendar)) return gregorianDay;
-    int64_t y;
-    int m, d;
+    int64_t y = 0;
+    int m = 0, d = 0;
     DaysToGregorian(gregorianDay, y, m, d);
     if (d > MonthLength(units.calendar, y, m)) return std::nullopt;
     return DayNumber(units.calendar, y, m, d);
