@@ -237,9 +237,13 @@ HRESULT ApplyDimensionRows(DimensionValueTable* table, bool byIndex, INetCDFWork
             Variant units;
             workspace->GetAttribute(d, BString(u"units"), 0, units.Put());
             Variant value(v);
-            if (units.Type() == VT_BSTR && helper->IsTimeUnits(units.Get().bstrVal) == S_OK &&
-                FAILED(value.ChangeType(VT_DATE)))
-                continue;  // a value that is no date leaves the dimension as the definition has it
+            // A time value goes in as a date when the text reads as one. A text that does not (a raw time
+            // number, a day that only the file's calendar has) goes in as the text itself, which the data source
+            // matches as validation did: skipping it would silently show another slice than the one asked for.
+            if (units.Type() == VT_BSTR && helper->IsTimeUnits(units.Get().bstrVal) == S_OK) {
+                Variant date(v);
+                if (SUCCEEDED(date.ChangeType(VT_DATE))) value = date;
+            }
             hr = setter->SetValue(d, value.Get());
         }
         if (FAILED(hr)) {

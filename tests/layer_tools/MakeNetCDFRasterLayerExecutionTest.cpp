@@ -298,6 +298,16 @@ TEST_F(MakeNetCDFRasterLayerRun, TheLayerShowsTheSliceAskedFor) {
          u"BY_VALUE",
          2,
          {{"time", 1}}},
+        {"a time given as its raw value in the file's units",
+         "bands.nc",
+         "wind",
+         "lon",
+         "lat",
+         "level",
+         u"time 6",
+         u"BY_VALUE",
+         0,
+         {{"time", 1}}},
     };
     for (const auto& c : cases) {
         const std::string path = Fixture(c.fixture);
