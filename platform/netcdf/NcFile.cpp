@@ -102,14 +102,19 @@ std::shared_ptr<NcFile> NcFile::Open(const std::string& pathOrUrl) {
     // NetCDF-C trusts the lengths in a classic header (a damaged one overruns name buffers or allocates
     // gigabytes), so a local file's header is checked first.
     std::error_code ec;
+    std::string source = pathOrUrl;
     if (std::filesystem::is_regular_file(pathOrUrl, ec)) {
         if (auto problem = VornNetCDFDSG::ClassicHeaderCheck::Check(pathOrUrl))
             throw NcError(E_FAIL, "cannot open \"" + pathOrUrl + "\" as NetCDF: " + *problem);
+        // A local file is known by its absolute path, so that layers kept for later runs find it from any
+        // working directory.
+        const auto absolute = std::filesystem::absolute(pathOrUrl, ec);
+        if (!ec) source = absolute.lexically_normal().string();
     }
     std::lock_guard guard(Lock());
     int ncid = -1;
-    Check(nc_open(pathOrUrl.c_str(), NC_NOWRITE, &ncid), "cannot open \"" + pathOrUrl + "\" as NetCDF");
-    std::shared_ptr<NcFile> file(new NcFile(ncid, pathOrUrl));
+    Check(nc_open(source.c_str(), NC_NOWRITE, &ncid), "cannot open \"" + pathOrUrl + "\" as NetCDF");
+    std::shared_ptr<NcFile> file(new NcFile(ncid, source));
     file->LoadShape();
     return file;
 }

@@ -3,6 +3,7 @@
 
 #include "platform/com/IErrorInfo.h"
 #include "platform/com/SafeArray.h"
+#include "platform/gp/DatasetNames.h"
 #include "platform/netcdf/NetCDFBoundary.h"
 #include "platform/runtime/DateTime.h"
 #include "platform/runtime/Variant.h"
@@ -177,4 +178,18 @@ TEST(NetCDFWorkspaceFactory, DamagedClassicHeadersAreRefused) {
         EXPECT_FALSE(object) << path;
         EXPECT_NE(LastNetCDFError().find("damaged"), std::string::npos) << LastNetCDFError();
     }
+}
+
+TEST(NetCDFWorkspace, ALocalFileIsKnownByItsAbsolutePath) {
+    const std::filesystem::path fixture = FixturePath("latlon_time_depth.nc");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(fixture.parent_path());
+    auto ws = OpenWorkspace("./latlon_time_depth.nc");
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(ws);
+    auto name = ComPtr<IWorkspaceName>::QueryFrom(ws);
+    ASSERT_TRUE(name);
+    BString path;
+    ASSERT_EQ(name->GetPathName(&path), S_OK);
+    EXPECT_EQ(path.Utf8(), std::filesystem::absolute(fixture).lexically_normal().string());
 }
