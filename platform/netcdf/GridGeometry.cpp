@@ -1,24 +1,73 @@
 #include "platform/netcdf/GridGeometry.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <vector>
 
 namespace {
-// First and last coordinate and the signed mean step (first to last).
-struct AxisSpan {
-    double first = 0, last = 0, step = 1;
-};
+// Relative tolerance on each step against the mean step; coordinates stored as 32-bit floats round by a few
+// parts in 10^7 of their magnitude, which the second term allows for.
+constexpr double kStepTolerance = 1e-3;
+constexpr double kMagnitudeTolerance = 1e-6;
 
-AxisSpan SpanOf(const DimensionValues& values) {
-    AxisSpan span;
-    const size_t n = values.Size();
-    if (n == 0) return span;
-    span.first = values.Number(0).value_or(0);
-    span.last = values.Number(n - 1).value_or(span.first);
-    span.step = n > 1 ? (span.last - span.first) / static_cast<double>(n - 1) : 1.0;
-    if (span.step == 0 || !std::isfinite(span.step)) span.step = 1.0;
-    return span;
+bool IsLongitudeUnits(std::string units) {
+    std::transform(units.begin(), units.end(), units.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* known : {"degrees_east", "degree_east", "degrees_e", "degree_e", "degreese", "degreee"})
+        if (units == known) return true;
+    return false;
+}
+
+// Each step taken the short way round the circle; a run that crossed the seam and starts east of 180 is
+// moved to start west of 0, as -180..180 longitudes would give it.
+void UnwrapLongitudes(std::vector<double>& values) {
+    bool wrapped = false;
+    for (size_t i = 1; i < values.size(); ++i) {
+        double step = values[i] - values[i - 1];
+        const double raw = step;
+        while (step > 180) step -= 360;
+        while (step <= -180) step += 360;
+        wrapped = wrapped || step != raw;
+        values[i] = values[i - 1] + step;
+    }
+    if (wrapped && !values.empty() && values.front() > 180)
+        for (double& v : values) v -= 360;
 }
 }  // namespace
+
+GridGeometry::Spacing GridGeometry::SpacingOf(const DimensionValues& values) {
+    Spacing spacing;
+    const size_t n = values.Size();
+    std::vector<double> numbers;
+    numbers.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const auto number = values.Number(i);
+        if (!number || !std::isfinite(*number)) {
+            spacing.regular = false;
+            return spacing;
+        }
+        numbers.push_back(*number);
+    }
+    if (n == 0) return spacing;
+    if (IsLongitudeUnits(values.Units())) UnwrapLongitudes(numbers);
+    spacing.first = numbers.front();
+    // A single value says nothing about the cell size: such an axis is one cell of size 1.
+    if (n == 1) return spacing;
+    spacing.step = (numbers.back() - numbers.front()) / static_cast<double>(n - 1);
+    const double magnitude = std::max(std::fabs(numbers.front()), std::fabs(numbers.back()));
+    const double tolerance = kStepTolerance * std::fabs(spacing.step) + kMagnitudeTolerance * magnitude;
+    spacing.regular = spacing.step != 0 && std::isfinite(spacing.step);
+    for (size_t i = 1; spacing.regular && i < n; ++i)
+        spacing.regular = std::fabs(numbers[i] - numbers[i - 1] - spacing.step) <= tolerance;
+    if (spacing.step == 0 || !std::isfinite(spacing.step)) spacing.step = 1.0;
+    return spacing;
+}
+
+std::string GridGeometry::IrregularReason(const std::string& name) {
+    return "the coordinates of \"" + name +
+           "\" are not evenly spaced, so it cannot be the x or y dimension of a raster";
+}
 
 bool GridGeometry::Increasing(const DimensionValues& values, bool fallback) {
     if (values.Size() < 2) return fallback;
@@ -30,11 +79,11 @@ bool GridGeometry::Increasing(const DimensionValues& values, bool fallback) {
 GridGeometry GridGeometry::Build(const DimensionValues& x, const DimensionValues& y,
                                  Registration registration, bool yRunsNorth) {
     GridGeometry g;
-    const AxisSpan xs = SpanOf(x), ys = SpanOf(y);
+    const Spacing xs = SpacingOf(x), ys = SpacingOf(y);
     const double width = std::fabs(xs.step), height = std::fabs(ys.step);
 
-    // West edge of column 0: a centre lies half a cell east of it, a corner on it. With x decreasing eastward
-    // is not a thing: a negative step gives a negative cell width measured from the first column's edge.
+    // West edge of column 0: a centre lies half a cell east of it, a corner on it. A negative step gives a
+    // negative cell width measured from the first column's edge.
     const double westOfFirst = registration == Center ? xs.first - width / 2 : xs.first;
     g.transform[0] = xs.step > 0 ? westOfFirst : westOfFirst + width;
     g.transform[1] = xs.step;
@@ -42,7 +91,8 @@ GridGeometry GridGeometry::Build(const DimensionValues& x, const DimensionValues
 
     // North edge of the northernmost row.
     g.flipRows = Increasing(y, yRunsNorth);
-    const double northmost = g.flipRows ? ys.last : ys.first;
+    const double last = ys.first + ys.step * static_cast<double>(y.Size() > 0 ? y.Size() - 1 : 0);
+    const double northmost = g.flipRows ? last : ys.first;
     double north = northmost + height / 2;
     if (registration == LowerLeft) north = northmost + height;
     if (registration == UpperLeft) north = northmost;

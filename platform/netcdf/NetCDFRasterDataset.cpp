@@ -175,6 +175,10 @@ ComPtr<NetCDFRasterDataset> NetCDFRasterDataset::Make(std::shared_ptr<NcFile> fi
     VARIANT_BOOL yFlag = VARIANT_FALSE;
     if (auto rasterName = ComPtr<INetCDFRasterName>::QueryFrom(definition)) rasterName->GetYFlag(&yFlag);
     const int xDim = var.dims[static_cast<size_t>(d.xPos_)], yDim = var.dims[static_cast<size_t>(d.yPos_)];
+    for (int axis : {xDim, yDim})
+        if (!GridGeometry::Regular(file->Coordinates(axis)))
+            throw NcError::InvalidArgument(
+                GridGeometry::IrregularReason(file->Dimensions()[static_cast<size_t>(axis)].name));
     d.geometry_ =
         GridGeometry::Build(file->Coordinates(xDim), file->Coordinates(yDim), registration, yFlag != 0);
     d.wkt_ = SpatialReferenceText::ForVariable(*file, var, xDim, yDim);

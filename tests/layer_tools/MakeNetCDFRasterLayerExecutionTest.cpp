@@ -398,6 +398,10 @@ TEST_F(MakeNetCDFRasterLayerRun, FailuresAreReportedAndMakeNoLayer) {
          {100, 238}},
         {"a value the file does not have", "latlon_time_depth.nc", {{kTable, u"depth 11"}}, {100, 238}},
         {"an x the variable does not have", "latlon_time_depth.nc", {{kX, u"level"}}, {100, 2073}},
+        {"an unevenly spaced y",
+         "uneven_axes.nc",
+         {{kVariable, u"uneven"}, {kX, u"lon"}, {kY, u"ulat"}},
+         {100, 2073}},
     };
     for (const auto& c : cases) {
         ToolRun run = Execute(Fixture(c.fixture), c.texts);

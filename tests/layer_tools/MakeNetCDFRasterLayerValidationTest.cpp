@@ -87,6 +87,8 @@ TEST(MakeNetCDFRasterLayerValidation, ParameterMessagesNameTheParameterAtFault) 
         {"band no dimension", "latlon_time_depth.nc", {{kBand, u"level"}}, kBand, {100, 237}},
         {"a usable band", "latlon_time_depth.nc", {{kBand, u"depth"}}, kBand, {0, 0}},
         {"no usable variable", "flat.nc", {}, kFile, {100, 3388}},
+        {"an unevenly spaced y", "uneven_axes.nc", {{kVariable, u"uneven"}, {kY, u"ulat"}}, kY, {100, 2073}},
+        {"longitudes across the seam", "uneven_axes.nc", {{kVariable, u"wrapped"}}, kX, {0, 0}},
     };
     for (const auto& c : cases) {
         auto v = Validate(c.fixture, c.texts);

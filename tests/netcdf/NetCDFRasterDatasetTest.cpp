@@ -306,3 +306,30 @@ TEST(NetCDFRasterDataset, WideSouthToNorthRowsAreReadInStrips) {
             wrong += window[r * columns + c] != values[(rows - 2 - r) * columns + c];
     EXPECT_EQ(wrong, 0u);
 }
+
+TEST(NetCDFRasterDataset, LongitudesAcrossTheSeamAreUnwrappedAndUnevenAxesAreRefused) {
+    auto raster = Create(Define("uneven_axes.nc", "wrapped = 0", "lon", "lat"));
+    ASSERT_TRUE(raster);
+    double t[6] = {};
+    raster->GetGeoTransform(t);
+    EXPECT_DOUBLE_EQ(t[0], -12.5);
+    EXPECT_DOUBLE_EQ(t[1], 5);
+    EXPECT_DOUBLE_EQ(t[3], 13.5);
+    EXPECT_DOUBLE_EQ(t[5], -1);
+
+    Create(Define("uneven_axes.nc", "uneven", "lon", "ulat"), E_INVALIDARG);
+    EXPECT_NE(LastNetCDFError().find("\"ulat\" are not evenly spaced"), std::string::npos)
+        << LastNetCDFError();
+
+    ComPtr<INetCDFHelper> helper;
+    ASSERT_EQ(AfCreateInstance(CLSID_NetCDFHelper, helper.Put()), S_OK);
+    auto workspace = OpenWorkspace("uneven_axes.nc");
+    BString coordinate;
+    LONG size = 0;
+    EXPECT_EQ(
+        helper->CheckXYDimension(workspace.Get(), B("uneven"), B("ulat"), VARIANT_TRUE, &coordinate, &size),
+        E_INVALIDARG);
+    EXPECT_EQ(
+        helper->CheckXYDimension(workspace.Get(), B("wrapped"), B("lon"), VARIANT_TRUE, &coordinate, &size),
+        S_OK);
+}
