@@ -230,16 +230,21 @@ HRESULT ApplyDimensionRows(DimensionValueTable* table, bool byIndex, INetCDFWork
         const BString v = CellText(table, r, 1, &valueCell);
         if (v.IsEmpty()) continue;
         HRESULT hr = S_OK;
+        std::u16string reason;
+        ForgetDataSourceReason();
         if (byIndex) {
             LONG index = 0;
             hr = IsWholeNumber(v, &index) ? setter->SetIndex(d, index) : E_INVALIDARG;
+            if (FAILED(hr) && !IsWholeNumber(v, &index))
+                reason = u"\"" + v.Str() + u"\" is not an index of dimension \"" + d.Str() + u"\"";
         } else {
             Variant units;
             workspace->GetAttribute(d, BString(u"units"), 0, units.Put());
             Variant value(v);
             // A time value goes in as a date when the text reads as one. A text that does not (a raw time
-            // number, a day that only the file's calendar has) goes in as the text itself, which the data source
-            // matches as validation did: skipping it would silently show another slice than the one asked for.
+            // number, a day that only the file's calendar has) goes in as the text itself, which the data
+            // source matches as validation did: skipping it would silently show another slice than the one
+            // asked for.
             if (units.Type() == VT_BSTR && helper->IsTimeUnits(units.Get().bstrVal) == S_OK) {
                 Variant date(v);
                 if (SUCCEEDED(date.ChangeType(VT_DATE))) value = date;
@@ -250,6 +255,8 @@ HRESULT ApplyDimensionRows(DimensionValueTable* table, bool byIndex, INetCDFWork
             ComPtr<IGPMessageService> service;
             if (messages && SUCCEEDED(AfCreateInstance(CLSID_GPMessageService, service.Put())))
                 service->AddMessage(GPMessageError, kRowFailed, messages);
+            // The data source says which value or index was wrong, and the range an index must lie in.
+            AddReasonMessage(reason.empty() ? TakeDataSourceReason() : reason, messages);
             return hr;
         }
     }

@@ -6,6 +6,7 @@
 
 #include "module/host/ParameterHelpers.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/IErrorInfo.h"
 #include "platform/gp/GPFunctionBase.h"
 #include "platform/gp/IPathUtility.h"
 #include "platform/netcdf/INetCDFExporter.h"
@@ -17,7 +18,31 @@
 namespace {
 constexpr LONG kCellRegistrationIndex = 8;
 constexpr LONG kNoUsableVariable = 3388;
+constexpr LONG kErrorWithText = 952;
 }  // namespace
+
+std::u16string TakeDataSourceReason() {
+    ComPtr<IErrorInfo> info;
+    if (GetErrorInfo(0, info.Put()) != S_OK || !info) return {};
+    BString description;
+    if (FAILED(info->GetDescription(&description))) return {};
+    return description.Str();
+}
+
+void ForgetDataSourceReason() {
+    SetErrorInfo(0, nullptr);
+}
+
+void AddReasonMessage(const std::u16string& reason, IGPMessages* messages) {
+    if (reason.empty() || messages == nullptr) return;
+    ComPtr<IGPMessageService> service;
+    if (SUCCEEDED(AfCreateInstance(CLSID_GPMessageService, service.Put())) && service)
+        service->AddMessageWithTexts(GPMessageError, kErrorWithText, reason.c_str(), nullptr, messages);
+}
+
+void AddDataSourceReason(IGPMessages* messages) {
+    AddReasonMessage(TakeDataSourceReason(), messages);
+}
 
 HRESULT OpenNetCDFWorkspace(IArray* values, INetCDFWorkspace** workspace) {
     if (workspace == nullptr) return E_POINTER;
@@ -38,6 +63,7 @@ HRESULT OpenNetCDFWorkspace(IArray* values, INetCDFWorkspace** workspace) {
     ComPtr<INetCDFWorkspaceFactory> factory;
     ComPtr<IUnknown> object;
     if (FAILED(AfCreateInstance(CLSID_NetCDFWorkspaceFactory, factory.Put()))) return S_OK;
+    ForgetDataSourceReason();
     factory->Open(path, 0, object.Put());
     if (object) object->QueryInterface(INetCDFWorkspace::iid, reinterpret_cast<void**>(workspace));
     return S_OK;

@@ -3,6 +3,8 @@
 // dimensions several variables share, whether a text is a value of a dimension, and the position of the
 // cell-registration keyword.
 
+#include <string>
+
 #include "platform/gp/IArray.h"
 #include "platform/gp/IGPListValue.h"
 #include "platform/gp/IGPMessages.h"
@@ -14,6 +16,16 @@
 // The file of parameter 0 as a workspace. S_OK with a null workspace when the file does not open: callers
 // test the workspace. E_FAIL when parameter 0 has no value.
 HRESULT OpenNetCDFWorkspace(IArray* values, INetCDFWorkspace** workspace);
+
+// The reason the data source gave for its last failure on this thread (its error information), taken and
+// cleared; empty when it gave none.
+std::u16string TakeDataSourceReason();
+// Forgets any earlier reason, so that the next one belongs to the call that follows.
+void ForgetDataSourceReason();
+// Adds `reason` as an error message of its own (host message 952), when there is one.
+void AddReasonMessage(const std::u16string& reason, IGPMessages* messages);
+// Adds the data source's reason for its last failure (TakeDataSourceReason) as AddReasonMessage does.
+void AddDataSourceReason(IGPMessages* messages);
 
 // The workspace's variables; false (with host message 3388 on parameter 0) for a data set that is not valid
 // or offers no variable.

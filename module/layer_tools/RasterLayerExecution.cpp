@@ -43,9 +43,11 @@ HRESULT ReadChoice(IArray* values, IGPUtilities* utilities, INetCDFHelper* helpe
         if (!GPFunctionBase::GetBSTRValue(values, index, &text)) return E_FAIL;
         BString coordinate;
         LONG size = 0;
+        ForgetDataSourceReason();
         if (FAILED(helper->CheckXYDimension(workspace, choice->variable, text, -1, &coordinate, &size))) {
             if (messages && service)
                 service->AddParameterMessage(GPMessageError, kNotUsable, text, index, messages);
+            AddDataSourceReason(messages);
             return E_FAIL;
         }
     }
@@ -144,6 +146,7 @@ HRESULT ExecuteRasterLayer(IArray* values, ITrackCancel* trackCancel, IGPMessage
     hr = OpenNetCDFWorkspace(values, workspace.Put());
     if (FAILED(hr) || !workspace) {
         AddMessage(utilities.Get(), messages, kInputUnreadable);
+        AddDataSourceReason(messages);
         return FAILED(hr) ? hr : E_FAIL;
     }
     ComPtr<INetCDFHelper> helper;
@@ -186,9 +189,12 @@ HRESULT ExecuteRasterLayer(IArray* values, ITrackCancel* trackCancel, IGPMessage
     auto creator = ComPtr<IDatasetCreator>::QueryFrom(workspace);
     if (!creator) return E_NOINTERFACE;
     ComPtr<IDataset> dataset;
+    ForgetDataSourceReason();
     hr = creator->CreateDataset(choice.layerName, definition.Get(), dataset.Put());
-    if (FAILED(hr)) return hr;
-    if (!dataset) return E_FAIL;
+    if (FAILED(hr) || !dataset) {
+        AddDataSourceReason(messages);
+        return FAILED(hr) ? hr : E_FAIL;
+    }
 
     ComPtr<IGPValue> output;
     GPFunctionBase::UnpackGPValue(values, kOutputLayer, output.Put());

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -380,36 +381,66 @@ TEST_F(MakeNetCDFRasterLayerRun, ShowPrintsTheLayerFromTheMapDocument) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
 
-TEST_F(MakeNetCDFRasterLayerRun, FailuresAreReportedAndMakeNoLayer) {
+TEST_F(MakeNetCDFRasterLayerRun, FailuresAreReportedWithTheirReasonAndMakeNoLayer) {
+    const std::string notNetCDF = map_ + ".txt";
+    std::FILE* text = std::fopen(notNetCDF.c_str(), "w");
+    ASSERT_TRUE(text);
+    std::fputs("just text\n", text);
+    std::fclose(text);
     struct Case {
         const char* what;
-        const char* fixture;
+        std::string path;
         std::vector<std::pair<LONG, std::u16string>> texts;
         std::pair<LONG, LONG> message;
+        const char* reason;  // a part of another message's text
     };
     const Case cases[] = {
         {"an input that does not open",
-         "missing.nc",
+         Fixture("missing.nc"),
          {{kVariable, u"temp"}, {kX, u"lon"}, {kY, u"lat"}},
-         {100, 271}},
+         {100, 271},
+         "missing.nc"},
+        {"an input that is not NetCDF",
+         notNetCDF,
+         {{kVariable, u"temp"}, {kX, u"lon"}, {kY, u"lat"}},
+         {100, 271},
+         ".txt\" as NetCDF"},
         {"an index past the end",
-         "latlon_time_depth.nc",
+         Fixture("latlon_time_depth.nc"),
          {{kTable, u"depth 3"}, {kMethod, u"BY_INDEX"}},
-         {100, 238}},
-        {"a value the file does not have", "latlon_time_depth.nc", {{kTable, u"depth 11"}}, {100, 238}},
-        {"an x the variable does not have", "latlon_time_depth.nc", {{kX, u"level"}}, {100, 2073}},
+         {100, 238},
+         "(0 to 2)"},
+        {"a value the file does not have",
+         Fixture("latlon_time_depth.nc"),
+         {{kTable, u"depth 11"}},
+         {100, 238},
+         "has no value \"11\""},
+        {"a value left to the host",
+         Fixture("latlon_time_depth.nc"),
+         {{kTable, u"depth %x%"}},
+         {100, 238},
+         "has no value \"%x%\""},
+        {"an x the variable does not have",
+         Fixture("latlon_time_depth.nc"),
+         {{kX, u"level"}},
+         {100, 2073},
+         "\"level\" is not a dimension"},
         {"an unevenly spaced y",
-         "uneven_axes.nc",
+         Fixture("uneven_axes.nc"),
          {{kVariable, u"uneven"}, {kX, u"lon"}, {kY, u"ulat"}},
-         {100, 2073}},
+         {100, 2073},
+         "not evenly spaced"},
     };
     for (const auto& c : cases) {
-        ToolRun run = Execute(Fixture(c.fixture), c.texts);
+        ToolRun run = Execute(c.path, c.texts);
         EXPECT_TRUE(FAILED(run.result)) << c.what;
         const auto all = AllMessages(run.messages.Get());
         EXPECT_NE(std::find(all.begin(), all.end(), c.message), all.end()) << c.what;
+        const std::string texts = AllMessageTexts(run.messages.Get());
+        EXPECT_NE(texts.find(c.reason), std::string::npos) << c.what << "\n" << texts;
         EXPECT_FALSE(OutputLayer(run.values.Get())) << c.what;
     }
+    std::filesystem::remove(notNetCDF);
 }
 
 }  // namespace

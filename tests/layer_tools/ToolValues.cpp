@@ -101,4 +101,25 @@ std::vector<std::pair<LONG, LONG>> AllMessages(IGPMessages* messages) {
     return all;
 }
 
+std::string AllMessageTexts(IGPMessages* messages) {
+    std::string all;
+    LONG count = 0;
+    if (messages) messages->GetCount(&count);
+    for (LONG i = 0; i < count; ++i) {
+        ComPtr<IGPMessage> message;
+        BString text;
+        if (SUCCEEDED(messages->GetMessage(i, message.Put())) && message) message->GetDescription(&text);
+        all += text.Utf8() + "\n";
+    }
+    return all;
+}
+
+std::string MessageText(IGPMessages* messages, LONG index) {
+    ComPtr<IGPMessage> message;
+    BString text;
+    if (messages && messages->GetParameterMessage(index, message.Put()) == S_OK && message)
+        message->GetDescription(&text);
+    return text.Utf8();
+}
+
 }  // namespace layer_tools_test

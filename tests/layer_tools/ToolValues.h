@@ -31,5 +31,9 @@ ComPtr<IGPDomain> Domain(IArray* values, LONG index);
 std::pair<LONG, LONG> Message(IGPMessages* messages, LONG index);
 // Every message of an execution list as "level number".
 std::vector<std::pair<LONG, LONG>> AllMessages(IGPMessages* messages);
+// The texts of every message of a list, one a line.
+std::string AllMessageTexts(IGPMessages* messages);
+// The text of the message of parameter index (empty when there is none).
+std::string MessageText(IGPMessages* messages, LONG index);
 
 }  // namespace layer_tools_test
