@@ -13,7 +13,7 @@ namespace {
 
 constexpr LONG kInput = 0, kVariable = 1, kX = 2, kY = 3, kBand = 5;
 constexpr LONG kNotCoordinate = 237, kNotAChoice = 244, kSameDimension = 254, kNotUsable = 2073,
-               kNoUsableVariable = 3388;
+               kNoUsableVariable = 3388, kErrorWithText = 952;
 
 ComPtr<ICodedValueDomain> NewCodedDomain() {
     ComPtr<ICodedValueDomain> domain;
@@ -97,6 +97,16 @@ void CheckUsableAsCoordinate(IArray* values, IGPMessages* messages, IGPUtilities
     }
 }
 
+// An input that is no NetCDF file: an error on it naming the file and the reason, unless it has one already
+// (a file that does not exist, say).
+void ReportUnreadableInput(IArray* values, IGPMessages* messages, IGPUtilities* utilities) {
+    std::u16string reason = TakeDataSourceReason();
+    if (messages == nullptr || !HoldsOnlyInformation(messages, kInput)) return;
+    if (reason.empty()) reason = u"\"" + Text(values, kInput).Str() + u"\" cannot be opened as NetCDF";
+    if (auto service = ComPtr<IGPMessageService>::QueryFrom(utilities))
+        service->AddParameterMessage(GPMessageError, kErrorWithText, reason.c_str(), kInput, messages);
+}
+
 }  // namespace
 
 HRESULT ValidateRasterLayerParameters(IArray* values, IGPMessages* messages) {
@@ -112,7 +122,10 @@ HRESULT ValidateRasterLayerParameters(IArray* values, IGPMessages* messages) {
 
     ComPtr<INetCDFWorkspace> workspace;
     OpenNetCDFWorkspace(values, workspace.Put());
-    if (!workspace) return S_OK;
+    if (!workspace) {
+        ReportUnreadableInput(values, messages, utilities.Get());
+        return S_OK;
+    }
     ComPtr<INetCDFHelper> helper;
     HRESULT hr = AfCreateInstance(CLSID_NetCDFHelper, helper.Put());
     if (FAILED(hr)) return hr;

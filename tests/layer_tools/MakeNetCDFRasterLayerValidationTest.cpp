@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "module/host/ToolIds.h"
 #include "platform/gp/IGPEnvironment.h"
 #include "platform/runtime/BString.h"
@@ -95,6 +97,20 @@ TEST(MakeNetCDFRasterLayerValidation, ParameterMessagesNameTheParameterAtFault) 
         EXPECT_EQ(v.result, S_OK) << c.what;
         EXPECT_EQ(Message(v.messages.Get(), c.index), c.message) << c.what;
     }
+}
+
+TEST(MakeNetCDFRasterLayerValidation, AnInputThatIsNotNetCDFIsNamedWithTheReason) {
+    const std::string path = Fixture("not_netcdf_validation.nc");
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_TRUE(file);
+    std::fputs("just text\n", file);
+    std::fclose(file);
+    auto v = Validate("not_netcdf_validation.nc", {});
+    std::remove(path.c_str());
+    EXPECT_EQ(v.result, S_OK);
+    EXPECT_EQ(Message(v.messages.Get(), kFile).first, 100);
+    const std::string text = MessageText(v.messages.Get(), kFile);
+    EXPECT_NE(text.find(path + "\" as NetCDF"), std::string::npos) << text;
 }
 
 TEST(MakeNetCDFRasterLayerValidation, WithoutDefaultAxesTheUsersOwnChoicesAreChecked) {
