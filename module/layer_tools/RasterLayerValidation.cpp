@@ -85,11 +85,14 @@ void CheckDistinct(IArray* values, IGPMessages* messages) {
     if (!band.IsEmpty() && same(band, x)) both(kBand, kX);
 }
 
+// 2073 on x or y when the dimension cannot serve as a coordinate of the variable. An empty x or y, or x and y
+// of a variable that is not one of the choices, have their own messages already.
 void CheckUsableAsCoordinate(IArray* values, IGPMessages* messages, IGPUtilities* utilities,
                              INetCDFHelper* helper, INetCDFWorkspace* workspace, const BString& variable) {
     auto service = ComPtr<IGPMessageService>::QueryFrom(utilities);
     for (LONG index : {kX, kY}) {
         const BString text = Text(values, index);
+        if (text.IsEmpty()) continue;
         BString coordinate;
         LONG size = 0;
         if (FAILED(helper->CheckXYDimension(workspace, variable, text, -1, &coordinate, &size)) && service)
@@ -189,9 +192,12 @@ HRESULT ValidateRasterLayerParameters(IArray* values, IGPMessages* messages) {
     for (const BString& name : dimensions) bandDomain->AddStringCode(name, name);
     GPFunctionBase::PutDomain(values, kX, AsDomain(xyDomain.Get()).Get());
     GPFunctionBase::PutDomain(values, kY, AsDomain(xyDomain.Get()).Get());
-    CheckChoice(values, messages, kX, xyDomain.Get(), x);
-    CheckChoice(values, messages, kY, xyDomain.Get(), y);
-    CheckUsableAsCoordinate(values, messages, utilities.Get(), helper.Get(), workspace.Get(), variable);
+    // x and y of a variable the file does not have would only repeat the variable's message.
+    if (messages == nullptr || HoldsOnlyInformation(messages, kVariable)) {
+        CheckChoice(values, messages, kX, xyDomain.Get(), x);
+        CheckChoice(values, messages, kY, xyDomain.Get(), y);
+        CheckUsableAsCoordinate(values, messages, utilities.Get(), helper.Get(), workspace.Get(), variable);
+    }
 
     BString band = Text(values, kBand);
     SyncStringParameter(values, kBand, band, TRUE);

@@ -113,6 +113,18 @@ TEST(MakeNetCDFRasterLayerValidation, AnInputThatIsNotNetCDFIsNamedWithTheReason
     EXPECT_NE(text.find(path + "\" as NetCDF"), std::string::npos) << text;
 }
 
+// A message on the variable or an x or y not given keeps its place: no 2073 for a dimension without a name.
+TEST(MakeNetCDFRasterLayerValidation, XAndYChecksGiveWayToBetterMessages) {
+    auto unknown = Validate("latlon_time_depth.nc", {{kVariable, u"salinity"}, {kX, u"lon"}, {kY, u"lat"}});
+    EXPECT_EQ(Message(unknown.messages.Get(), kVariable), (std::pair<LONG, LONG>{100, 244}));
+    EXPECT_EQ(Message(unknown.messages.Get(), kX), (std::pair<LONG, LONG>{0, 0}));
+    EXPECT_EQ(Message(unknown.messages.Get(), kY), (std::pair<LONG, LONG>{0, 0}));
+
+    auto empty = Validate("no_default_axes.nc", {});
+    EXPECT_EQ(Message(empty.messages.Get(), kX), (std::pair<LONG, LONG>{100, 237}));
+    EXPECT_EQ(Message(empty.messages.Get(), kY), (std::pair<LONG, LONG>{100, 237}));
+}
+
 TEST(MakeNetCDFRasterLayerValidation, WithoutDefaultAxesTheUsersOwnChoicesAreChecked) {
     auto v = Validate("no_default_axes.nc", {{kX, u"y"}, {kY, u"time"}});
     EXPECT_EQ(Codes(Domain(v.values.Get(), kX).Get()), Codes16{u"y"});
