@@ -1,5 +1,8 @@
 #include "cli/ToolParameters.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "cli/ToolCatalog.h"
 #include "platform/gp/IGPDataType.h"
 #include "platform/gp/IGPValue.h"
@@ -47,6 +50,25 @@ LONG ToolParameters::Find(const std::string& name) const {
     return -1;
 }
 
+namespace {
+
+// A text that can only be meant as a parameter name: [A-Za-z_][A-Za-z0-9_]*.
+bool IsIdentifier(const std::string& text) {
+    if (text.empty() || std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return c == '_' || (u < 0x80 && std::isalnum(u));
+    });
+}
+
+}  // namespace
+
+std::string ToolParameters::NameList() const {
+    std::string names;
+    for (LONG i = 0; i < Count(); ++i) names += (i == 0 ? "" : ", ") + Name(i);
+    return names;
+}
+
 bool ToolParameters::Assign(const std::vector<std::string>& arguments, std::string* error) {
     std::vector<bool> given(parameters_.size(), false);
     LONG position = 0;
@@ -54,7 +76,15 @@ bool ToolParameters::Assign(const std::vector<std::string>& arguments, std::stri
         LONG index = -1;
         std::string text = argument;
         const std::size_t eq = argument.find('=');
-        if (eq != std::string::npos && eq > 0) index = Find(argument.substr(0, eq));
+        if (eq != std::string::npos && eq > 0) {
+            const std::string name = argument.substr(0, eq);
+            index = Find(name);
+            // "out_fle=x.md" is a mistyped name, not a value; "a=b.nc" or "x > 1 = y" stay values.
+            if (index < 0 && IsIdentifier(name)) {
+                *error = "no parameter named \"" + name + "\"; the parameters are: " + NameList();
+                return false;
+            }
+        }
         if (index >= 0) {
             text = argument.substr(eq + 1);
         } else {

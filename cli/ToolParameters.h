@@ -23,9 +23,12 @@ class ToolParameters {
     std::string Name(LONG index) const;
     // The parameter of that name (exactly, else without regard to case), or -1.
     LONG Find(const std::string& name) const;
+    // The parameter names in order, joined by ", ".
+    std::string NameList() const;
 
-    // Sets the values the arguments give. False with the reason (a usage error) in `error`: an unknown name,
-    // a parameter given twice, too many values, a text that does not fit the parameter's type.
+    // Sets the values the arguments give. False with the reason (a usage error) in `error`: an unknown name
+    // (a text before "=" that is an identifier and names no parameter), a parameter given twice, too many
+    // values, a text that does not fit the parameter's type.
     bool Assign(const std::vector<std::string>& arguments, std::string* error);
 
   private:

@@ -48,9 +48,11 @@ class NcgpTest : public ::testing::Test {
 
     std::filesystem::path Registry() const { return folder / "registry.json"; }
 
-    // Runs ncgp with the arguments (each quoted for the shell).
-    Result Run(const std::vector<std::string>& arguments) const {
-        std::string command = "NCGP_REGISTRY='" + Registry().string() + "' '" NCGP_EXECUTABLE "'";
+    // Runs ncgp with the arguments (each quoted for the shell); `environment` holds further NAME=value
+    // settings, which may also replace the registry.
+    Result Run(const std::vector<std::string>& arguments, const std::string& environment = {}) const {
+        std::string command =
+            "NCGP_REGISTRY='" + Registry().string() + "' " + environment + " '" NCGP_EXECUTABLE "'";
         for (const std::string& argument : arguments) command += " '" + argument + "'";
         command += " >'" + (folder / "out").string() + "' 2>'" + (folder / "err").string() + "'";
         const int raw = std::system(command.c_str());
@@ -158,6 +160,21 @@ TEST_F(NcgpTest, RunChecksItsValuesBeforeTheTool) {
     const Result missing = Run({"run", "DescribeNetCDFFile"});
     EXPECT_EQ(missing.status, 1) << missing.err;
     EXPECT_NE(missing.out.find("ERROR"), std::string::npos) << missing.out;
+}
+
+TEST_F(NcgpTest, AMistypedParameterNameIsAUsageErrorNotAValue) {
+    const std::filesystem::path input = folder / "in.nc";
+    std::ofstream(input) << "not read";
+    const Result result = Run({"run", "DescribeNetCDFFile", input.string(), "out_fle=x.md"});
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_NE(result.err.find("no parameter named \"out_fle\""), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("in_netCDF_file, out_file"), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists("out_fle=x.md"));
+
+    // A text with "=" whose first part is no identifier stays a positional value: it reaches validation.
+    const Result value = Run({"run", "DescribeNetCDFFile", (folder / "a=b.nc").string()});
+    EXPECT_EQ(value.status, 1) << value.err;
+    EXPECT_NE(value.out.find("a=b.nc"), std::string::npos) << value.out;
 }
 
 TEST_F(NcgpTest, RegisterAndUnregister) {
