@@ -99,7 +99,7 @@ ComPtr<IGPValue> ExpandedValue(IGPValue* value, IGPEnvironmentManager* environme
 
 // Opens an existing file for writing without creating or truncating it.
 bool CanOpenForWriting(const BString& path) {
-    const int fd = ::open(path.Utf8().c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(path.Utf8().c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     ::close(fd);
     return true;

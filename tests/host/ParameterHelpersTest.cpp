@@ -1,6 +1,7 @@
 // The parameter helpers over real framework objects: parameter arrays, string values, multivalues, value
 // tables, coded-value domains, message lists and the environment.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 #include "module/host/ParameterHelpers.h"
 #include "platform/com/ComPtr.h"
+#include "platform/gp/GPFunctionBase.h"
 #include "platform/gp/GpIds.h"
 #include "platform/gp/IGPDataType.h"
 #include "platform/gp/IGPListValue.h"
@@ -351,6 +353,30 @@ TEST_F(CheckOutputFileWritableTest, AnUnwritableOutputGets2593OnItsOwnParameter)
         chmod((folder / "existing.nc").c_str(), 0444);
         EXPECT_EQ(Check(Path("existing.nc")), (std::pair<LONG, LONG>{100, 2593}));
     }
+}
+
+TEST_F(CheckOutputFileWritableTest, ANullValueCountsAsEmpty) {
+    auto array = Parameters({{Text(u"in")}, {Text(u"unused")}, {nullptr}});
+    auto messages = Create<IGPMessages>(CLSID_GPMessages);
+    ComPtr<IGPValue> unpacked;
+    ASSERT_TRUE(SUCCEEDED(GPFunctionBase::UnpackGPValue(array.Get(), 2, unpacked.Put())));
+    ASSERT_FALSE(unpacked) << "the fixture should unpack to a null value";
+    EXPECT_EQ(CheckOutputFileWritable(array.Get(), 2, environment.Get(), messages.Get()), S_OK);
+    ComPtr<IGPMessage> message;
+    LONG number = 0;
+    if (messages->GetParameterMessage(2, message.Put()) == S_OK && message) message->GetErrorCode(&number);
+    EXPECT_EQ(number, 0);
+}
+
+// Opening a pipe for writing waits for a reader unless the open is non-blocking; the check must not wait.
+TEST_F(CheckOutputFileWritableTest, APipeDoesNotBlockTheCheck) {
+    const std::filesystem::path pipe = folder / "pipe.nc";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(Check(Path("pipe.nc")), (std::pair<LONG, LONG>{100, 2593})) << "nobody reads the pipe";
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(Check(Path("pipe.nc")), (std::pair<LONG, LONG>{0, 0})) << "a reader is waiting";
+    ::close(reader);
 }
 
 TEST_F(CheckOutputFileWritableTest, PassesOnAnUnpackingFailure) {
