@@ -1,15 +1,10 @@
 #include "module/layer_tools/DefaultRasterRenderer.h"
 
 #include "module/layer_tools/ColorRampLookup.h"
-#include "module/resources/ModuleStringTable.h"
 #include "platform/com/ComPtr.h"
 #include "platform/runtime/ClassTable.h"
 
-namespace {
-constexpr unsigned kDefaultRampName = 2071;
-}  // namespace
-
-HRESULT CreateDefaultRasterRenderer(IRaster* raster, IRasterRendererOut** renderer) {
+HRESULT CreateDefaultRasterRenderer(IRaster* raster, const OLECHAR* rampName, IRasterRendererOut** renderer) {
     if (raster == nullptr) return E_FAIL;
     ComPtr<IStretchColorizer> stretch;
     if (FAILED(AfCreateInstance(CLSID_DefaultRasterRenderer, stretch.Put())) || !stretch) return E_FAIL;
@@ -20,7 +15,6 @@ HRESULT CreateDefaultRasterRenderer(IRaster* raster, IRasterRendererOut** render
     stretch->PutSettingA(3);
     stretch->PutSettingB(0);
     stretch->PutSettingC(VARIANT_TRUE);
-    const OLECHAR* rampName = vorn::FindModuleString(kDefaultRampName);
     ComPtr<IColorRamp> ramp;
     FindColorRampByName(rampName ? rampName : u"", ramp.Put());
     if (ramp) stretch->PutColorRamp(ramp.Get());

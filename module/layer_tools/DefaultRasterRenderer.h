@@ -1,10 +1,11 @@
 #pragma once
-// The renderer a new raster layer gets: a stretch renderer over the layer's raster with the colour ramp named
-// by module string 2071.
+// The renderer a new raster layer gets: a stretch renderer over the layer's raster with the colour ramp of
+// the given name (the tool passes module string 2071).
 
 #include "platform/carto/IRasterRenderer.h"
 #include "platform/gp/IRasterDataset.h"
 
 // E_FAIL (and the slot untouched) for a null raster or a renderer that cannot be made; otherwise S_OK with
-// the renderer in the slot.
-HRESULT CreateDefaultRasterRenderer(IRaster* raster, IRasterRendererOut** renderer);
+// the renderer in the slot. A ramp name the colour-ramp catalogue does not have (or null) leaves the
+// renderer's own ramp.
+HRESULT CreateDefaultRasterRenderer(IRaster* raster, const OLECHAR* rampName, IRasterRendererOut** renderer);

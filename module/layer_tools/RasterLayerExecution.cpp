@@ -3,6 +3,7 @@
 #include "module/layer_tools/DimensionSelection.h"
 #include "module/layer_tools/NetCDFLayerHelpers.h"
 #include "module/layer_tools/RasterLayerValidation.h"
+#include "module/resources/ModuleStringTable.h"
 #include "platform/carto/ICartoDataConnection.h"
 #include "platform/carto/ILayer.h"
 #include "platform/carto/MapX.h"
@@ -22,6 +23,8 @@ constexpr LONG kVariable = 1, kX = 2, kY = 3, kOutputLayer = 4, kBand = 5, kTabl
 constexpr LONG kInputUnreadable = 271, kNotARaster = 276, kNotUsable = 2073;
 // The raster kind for which the default stretch renderer is made.
 constexpr LONG kNumericGrid = 1;
+// The module string that names the default renderer's colour ramp.
+constexpr unsigned kDefaultRampName = 2071;
 
 void AddMessage(IGPUtilities* utilities, IGPMessages* messages, LONG number) {
     auto service = ComPtr<IGPMessageService>::QueryFrom(utilities);
@@ -130,7 +133,9 @@ void PutRenderer(IUnknown* layer, IDataset* dataset, LONG kind) {
         if (auto provider = ComPtr<IRasterProvider>::QueryFrom(dataset)) provider->GetRaster(raster.Put());
     }
     ComPtr<IRasterRendererOut> made;
-    if (SUCCEEDED(CreateDefaultRasterRenderer(raster.Get(), made.Put())) && made)
+    if (SUCCEEDED(CreateDefaultRasterRenderer(raster.Get(), vorn::FindModuleString(kDefaultRampName),
+                                              made.Put())) &&
+        made)
         definition->PutRenderer(made.Get());
     else if (current)
         definition->PutRenderer(current.Get());

@@ -9,17 +9,9 @@
 #include "platform/runtime/BString.h"
 #include "platform/runtime/ClassTable.h"
 #include "tests/carto/MemoryRaster.h"
+#include "tests/carto/MemoryRasterView.h"
 
 namespace {
-
-class MemoryRasterView final : public ComObject<MemoryRasterView, IRaster> {
-  public:
-    explicit MemoryRasterView(IRasterDatasetA* dataset) : dataset_(dataset) {}
-    HRESULT GetRasterDataset(IRasterDatasetA** dataset) override { return dataset_.CopyTo(dataset); }
-
-  private:
-    ComPtr<IRasterDatasetA> dataset_;
-};
 
 std::vector<std::u16string> Labels(IStretchColorizer* stretch) {
     ComPtr<IStretchLabelList> list;
