@@ -22,7 +22,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
 
-DsgFeatureCursor::DsgFeatureCursor(std::shared_ptr<const DsgEntry> entry, const SpatialFilter& filter)
+DsgFeatureCursor::DsgFeatureCursor(std::shared_ptr<const DsgEntry> entry, const SpatialFilter& filter,
+                                   size_t indexBudget)
     : entry_(std::move(entry)), filter_(filter) {
     file_ = entry_->File();
     const VornNetCDFDSG::DsgLayout& layout = entry_->Layout();
@@ -46,7 +47,11 @@ DsgFeatureCursor::DsgFeatureCursor(std::shared_ptr<const DsgEntry> entry, const 
     for (const std::string& name : filter_.ObservationNames()) {
         observation_.push_back(entry_->ObservationVariableByName(name));
     }
-    if (layout.representation == Representation::IndexedRagged) BuildInvertedIndex();
+    if (layout.representation == Representation::IndexedRagged) {
+        indexed_ = std::make_unique<IndexedRaggedPositions>(*c.index, featureCount_,
+                                                            entry_->Schema().DimLength(layout.obsDim),
+                                                            indexBudget, kMaxFeatureObservations);
+    }
     sequential_ = layout.representation == Representation::ContiguousRagged ||
                   layout.representation == Representation::SingleInstance;
 }
@@ -108,44 +113,6 @@ double DsgFeatureCursor::Number(Column& column, size_t i) {
     return column.var->DecodeDouble(column.block, column.var->ElementDims().empty() ? 0 : i - column.first);
 }
 
-void DsgFeatureCursor::BuildInvertedIndex() {
-    const VornNetCDFDSG::DsgLayout& layout = entry_->Layout();
-    const Variable& index = *entry_->Coords().index;
-    const size_t obsLength = entry_->Schema().DimLength(layout.obsDim);
-    if (featureCount_ > kMaxFeatureObservations) {
-        file_->Fail("indexed ragged file with " + std::to_string(featureCount_) +
-                    " instances is not supported");
-    }
-    if (obsLength > std::numeric_limits<uint32_t>::max()) {
-        file_->Fail("indexed ragged file with more than 4294967295 observations is not supported");
-    }
-    indexOffsets_.assign(featureCount_ + 1, 0);
-    VornNetCDFDSG::RawBlock block;
-    // Two passes over the index: counts per feature, then the observations in feature order.
-    for (int pass = 0; pass < 2; ++pass) {
-        std::vector<uint64_t> fill;
-        if (pass == 1) {
-            for (size_t f = 0; f < featureCount_; ++f) indexOffsets_[f + 1] += indexOffsets_[f];
-            indexPositions_.assign(indexOffsets_.back(), 0);
-            fill.assign(indexOffsets_.begin(), indexOffsets_.end() - 1);
-        }
-        for (size_t start = 0; start < obsLength; start += kMaxRead) {
-            const size_t n = std::min(kMaxRead, obsLength - start);
-            index.Read(*file_, entry_->Schema(), {start}, {n}, block);
-            for (size_t j = 0; j < n; ++j) {
-                const double k = index.DecodeDouble(block, j);
-                if (std::isnan(k) || k < 0 || k >= static_cast<double>(featureCount_)) continue;
-                const size_t f = static_cast<size_t>(k);
-                if (pass == 0) {
-                    ++indexOffsets_[f + 1];
-                } else {
-                    indexPositions_[fill[f]++] = static_cast<uint32_t>(start + j);
-                }
-            }
-        }
-    }
-}
-
 void DsgFeatureCursor::Positions(size_t i, std::vector<size_t>& out) {
     out.clear();
     const VornNetCDFDSG::DsgLayout& layout = entry_->Layout();
@@ -173,9 +140,7 @@ void DsgFeatureCursor::Positions(size_t i, std::vector<size_t>& out) {
             break;
         }
         case Representation::IndexedRagged:
-            check(indexOffsets_[i + 1] - indexOffsets_[i]);
-            for (uint64_t j = indexOffsets_[i]; j < indexOffsets_[i + 1]; ++j)
-                out.push_back(indexPositions_[j]);
+            indexed_->Positions(*file_, entry_->Schema(), i, out);
             break;
         default:
             check(obsLength);

@@ -1,14 +1,14 @@
 #pragma once
 // A forward cursor over the features of one entry that pass a spatial filter. It refills one record per Next;
 // instance values are read in blocks of features and observation values in blocks per feature, so that memory
-// stays flat however many features a file holds (an indexed ragged file keeps one 4-byte index per
-// observation).
+// stays flat however many features and observations a file holds.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/dsg/Feature.h"
+#include "platform/dsg/IndexedRaggedPositions.h"
 #include "platform/dsg/NcFile.h"
 #include "platform/dsg/SpatialFilter.h"
 #include "platform/dsg/Variable.h"
@@ -19,8 +19,12 @@ class DsgEntry;
 
 class DsgFeatureCursor {
   public:
+    // Observation positions an indexed ragged file's cursor holds at once.
+    static constexpr size_t kIndexBudget = size_t{1} << 20;
+
     // Throws when the filter names a variable the entry lacks or the file cannot be read.
-    DsgFeatureCursor(std::shared_ptr<const DsgEntry> entry, const SpatialFilter& filter);
+    DsgFeatureCursor(std::shared_ptr<const DsgEntry> entry, const SpatialFilter& filter,
+                     size_t indexBudget = kIndexBudget);
 
     // A record of the entry's kind: PointFeature, ProfileFeature (profiles and time-series stations) or
     // TrajectoryFeature.
@@ -53,7 +57,6 @@ class DsgFeatureCursor {
                    System::NcVariantArray& out);
     // Positions of feature i whose observation coordinate has a value, and those values.
     void Observations(size_t i);
-    void BuildInvertedIndex();
 
     void FillBase(Feature& record, size_t i);
     void FillPoint(PointFeature& record, size_t i);
@@ -75,9 +78,8 @@ class DsgFeatureCursor {
     // Contiguous ragged: the first observation of the feature about to be read.
     size_t raggedStart_ = 0;
     size_t raggedNext_ = 0;  // feature whose start raggedStart_ is
-    // Indexed ragged: observations grouped by feature.
-    std::vector<uint64_t> indexOffsets_;
-    std::vector<uint32_t> indexPositions_;
+    // Indexed ragged: observations grouped by feature, a batch of features at a time.
+    std::unique_ptr<IndexedRaggedPositions> indexed_;
 
     std::vector<size_t> positions_;
     std::vector<size_t> kept_;

@@ -1,0 +1,100 @@
+#include "platform/dsg/IndexedRaggedPositions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace VornDSG {
+namespace {
+
+constexpr size_t kIndexBlock = size_t{1} << 20;  // index values per read
+
+}  // namespace
+
+IndexedRaggedPositions::IndexedRaggedPositions(const Variable& index, size_t featureCount, size_t obsLength,
+                                               size_t budget, size_t maxPerFeature)
+    : index_(index),
+      featureCount_(featureCount),
+      obsLength_(obsLength),
+      budget_(std::clamp<size_t>(budget, 1,
+                                 std::min<size_t>(maxPerFeature, std::numeric_limits<uint32_t>::max()))),
+      maxPerFeature_(maxPerFeature) {}
+
+void IndexedRaggedPositions::Positions(const VornNetCDFDSG::NcFile& file,
+                                       const VornNetCDFDSG::NcSchema& schema, size_t i,
+                                       std::vector<size_t>& out) {
+    out.clear();
+    if (i >= featureCount_) return;
+    if (i < first_ || i >= end_) LoadBatch(file, schema, i);
+    const size_t f = i - first_;
+    out.assign(positions_.begin() + static_cast<std::ptrdiff_t>(offsets_[f]),
+               positions_.begin() + static_cast<std::ptrdiff_t>(offsets_[f + 1]));
+}
+
+size_t IndexedRaggedPositions::Shrink(std::vector<uint64_t>& counts) {
+    size_t keep = 1;
+    uint64_t kept = counts[0];
+    while (keep < counts.size() && kept + counts[keep] <= budget_ / 2) kept += counts[keep++];
+    counts.resize(keep);
+    size_t w = 0;
+    for (size_t r = 0; r < found_.size(); ++r) {
+        if (owner_[r] >= keep) continue;
+        found_[w] = found_[r];
+        owner_[w] = owner_[r];
+        ++w;
+    }
+    found_.resize(w);
+    owner_.resize(w);
+    return keep;
+}
+
+void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
+                                       const VornNetCDFDSG::NcSchema& schema, size_t first) {
+    ++scans_;
+    size_t features = std::min(budget_, featureCount_ - first);
+    std::vector<uint64_t> counts(features, 0);
+    found_.clear();
+    owner_.clear();
+    // Once the first feature alone outgrows maxPerFeature_ the scan only counts, for the message.
+    bool overflowed = false;
+    for (size_t start = 0; start < obsLength_; start += kIndexBlock) {
+        const size_t n = std::min(kIndexBlock, obsLength_ - start);
+        index_.Read(file, schema, {start}, {n}, block_);
+        for (size_t j = 0; j < n; ++j) {
+            const double k = index_.DecodeDouble(block_, j);
+            // The entry checked every index when it opened the file; missing ones mark unused observations.
+            if (std::isnan(k) || k < static_cast<double>(first) ||
+                k >= static_cast<double>(first + features)) {
+                continue;
+            }
+            const size_t f = static_cast<size_t>(k) - first;
+            ++counts[f];
+            if (overflowed) continue;
+            found_.push_back(start + j);
+            owner_.push_back(static_cast<uint32_t>(f));
+            const bool single = features == 1;
+            if (!single && found_.size() > budget_) {
+                features = Shrink(counts);
+            } else if (single && found_.size() > maxPerFeature_) {
+                overflowed = true;
+            }
+        }
+    }
+    if (overflowed) {
+        file.Fail("feature " + std::to_string(first) + " has " + std::to_string(counts[0]) +
+                  " observations, more than the " + std::to_string(maxPerFeature_) +
+                  " the reader holds at once");
+    }
+    first_ = first;
+    end_ = first + features;
+    offsets_.assign(features + 1, 0);
+    for (size_t f = 0; f < features; ++f) offsets_[f + 1] = offsets_[f] + counts[f];
+    positions_.resize(found_.size());
+    // Scatter in scan order, so that each feature's positions stay ascending.
+    for (size_t r = 0; r < found_.size(); ++r) positions_[offsets_[owner_[r]]++] = found_[r];
+    for (size_t f = features; f > 0; --f) offsets_[f] = offsets_[f - 1];
+    offsets_[0] = 0;
+}
+
+}  // namespace VornDSG
