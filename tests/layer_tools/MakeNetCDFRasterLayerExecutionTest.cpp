@@ -309,6 +309,26 @@ TEST_F(MakeNetCDFRasterLayerRun, TheLayerShowsTheSliceAskedFor) {
          u"BY_VALUE",
          0,
          {{"time", 1}}},
+        {"a day only a 360-day year has",
+         "model_calendars.nc",
+         "v360",
+         "lon",
+         "lat",
+         nullptr,
+         u"t360 2001-02-30T12:00:00",
+         u"BY_VALUE",
+         0,
+         {{"t360", 2}}},
+        {"a day only the julian calendar has",
+         "model_calendars.nc",
+         "vjul",
+         "lon",
+         "lat",
+         nullptr,
+         u"tjul 1900-02-29",
+         u"BY_VALUE",
+         0,
+         {{"tjul", 1}}},
     };
     for (const auto& c : cases) {
         const std::string path = Fixture(c.fixture);
@@ -382,7 +402,7 @@ TEST_F(MakeNetCDFRasterLayerRun, ShowPrintsTheLayerFromTheMapDocument) {
 }
 
 TEST_F(MakeNetCDFRasterLayerRun, FailuresAreReportedWithTheirReasonAndMakeNoLayer) {
-    const std::string notNetCDF = map_ + ".txt";
+    const std::string notNetCDF = map_ + ".nc";
     std::FILE* text = std::fopen(notNetCDF.c_str(), "w");
     ASSERT_TRUE(text);
     std::fputs("just text\n", text);
@@ -404,7 +424,7 @@ TEST_F(MakeNetCDFRasterLayerRun, FailuresAreReportedWithTheirReasonAndMakeNoLaye
          notNetCDF,
          {{kVariable, u"temp"}, {kX, u"lon"}, {kY, u"lat"}},
          {100, 271},
-         ".txt\" as NetCDF"},
+         ".json.nc\" as NetCDF"},
         {"an index past the end",
          Fixture("latlon_time_depth.nc"),
          {{kTable, u"depth 3"}, {kMethod, u"BY_INDEX"}},

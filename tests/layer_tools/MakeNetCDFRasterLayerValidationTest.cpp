@@ -171,7 +171,18 @@ TEST(MakeNetCDFRasterLayerValidation, RowsGetTheirCandidateLists) {
     auto v = Validate("latlon_time_depth.nc", {{kTable, u"depth 10;time 2000-01-01T00:00:00"}});
     auto rows = Member(Domain(v.values.Get(), kTable).Get(), 1);
     EXPECT_EQ(Codes(Member(rows.Get(), 0).Get()), (Codes16{u"5", u"10", u"20"}));
-    EXPECT_EQ(Codes(Member(rows.Get(), 1).Get()).size(), 2u);
+    EXPECT_EQ(Codes(Member(rows.Get(), 1).Get()), (Codes16{u"2000-01-01", u"2000-02-01"}));
+
+    // Days that only the file's calendar has are offered as that calendar writes them.
+    auto days360 =
+        Validate("model_calendars.nc", {{kVariable, u"v360"}, {kTable, u"t360 2001-02-30T12:00:00"}});
+    EXPECT_EQ(Message(days360.messages.Get(), kTable), (std::pair<LONG, LONG>{0, 0}));
+    EXPECT_EQ(Codes(Member(Member(Domain(days360.values.Get(), kTable).Get(), 1).Get(), 0).Get()),
+              (Codes16{u"2001-02-28", u"2001-02-29", u"2001-02-30T12:00:00"}));
+    auto julian = Validate("model_calendars.nc", {{kVariable, u"vjul"}, {kTable, u"tjul 1900-02-29"}});
+    EXPECT_EQ(Message(julian.messages.Get(), kTable), (std::pair<LONG, LONG>{0, 0}));
+    EXPECT_EQ(Codes(Member(Member(Domain(julian.values.Get(), kTable).Get(), 1).Get(), 0).Get()),
+              (Codes16{u"1900-02-28", u"1900-02-29", u"1900-03-01"}));
 
     auto byIndex = Validate("latlon_time_depth.nc", {{kTable, u"depth 0"}, {kMethod, u"BY_INDEX"}});
     auto indexRows = Member(Domain(byIndex.values.Get(), kTable).Get(), 1);
