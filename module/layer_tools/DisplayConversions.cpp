@@ -8,8 +8,10 @@
 
 namespace {
 
-// Automation dates of 0100-01-01 and 10000-01-01: outside them a date has no four-digit year to show.
-constexpr double kFirstShownDate = -657434.0;
+// Outside 0100-01-01 and 9999-12-31 a date has no four-digit year to show. Before 1899-12-30 an automation
+// date counts whole days back and the time of day forward, so the times of 0100-01-01 lie between -657434 and
+// -657435 (exclusive) and -657435 is 0099-12-31.
+constexpr double kLastUnshownDate = -657435.0;
 constexpr double kPastLastShownDate = 2958466.0;
 
 HRESULT PutText(VARIANT* destination, std::u16string_view text) {
@@ -29,7 +31,7 @@ HRESULT ChangeVariantTypeForDisplay(VARIANT* destination, const VARIANT* source,
     if (type != VT_BSTR || source->vt != VT_DATE)
         return VariantChangeTypeEx(destination, source, 0x400, 0, type);
     const DATE date = source->date;
-    if (!(date >= kFirstShownDate && date < kPastLastShownDate)) return PutText(destination, u"<?>");
+    if (!(date > kLastUnshownDate && date < kPastLastShownDate)) return PutText(destination, u"<?>");
     DateTime time;
     if (!DateTime::FromAutomationDate(date, &time)) return E_FAIL;
     std::u16string text = time.ToText();
