@@ -8,7 +8,7 @@
 #include "platform/runtime/String816.h"
 
 // The values are read with NetCDF-C: every NcAtt::getValues overload of netcdf-cxx4 4.3.1 first asks
-// NcAtt::getType, the call that loses user-defined types (NetCDFTypeFacts.h) and that costs one more look-up
+// NcAtt::getType, the call that loses user-defined types (NetCDFDirectFacts.h) and that costs one more look-up
 // of the attribute by name for every attribute read.
 namespace {
 // The VARIANT member that each element type fills.
