@@ -41,6 +41,13 @@ TEST(NcgpRun, MakeNetCDFRasterLayerReportsItsOutcome) {
          "244 [variable]"},
         {"a y the variable lacks", "run MakeNetCDFRasterLayer " + file + " temp lon level", 1,
          "[y_dimension]"},
+        {"a value only the host could fill in, with the reason",
+         "run MakeNetCDFRasterLayer " + file + " temp lon lat 'dimension_values=depth %x%'", 1,
+         "952: An error occurred: dimension \"depth\" has no value \"%x%\""},
+        {"an unevenly spaced y",
+         "run MakeNetCDFRasterLayer " + Quoted(layer_tools_test::Fixture("uneven_axes.nc")) +
+             " uneven lon ulat",
+         1, "2073 [y_dimension]"},
     };
     for (const auto& c : cases) {
         const auto outcome = RunNcgp(c.arguments);
