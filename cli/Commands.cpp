@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "cli/InterruptCancel.h"
@@ -10,9 +11,11 @@
 #include "cli/ToolParameters.h"
 #include "nlohmann/json.hpp"
 #include "platform/carto/MapDocumentCommands.h"
+#include "platform/com/IErrorInfo.h"
 #include "platform/gp/GpIds.h"
 #include "platform/gp/IGPEnvironment.h"
 #include "platform/gp/IGPValue.h"
+#include "platform/netcdf/INetCDFHelper.h"
 #include "platform/runtime/BString.h"
 #include "platform/runtime/ClassTable.h"
 #include "platform/runtime/String.h"
@@ -26,6 +29,7 @@ struct ToolInfo {
     ComPtr<IGPFunction> tool;
     std::string name;
     std::string displayName;
+    std::string failure;  // why the tool could not be created; empty when it was
 };
 
 void Fail(const std::string& text) {
@@ -38,7 +42,40 @@ std::string ToolText(IGPFunction* tool, HRESULT (IGPFunction::*getter)(BSTR*)) {
     return text.Utf8();
 }
 
-// Every tool of the catalogue that can be created, sorted by tool name.
+// The export tools read the unit names of the udunits2 database when they are made; a database that cannot
+// be read is the usual reason such a tool cannot be created.
+std::string UnitDatabaseProblem() {
+    ComPtr<INetCDFHelper> helper;
+    if (FAILED(AfCreateInstance(CLSID_NetCDFHelper, helper.Put()))) return {};
+    BString separator(u",");
+    BString names;
+    BString database;
+    if (SUCCEEDED(helper->GetKnownUnitNames(separator.Get(), &names, &database)) && !names.IsEmpty())
+        return {};
+    std::string text = "the unit names cannot be read from the udunits2 database";
+    if (const char* path = std::getenv("UDUNITS2_XML_PATH"); path != nullptr && *path != '\0')
+        text += std::string(" (UDUNITS2_XML_PATH=") + path + ")";
+    return text;
+}
+
+// Why creating a tool failed: the error information the tool left, else what the host can find out.
+std::string CreationFailure(HRESULT hr) {
+    std::string reason;
+    ComPtr<IErrorInfo> info;
+    if (GetErrorInfo(0, info.Put()) == S_OK && info) {
+        BString description;
+        if (SUCCEEDED(info->GetDescription(&description))) reason = description.Utf8();
+    }
+    if (reason.empty()) reason = UnitDatabaseProblem();
+    return reason.empty() ? HResultText(hr) : reason + " (" + HResultText(hr) + ")";
+}
+
+std::string CreationError(const ToolEntry& entry, const std::string& failure) {
+    return "cannot create the tool " + entry.className + ": " + failure;
+}
+
+// Every tool of the catalogue, sorted by tool name; a tool that cannot be created has its class name (without
+// the "GP" in front) and the reason in `failure`.
 std::vector<ToolInfo> CreateTools(const ToolCatalog& catalog) {
     std::vector<ToolInfo> tools;
     for (const ToolEntry& entry : catalog.Entries()) {
@@ -46,7 +83,9 @@ std::vector<ToolInfo> CreateTools(const ToolCatalog& catalog) {
         info.entry = &entry;
         const HRESULT hr = catalog.CreateTool(entry, &info.tool);
         if (FAILED(hr)) {
-            Fail("cannot create the tool " + entry.className + " (" + HResultText(hr) + ")");
+            info.failure = CreationFailure(hr);
+            info.name = entry.className.rfind("GP", 0) == 0 ? entry.className.substr(2) : entry.className;
+            tools.push_back(std::move(info));
             continue;
         }
         info.name = ToolText(info.tool.Get(), &IGPFunction::get_Name);
@@ -61,7 +100,9 @@ std::vector<ToolInfo> CreateTools(const ToolCatalog& catalog) {
 
 // The tool named by its tool name or class name (without regard to case). The registered class name is the
 // tool name with "GP" in front, so only that class is created; failing that, every tool is asked its name.
-bool FindTool(const ToolCatalog& catalog, const std::string& wanted, ToolInfo* found) {
+enum class Lookup { Found, NotFound, NotCreated };
+
+Lookup FindTool(const ToolCatalog& catalog, const std::string& wanted, ToolInfo* found) {
     const String key(wanted);
     const String className("GP" + wanted);
     for (const ToolEntry& entry : catalog.Entries()) {
@@ -72,21 +113,24 @@ bool FindTool(const ToolCatalog& catalog, const std::string& wanted, ToolInfo* f
         info.entry = &entry;
         const HRESULT hr = catalog.CreateTool(entry, &info.tool);
         if (FAILED(hr)) {
-            Fail("cannot create the tool " + entry.className + " (" + HResultText(hr) + ")");
-            return false;
+            Fail(CreationError(entry, CreationFailure(hr)));
+            return Lookup::NotCreated;
         }
         info.name = ToolText(info.tool.Get(), &IGPFunction::get_Name);
         info.displayName = ToolText(info.tool.Get(), &IGPFunction::get_DisplayName);
         *found = std::move(info);
-        return true;
+        return Lookup::Found;
     }
     for (ToolInfo& info : CreateTools(catalog)) {
-        if (key.CompareNoCase(String(info.name).View()) == 0) {
-            *found = std::move(info);
-            return true;
+        if (key.CompareNoCase(String(info.name).View()) != 0) continue;
+        if (!info.tool) {
+            Fail(CreationError(*info.entry, info.failure));
+            return Lookup::NotCreated;
         }
+        *found = std::move(info);
+        return Lookup::Found;
     }
-    return false;
+    return Lookup::NotFound;
 }
 
 int UnknownTool(const std::string& name) {
@@ -100,11 +144,17 @@ bool TakeToolArgument(const CommandLine& line, ToolInfo* info, const ToolCatalog
         *status = kExitUsage;
         return false;
     }
-    if (!FindTool(catalog, line.arguments[0], info)) {
-        *status = UnknownTool(line.arguments[0]);
-        return false;
+    switch (FindTool(catalog, line.arguments[0], info)) {
+        case Lookup::Found:
+            return true;
+        case Lookup::NotFound:
+            *status = UnknownTool(line.arguments[0]);
+            return false;
+        case Lookup::NotCreated:
+            break;
     }
-    return true;
+    *status = kExitFailure;
+    return false;
 }
 
 ComPtr<IGPEnvironmentManager> MakeEnvironment(const CommandLine& line, std::string* error) {
@@ -271,20 +321,26 @@ nlohmann::json DescriptionJson(const std::string& description) {
 
 int ListTools(const CommandLine& line, const ToolCatalog& catalog) {
     const std::vector<ToolInfo> tools = CreateTools(catalog);
+    bool allCreated = true;
+    for (const ToolInfo& info : tools) allCreated = allCreated && info.failure.empty();
     if (line.json) {
         nlohmann::json list = nlohmann::json::array();
-        for (const ToolInfo& info : tools)
-            list.push_back({{"name", info.name}, {"displayName", info.displayName}});
+        for (const ToolInfo& info : tools) {
+            nlohmann::json tool = {{"name", info.name}, {"displayName", info.displayName}};
+            if (!info.failure.empty()) tool["error"] = "cannot be created: " + info.failure;
+            list.push_back(tool);
+        }
         PrintJson(list);
     } else {
         std::size_t width = 0;
         for (const ToolInfo& info : tools) width = std::max(width, info.name.size());
         for (const ToolInfo& info : tools) {
-            std::cout << info.name << std::string(width - info.name.size() + 2, ' ') << info.displayName
-                      << "\n";
+            const std::string shown =
+                info.failure.empty() ? info.displayName : "(cannot be created: " + info.failure + ")";
+            std::cout << info.name << std::string(width - info.name.size() + 2, ' ') << shown << "\n";
         }
     }
-    return tools.size() == catalog.Entries().size() ? kExitSuccess : kExitFailure;
+    return allCreated ? kExitSuccess : kExitFailure;
 }
 
 int HelpTool(const CommandLine& line, const ToolCatalog& catalog) {
@@ -391,6 +447,12 @@ int ShowLayer(const CommandLine& line) {
 }
 
 int RegisterModule(const CommandLine& line, const ToolModule& module, bool remove) {
+    // Unregistering finds nothing to remove in a registry it cannot read; that is no success.
+    std::string error;
+    if (!RegistryReadable(&error)) {
+        Fail(error);
+        return kExitFailure;
+    }
     const HRESULT hr = remove ? module.UnregisterServer() : module.RegisterServer();
     const std::string what = remove ? "unregistered" : "registered";
     if (line.json) {
@@ -399,8 +461,7 @@ int RegisterModule(const CommandLine& line, const ToolModule& module, bool remov
         std::cout << what << " " << module.Path() << "\n";
     }
     if (FAILED(hr)) {
-        Fail(std::string(remove ? "unregistering" : "registering") + " the tool module failed (" +
-             HResultText(hr) + ")");
+        Fail(RegistrationFailure(remove, hr));
         return kExitFailure;
     }
     return kExitSuccess;

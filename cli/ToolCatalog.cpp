@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/com/IErrorInfo.h"
+#include "platform/com/ModuleServices.h"
 #include "platform/com/Registry.h"
 #include "platform/runtime/BString.h"
 #include "platform/runtime/String.h"
@@ -60,7 +62,7 @@ bool RootKeyNames(std::vector<std::string>* names, std::string* error) {
         }
         if (rc == ERROR_NO_MORE_ITEMS) return true;
         if (rc != ERROR_SUCCESS) {
-            *error = "cannot read the registry " + RegistryFilePath() + " (error " + std::to_string(rc) + ")";
+            *error = RegistryProblem(rc);
             return false;
         }
         name.resize(chars);
@@ -69,6 +71,44 @@ bool RootKeyNames(std::vector<std::string>* names, std::string* error) {
 }
 
 }  // namespace
+
+std::string RegistryProblem(LONG code) {
+    const std::string file = "the registry file " + RegistryFilePath();
+    switch (code) {
+        case ERROR_REGISTRY_CORRUPT:
+            return file + " is corrupt: it cannot be read as a registry (repair or remove it)";
+        case ERROR_ACCESS_DENIED:
+            return file + " cannot be used: permission denied";
+        case ERROR_CANTREAD:
+            return file + " cannot be read";
+        case ERROR_CANTWRITE:
+            return file + " cannot be written";
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return "out of memory while using " + file;
+        case ERROR_MOD_NOT_FOUND:
+        case ERROR_INSUFFICIENT_BUFFER:
+            return "the path of the tool module cannot be read";
+        default:
+            return file + " gives error " + std::to_string(code);
+    }
+}
+
+std::string RegistrationFailure(bool remove, HRESULT hr) {
+    const auto reason = static_cast<LONG>(GetLastError());
+    std::string text = remove ? "unregistering the tool module failed" : "registering the tool module failed";
+    if (reason != ERROR_SUCCESS) text += ": " + RegistryProblem(reason);
+    return text + " (" + HResultText(hr) + ")";
+}
+
+bool RegistryReadable(std::string* error) {
+    OLECHAR name[256];
+    DWORD chars = 256;
+    const LONG rc = RegEnumKeyExW(HKEY_CLASSES_ROOT, 0, name, &chars, nullptr, nullptr, nullptr, nullptr);
+    if (rc == ERROR_SUCCESS || rc == ERROR_NO_MORE_ITEMS || rc == ERROR_MORE_DATA) return true;
+    *error = RegistryProblem(rc);
+    return false;
+}
 
 std::string HResultText(HRESULT hr) {
     char text[16];
@@ -106,13 +146,14 @@ bool ToolCatalog::Load(std::string* error) {
     if (IsCurrent()) return true;
     const HRESULT hr = module_.RegisterServer();
     if (FAILED(hr)) {
-        *error = "registering the tool module failed (" + HResultText(hr) + ")";
+        *error = RegistrationFailure(false, hr);
         return false;
     }
     return Read(error);
 }
 
 HRESULT ToolCatalog::CreateTool(const ToolEntry& entry, ComPtr<IGPFunction>* tool) const {
+    SetErrorInfo(0, nullptr);  // what a failure leaves is then about this tool
     ComPtr<IClassFactory> factory;
     HRESULT hr = module_.GetClassObject(entry.clsid, IID_IClassFactory, factory.PutVoid());
     if (FAILED(hr)) return hr;

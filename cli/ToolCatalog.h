@@ -30,7 +30,7 @@ class ToolCatalog {
 
     const std::vector<ToolEntry>& Entries() const { return entries_; }
 
-    // A new tool object of the class.
+    // A new tool object of the class; on failure the tool's error information, if any, is the thread's.
     HRESULT CreateTool(const ToolEntry& entry, ComPtr<IGPFunction>* tool) const;
 
   private:
@@ -39,6 +39,13 @@ class ToolCatalog {
     const ToolModule& module_;
     std::vector<ToolEntry> entries_;
 };
+
+// What a registry function's code says about the registry file, naming the file.
+std::string RegistryProblem(LONG code);
+// The reason a (un)registration of the module failed, from the thread's last error that it leaves.
+std::string RegistrationFailure(bool remove, HRESULT hr);
+// False with the reason when the registry file cannot be read (missing is fine: an empty registry).
+bool RegistryReadable(std::string* error);
 
 // The text of a result code, e.g. "0x80004005".
 std::string HResultText(HRESULT hr);

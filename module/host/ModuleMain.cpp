@@ -5,6 +5,7 @@
 
 #include "module/host/ObjectMap.h"
 #include "module/resources/ModuleStringTable.h"
+#include "platform/com/WinError.h"
 #include "platform/runtime/StringTableRegistry.h"
 #include "platform/runtime/VORNLocale.h"
 
@@ -70,7 +71,11 @@ std::u16string ModuleFilePath() {
         const DWORD length =
             GetModuleFileNameW(ModuleHandle, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0) return {};
-        if (length < buffer.size()) return std::u16string(buffer.data(), length);
+        if (length < buffer.size()) {
+            // A first buffer too short is not a failure of the caller's operation.
+            SetLastError(ERROR_SUCCESS);
+            return std::u16string(buffer.data(), length);
+        }
         // The path is longer than the buffer: ask again with the size it needs.
         buffer.assign(std::max<std::size_t>(length, buffer.size() * 2), u'\0');
     }

@@ -10,6 +10,7 @@
 #include "platform/com/ICatRegister.h"
 #include "platform/com/ProgId.h"
 #include "platform/com/Registry.h"
+#include "platform/com/WinError.h"
 #include "platform/runtime/ClassTable.h"
 #include "platform/runtime/String.h"
 
@@ -31,8 +32,8 @@ class RegKey {
 
     bool Create(HKEY parent, const std::u16string& path) {
         Close();
-        return RegCreateKeyExW(parent, path.c_str(), 0, const_cast<LPWSTR>(u""), 0, kCreateAccess, nullptr,
-                               &key_, nullptr) == ERROR_SUCCESS;
+        return Succeeded(RegCreateKeyExW(parent, path.c_str(), 0, const_cast<LPWSTR>(u""), 0, kCreateAccess,
+                                         nullptr, &key_, nullptr));
     }
     bool Open(HKEY parent, const std::u16string& path, REGSAM access) {
         Close();
@@ -41,8 +42,8 @@ class RegKey {
     // A REG_SZ value; a null name is the default value.
     bool SetText(const OLECHAR* name, const std::u16string& text) {
         const auto bytes = static_cast<DWORD>((text.size() + 1) * sizeof(OLECHAR));
-        return RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes) ==
-               ERROR_SUCCESS;
+        return Succeeded(
+            RegSetValueExW(key_, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes));
     }
     void Close() {
         if (key_ != nullptr) RegCloseKey(key_);
@@ -51,6 +52,13 @@ class RegKey {
     HKEY Get() const { return key_; }
 
   private:
+    // A failure to create or write is kept as the thread's last error: the host tells the user why the
+    // registration failed (a registry file that cannot be written, or is corrupt).
+    static bool Succeeded(LONG code) {
+        if (code != ERROR_SUCCESS) SetLastError(static_cast<DWORD>(code));
+        return code == ERROR_SUCCESS;
+    }
+
     HKEY key_ = nullptr;
 };
 
@@ -82,8 +90,13 @@ HRESULT ChangeImplementedCategory(REFCLSID clsid, const CATID& category, bool ad
     ComPtr<ICatRegister> manager;
     const HRESULT created = AfCreateInstance(CLSID_StdComponentCategoriesMgr, manager.Put());
     if (FAILED(created)) return created;
-    return add ? manager->RegisterClassImplCategories(clsid, 1, &category)
-               : manager->UnRegisterClassImplCategories(clsid, 1, &category);
+    const HRESULT hr = add ? manager->RegisterClassImplCategories(clsid, 1, &category)
+                           : manager->UnRegisterClassImplCategories(clsid, 1, &category);
+    // The manager answers a registry failure as its code in an HRESULT; keep the code as with the keys.
+    const auto bits = static_cast<DWORD>(hr);
+    constexpr DWORD kFacilityWin32 = 7;
+    if (FAILED(hr) && ((bits >> 16) & 0x1FFFu) == kFacilityWin32) SetLastError(bits & 0xFFFFu);
+    return hr;
 }
 
 bool DeleteRegistryKeyTree(HKEY parent, const std::u16string& path);
@@ -169,6 +182,7 @@ bool RegisterClassEntry(REFCLSID clsid, const OLECHAR* className) {
 
 HRESULT RegisterObjectMap() {
     if (ObjectMap[0].className == nullptr) return S_OK;
+    SetLastError(ERROR_SUCCESS);
     HRESULT hr = S_OK;
     for (const ObjectMapEntry* entry = ObjectMap; entry->className != nullptr && SUCCEEDED(hr); ++entry) {
         if (!RegisterClassEntry(*entry->clsid, entry->className)) {
@@ -182,11 +196,18 @@ HRESULT RegisterObjectMap() {
             }
         }
     }
+    if (FAILED(hr)) {
+        // Nothing half-registered stays behind; the reason of the failure stays the thread's last error.
+        const DWORD reason = GetLastError();
+        UnregisterObjectMap();
+        SetLastError(reason);
+    }
     return hr;
 }
 
 HRESULT UnregisterObjectMap() {
     if (ObjectMap[0].className == nullptr) return S_OK;
+    SetLastError(ERROR_SUCCESS);
     HRESULT hr = S_OK;
     for (const ObjectMapEntry* entry = ObjectMap; entry->className != nullptr && SUCCEEDED(hr); ++entry) {
         for (const CATID* category : entry->implementedCategories) {

@@ -190,6 +190,60 @@ TEST_F(NcgpTest, RegisterAndUnregister) {
     EXPECT_EQ(Lines(list.out).size(), kToolNames.size());
 }
 
+TEST_F(NcgpTest, ARegistryThatCannotBeUsedIsNamedWithTheReason) {
+    const Result unwritable = Run({"list"}, "NCGP_REGISTRY=/proc/ncgp-registry.json");
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err.find("the registry file /proc/ncgp-registry.json cannot be written"),
+              std::string::npos)
+        << unwritable.err;
+
+    std::ofstream(Registry()) << "{ not a registry";
+    for (const char* command : {"list", "register", "unregister"}) {
+        const Result corrupt = Run({command});
+        EXPECT_EQ(corrupt.status, 1) << command;
+        EXPECT_NE(corrupt.err.find("the registry file " + Registry().string() + " is corrupt"),
+                  std::string::npos)
+            << command << ": " << corrupt.err;
+    }
+    EXPECT_EQ(ReadFile(Registry()), "{ not a registry") << "a corrupt registry is never overwritten";
+}
+
+// The export tools read the unit names of the units database when they are made.
+TEST_F(NcgpTest, AToolThatCannotBeCreatedIsListedWithTheReason) {
+    const std::string noUnits = "UDUNITS2_XML_PATH=/nonexistent.xml";
+    const Result list = Run({"list"}, noUnits);
+    EXPECT_EQ(list.status, 1);
+    const std::vector<std::string> lines = Lines(list.out);
+    ASSERT_EQ(lines.size(), kToolNames.size()) << list.out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), kToolNames[i]);
+        const bool exportTool = lines[i].rfind("FeatureToNetCDF", 0) == 0 ||
+                                lines[i].rfind("RasterToNetCDF", 0) == 0 ||
+                                lines[i].rfind("TableToNetCDF", 0) == 0;
+        EXPECT_EQ(lines[i].find("cannot be created: the unit names cannot be read from the udunits2 database "
+                                "(UDUNITS2_XML_PATH=/nonexistent.xml)") != std::string::npos,
+                  exportTool)
+            << lines[i];
+    }
+    const Result json = Run({"--json", "list"}, noUnits);
+    const nlohmann::json tools = nlohmann::json::parse(json.out);
+    ASSERT_EQ(tools.size(), kToolNames.size());
+    EXPECT_TRUE(tools[1].contains("error")) << tools[1].dump();
+
+    const Result help = Run({"help", "FeatureToNetCDF"}, noUnits);
+    EXPECT_EQ(help.status, 1);
+    EXPECT_NE(help.err.find("cannot create the tool GPFeatureToNetCDF: the unit names cannot be read"),
+              std::string::npos)
+        << help.err;
+}
+
+TEST_F(NcgpTest, AFolderGivenAsAnInputFileIsCalledAFolder) {
+    std::filesystem::create_directories(folder / "d.nc");
+    const Result result = Run({"run", "DescribeNetCDFFile", (folder / "d.nc").string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("d.nc is a folder, not a file"), std::string::npos) << result.out;
+}
+
 TEST_F(NcgpTest, AModuleThatCannotBeLoadedIsAFailure) {
     const Result result = Run({"--module", (folder / "missing.so").string(), "list"});
     EXPECT_EQ(result.status, 1);
