@@ -62,6 +62,8 @@ constexpr Entry kEntries[] = {
     {GPMsgWrongWorkspace, u"%s is not a workspace of an allowed kind."},
     {GPMsgSucceeded, u"Succeeded: %s"},
     {GPMsgNoHostTool, u"There is no host tool named %s."},
+    {GPMsgIsFolder, u"%s is a folder, not a file."},
+    {GPMsgIsNotFolder, u"%s is a file, not a folder."},
 };
 
 std::u16string NumberText(LONG number) {

@@ -26,6 +26,8 @@ enum GPFrameworkMessage : LONG {
     GPMsgWrongWorkspace = 9014,
     GPMsgSucceeded = 9015,
     GPMsgNoHostTool = 9016,
+    GPMsgIsFolder = 9017,
+    GPMsgIsNotFolder = 9018,
 };
 
 namespace GPMessageCatalogue {

@@ -116,6 +116,10 @@ GPValidationResult InputExists(const GPValidationContext& c) {
         if (!kind || kind->existence == GPExistence::None || HasAttachedData(entry.Get())) continue;
         const std::u16string path = PathUtility::Expand(TextOf(entry.Get()), c.paths);
         if (path.empty() || GPPathChecks::Exists(kind->existence, path, c.names)) continue;
+        if (kind->existence == GPExistence::File && GPPathChecks::FolderExists(path))
+            return GPValidationResult::Failed(GPMsgIsFolder, path);
+        if (kind->existence == GPExistence::Folder && GPPathChecks::FileExists(path))
+            return GPValidationResult::Failed(GPMsgIsNotFolder, path);
         return GPValidationResult::Failed(GPMsgDoesNotExist, path);
     }
     return GPValidationResult::Passed();
