@@ -1,11 +1,15 @@
-// Reads a contiguous-ragged time-series file through the sampling-geometry cursor and, in the same run, the
-// same variables with nc_get_vara in blocks (the limit any reader of the file has), and prints both times,
-// their ratio and the peak memory of the process.
+// Reads a ragged time-series file through the sampling-geometry cursor and, in the same run, the same
+// variables with nc_get_vara in blocks (the limit any reader of the file has), and prints both times, their
+// ratio and the peak memory of the process.
 //
 //   dsg_cursor_bench [observations (default 10000000)] [observations per station (default 1000)]
+//                    [contiguous | indexed (default contiguous)]
 //
 // The file (a time coordinate and five observation variables) is written with NetCDF-C into /tmp first and
-// removed at the end. Run 1M and 10M observations in separate processes to compare their peak memory.
+// removed at the end. A contiguous file stores each station's observations together (row_size); an indexed
+// file stores them as they would arrive, the stations taking turns (stationIndex), so that every station's
+// observations are spread over the whole file. Run 1M and 10M observations in separate processes to compare
+// their peak memory.
 
 #include <netcdf.h>
 #include <sys/resource.h>
@@ -40,7 +44,7 @@ long PeakKiB() {
     return usage.ru_maxrss;
 }
 
-void WriteFile(const std::string& path, size_t observations, size_t perStation) {
+void WriteFile(const std::string& path, size_t observations, size_t perStation, bool indexed) {
     const size_t stations = (observations + perStation - 1) / perStation;
     int nc, dStation, dObs;
     Check(nc_create(path.c_str(), NC_CLOBBER | NC_64BIT_OFFSET, &nc), "create");
@@ -53,8 +57,13 @@ void WriteFile(const std::string& path, size_t observations, size_t perStation) 
     Check(nc_put_att_text(nc, vLat, "units", 13, "degrees_north"), "att");
     Check(nc_def_var(nc, "station_id", NC_INT, 1, &dStation, &vId), "var");
     Check(nc_put_att_text(nc, vId, "cf_role", 13, "timeseries_id"), "att");
-    Check(nc_def_var(nc, "row_size", NC_INT, 1, &dStation, &vRow), "var");
-    Check(nc_put_att_text(nc, vRow, "sample_dimension", 3, "obs"), "att");
+    if (indexed) {
+        Check(nc_def_var(nc, "stationIndex", NC_INT, 1, &dObs, &vRow), "var");
+        Check(nc_put_att_text(nc, vRow, "instance_dimension", 7, "station"), "att");
+    } else {
+        Check(nc_def_var(nc, "row_size", NC_INT, 1, &dStation, &vRow), "var");
+        Check(nc_put_att_text(nc, vRow, "sample_dimension", 3, "obs"), "att");
+    }
     Check(nc_def_var(nc, "time", NC_DOUBLE, 1, &dObs, &vTime), "var");
     const char* units = "seconds since 2000-01-01";
     Check(nc_put_att_text(nc, vTime, "units", std::strlen(units), units), "att");
@@ -73,14 +82,24 @@ void WriteFile(const std::string& path, size_t observations, size_t perStation) 
     Check(nc_put_var_double(nc, vLat, d.data()), "lat");
     for (size_t s = 0; s < stations; ++s) n[s] = static_cast<int>(s);
     Check(nc_put_var_int(nc, vId, n.data()), "id");
-    for (size_t s = 0; s < stations; ++s) {
-        n[s] = static_cast<int>(std::min(perStation, observations - s * perStation));
+    if (!indexed) {
+        for (size_t s = 0; s < stations; ++s) {
+            n[s] = static_cast<int>(std::min(perStation, observations - s * perStation));
+        }
+        Check(nc_put_var_int(nc, vRow, n.data()), "row_size");
     }
-    Check(nc_put_var_int(nc, vRow, n.data()), "row_size");
     std::vector<double> values(kBlock);
     for (size_t start = 0; start < observations; start += kBlock) {
         const size_t count = std::min(kBlock, observations - start);
-        for (size_t i = 0; i < count; ++i) values[i] = static_cast<double>((start + i) % perStation) * 60;
+        if (indexed) {
+            for (size_t i = 0; i < count; ++i) values[i] = static_cast<double>((start + i) % stations);
+            Check(nc_put_vara_double(nc, vRow, &start, &count, values.data()), "stationIndex");
+        }
+        // Contiguous: a station's observations one minute apart; indexed: one round of the stations a minute.
+        for (size_t i = 0; i < count; ++i) {
+            const size_t j = start + i;
+            values[i] = static_cast<double>(indexed ? j / stations : j % perStation) * 60;
+        }
         Check(nc_put_vara_double(nc, vTime, &start, &count, values.data()), "time");
         for (int k = 0; k < 5; ++k) {
             for (size_t i = 0; i < count; ++i) values[i] = static_cast<double>((start + i + k) % 100);
@@ -91,12 +110,13 @@ void WriteFile(const std::string& path, size_t observations, size_t perStation) 
 }
 
 // The limit: every variable read in blocks of a million values, summed so that nothing is optimised away.
-double ReadWithNetCDF(const std::string& path, size_t observations) {
+double ReadWithNetCDF(const std::string& path, size_t observations, bool indexed) {
     int nc;
     Check(nc_open(path.c_str(), NC_NOWRITE, &nc), "open");
     std::vector<double> values(kBlock);
     double sum = 0;
-    const char* names[] = {"time", "temp", "humidity", "pressure", "wind", "quality"};
+    std::vector<const char*> names = {"time", "temp", "humidity", "pressure", "wind", "quality"};
+    if (indexed) names.push_back("stationIndex");
     for (const char* name : names) {
         int var;
         Check(nc_inq_varid(nc, name, &var), "varid");
@@ -140,16 +160,19 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 int main(int argc, char** argv) {
     const size_t observations = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10'000'000;
     const size_t perStation = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1000;
-    if (observations == 0 || perStation == 0) {
-        std::fprintf(stderr, "usage: %s [observations] [observations per station]\n", argv[0]);
+    const std::string layout = argc > 3 ? argv[3] : "contiguous";
+    const bool indexed = layout == "indexed";
+    if (observations == 0 || perStation == 0 || (!indexed && layout != "contiguous")) {
+        std::fprintf(stderr, "usage: %s [observations] [observations per station] [contiguous | indexed]\n",
+                     argv[0]);
         return 2;
     }
     const std::string path = "/tmp/ncgp-dsg-bench-" + std::to_string(getpid()) + ".nc";
-    WriteFile(path, observations, perStation);
+    WriteFile(path, observations, perStation, indexed);
     const long afterWrite = PeakKiB();
 
     auto t0 = std::chrono::steady_clock::now();
-    const double limitSum = ReadWithNetCDF(path, observations);
+    const double limitSum = ReadWithNetCDF(path, observations, indexed);
     const double limit = Seconds(t0);
     const long afterLimit = PeakKiB();
 
@@ -160,8 +183,8 @@ int main(int argc, char** argv) {
     const long afterCursor = PeakKiB();
     std::filesystem::remove(path);
 
-    std::printf("observations %zu (%zu stations of %zu), 5 variables + time\n", observations,
-                (observations + perStation - 1) / perStation, perStation);
+    std::printf("%s ragged, observations %zu (%zu stations of %zu), 5 variables + time\n", layout.c_str(),
+                observations, (observations + perStation - 1) / perStation, perStation);
     std::printf("nc_get_vara in blocks: %.3f s   cursor: %.3f s   ratio cursor/limit: %.2f\n", limit, cursor,
                 cursor / limit);
     std::printf(

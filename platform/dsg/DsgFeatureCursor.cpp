@@ -77,6 +77,22 @@ const VornNetCDFDSG::RawBlock& DsgFeatureCursor::Windowed(const Variable& var, s
     return w->block;
 }
 
+const VornNetCDFDSG::RawBlock& DsgFeatureCursor::GatheredValues(const Variable& var) {
+    Gathered* g = nullptr;
+    for (Gathered& candidate : gathered_) {
+        if (candidate.var == &var) g = &candidate;
+    }
+    if (!g) {
+        g = &gathered_.emplace_back();
+        g->var = &var;
+    }
+    if (g->batch != indexed_->BatchId()) {
+        indexed_->Gather(*file_, entry_->Schema(), var, g->block);
+        g->batch = indexed_->BatchId();
+    }
+    return g->block;
+}
+
 std::shared_ptr<Feature> DsgFeatureCursor::NewRecord() const {
     switch (type_) {
         case ePoint:
@@ -152,6 +168,17 @@ void DsgFeatureCursor::Positions(size_t i, std::vector<size_t>& out) {
 template <typename Sink>
 void DsgFeatureCursor::ReadAt(const Variable& var, size_t row, const std::vector<size_t>& positions,
                               Sink sink) {
+    if (indexed_) {
+        // positions is the feature's observations (positions_) or a part of them, in the same order.
+        const VornNetCDFDSG::RawBlock& block = GatheredValues(var);
+        const size_t first = indexed_->FirstInBatch(row);
+        size_t j = 0;
+        for (size_t k = 0; k < positions.size(); ++k) {
+            while (positions_[j] != positions[k]) ++j;
+            sink(k, block, first + j);
+        }
+        return;
+    }
     const bool twoD = var.ElementDims().size() == 2;
     size_t k = 0;
     while (k < positions.size()) {

@@ -78,8 +78,16 @@ class DsgFeatureCursor {
     // Contiguous ragged: the first observation of the feature about to be read.
     size_t raggedStart_ = 0;
     size_t raggedNext_ = 0;  // feature whose start raggedStart_ is
-    // Indexed ragged: observations grouped by feature, a batch of features at a time.
+    // Indexed ragged: observations grouped by feature, a batch of features at a time, and the values of the
+    // variables read so far at the batch's observations.
     std::unique_ptr<IndexedRaggedPositions> indexed_;
+    struct Gathered {
+        const Variable* var = nullptr;
+        VornNetCDFDSG::RawBlock block;
+        size_t batch = 0;
+    };
+    const VornNetCDFDSG::RawBlock& GatheredValues(const Variable& var);
+    std::vector<Gathered> gathered_;
 
     std::vector<size_t> positions_;
     std::vector<size_t> kept_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -9,6 +10,7 @@ namespace VornDSG {
 namespace {
 
 constexpr size_t kIndexBlock = size_t{1} << 20;  // index values per read
+constexpr size_t kGap = 64;                      // positions this close are read together, the gap with them
 
 }  // namespace
 
@@ -56,6 +58,11 @@ void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
     std::vector<uint64_t> counts(features, 0);
     found_.clear();
     owner_.clear();
+    // The scan holds one position over the budget before it shrinks the batch; reserving that keeps the
+    // vectors from doubling past it.
+    const size_t most = std::min(budget_, obsLength_) + 1;
+    found_.reserve(most);
+    owner_.reserve(most);
     // Once the first feature alone outgrows maxPerFeature_ the scan only counts, for the message.
     bool overflowed = false;
     for (size_t start = 0; start < obsLength_; start += kIndexBlock) {
@@ -92,9 +99,51 @@ void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
     for (size_t f = 0; f < features; ++f) offsets_[f + 1] = offsets_[f] + counts[f];
     positions_.resize(found_.size());
     // Scatter in scan order, so that each feature's positions stay ascending.
-    for (size_t r = 0; r < found_.size(); ++r) positions_[offsets_[owner_[r]]++] = found_[r];
+    for (size_t r = 0; r < found_.size(); ++r) {
+        const uint64_t place = offsets_[owner_[r]]++;
+        positions_[place] = found_[r];
+        owner_[r] = static_cast<uint32_t>(place);
+    }
     for (size_t f = features; f > 0; --f) offsets_[f] = offsets_[f - 1];
     offsets_[0] = 0;
+}
+
+void IndexedRaggedPositions::Gather(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema,
+                                    const Variable& var, VornNetCDFDSG::RawBlock& out) {
+    out.count = 0;
+    out.bytes.clear();
+    out.strings.clear();
+    size_t r = 0;
+    while (r < found_.size()) {
+        const uint64_t a = found_[r];
+        size_t e = r;
+        while (e + 1 < found_.size() && found_[e + 1] - found_[e] <= kGap && found_[e + 1] - a < kIndexBlock)
+            ++e;
+        const size_t n = static_cast<size_t>(found_[e] - a + 1);
+        var.Read(file, schema, {static_cast<size_t>(a)}, {n}, block_);
+        // Elements per observation: more than one for a char array read as text.
+        const size_t width = block_.count / n;
+        if (r == 0) {
+            out.type = block_.type;
+            out.count = found_.size() * width;
+            if (block_.type == NC_STRING) {
+                out.strings.resize(out.count);
+            } else {
+                out.bytes.resize(out.count * VornNetCDFDSG::TypeSize(block_.type));
+            }
+        }
+        const size_t size = VornNetCDFDSG::TypeSize(block_.type);
+        for (size_t k = r; k <= e; ++k) {
+            const size_t from = static_cast<size_t>(found_[k] - a) * width;
+            const size_t to = static_cast<size_t>(owner_[k]) * width;
+            if (block_.type == NC_STRING) {
+                for (size_t w = 0; w < width; ++w) out.strings[to + w] = std::move(block_.strings[from + w]);
+            } else {
+                std::memcpy(out.bytes.data() + to * size, block_.bytes.data() + from * size, width * size);
+            }
+        }
+        r = e + 1;
+    }
 }
 
 }  // namespace VornDSG

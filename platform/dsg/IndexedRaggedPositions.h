@@ -26,6 +26,15 @@ class IndexedRaggedPositions {
     void Positions(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, size_t i,
                    std::vector<size_t>& out);
 
+    // The values of a variable at every observation of the batch that holds feature i (the batch Positions
+    // last loaded), in the order of the batch's features, read in runs along the file. Feature i's
+    // observations start at element FirstInBatch(i).
+    void Gather(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, const Variable& var,
+                VornNetCDFDSG::RawBlock& out);
+    size_t FirstInBatch(size_t i) const { return static_cast<size_t>(offsets_[i - first_]); }
+    // Changes with every batch loaded; equal for the same batch.
+    size_t BatchId() const { return scans_; }
+
     // Scans of the index so far (one per batch).
     size_t Scans() const { return scans_; }
 
@@ -48,7 +57,8 @@ class IndexedRaggedPositions {
     size_t end_ = 0;
     std::vector<uint64_t> offsets_;
     std::vector<uint64_t> positions_;
-    // While scanning: each position found and the feature (relative to first_) it belongs to.
+    // The batch's positions ascending (in the order of the scan) and, for each, its place in positions_;
+    // while scanning, the feature (relative to first_) it belongs to.
     std::vector<uint64_t> found_;
     std::vector<uint32_t> owner_;
     VornNetCDFDSG::RawBlock block_;
