@@ -3,37 +3,53 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <sys/stat.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <random>
 #include <stdexcept>
 
 #include "platform/runtime/UTF8Util.h"
 
 namespace {
 constexpr std::size_t kFlushSize = 1 << 16;
-constexpr int kCreateAttempts = 100;
+// Symbolic links followed before giving up, as the system's own limit for a path.
+constexpr int kMaxLinks = 40;
 
 std::string FolderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return {};
-    return path.substr(0, slash + 1);
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string NameOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+// The link's text, relative links taken from the link's own folder.
+std::string LinkTarget(const std::string& link) {
+    std::string text(4096, '\0');
+    const ssize_t length = ::readlink(link.c_str(), text.data(), text.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= text.size()) return {};
+    text.resize(static_cast<std::size_t>(length));
+    if (text.front() == '/') return text;
+    return FolderOf(link) + "/" + text;
 }
 
-std::string TemporaryName(const std::string& target) {
-    static std::atomic<unsigned> counter{0};
-    thread_local std::mt19937 random(std::random_device{}());
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".%ld.%u.%08x.tmp", static_cast<long>(getpid()), counter++,
-                  static_cast<unsigned>(random()));
-    return FolderOf(target) + "." + NameOf(target) + suffix;
+// The file that writing to path replaces: path itself, or the end of the chain of symbolic links it starts.
+// A chain that cannot be followed leaves the last name reached, whose replacement then reports why.
+std::string ResolveLinks(std::string path) {
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        std::string next = LinkTarget(path);
+        if (next.empty()) return path;
+        path = std::move(next);
+    }
+    return path;
+}
+
+// The mode a new file gets from open(..., 0666): the process's umask applied.
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 }  // namespace
 
@@ -48,16 +64,12 @@ TextFileWriter::~TextFileWriter() {
 void TextFileWriter::CreateTemporary() {
     if (target_.empty()) throw std::runtime_error("cannot create a file with an empty name");
     if (target_.back() == '/') Fail("cannot create", EISDIR);
-    for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
-        std::string name = TemporaryName(target_);
-        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) {
-            temporary_ = std::move(name);
-            return;
-        }
-        if (errno != EEXIST) Fail("cannot create", errno);
-    }
-    Fail("cannot create", EEXIST);
+    destination_ = ResolveLinks(target_);
+    // A short name of its own, so that any target name the folder accepts also works for the temporary file.
+    std::string name = FolderOf(destination_) + "/.ncgp-XXXXXX";
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) Fail("cannot create", errno);
+    temporary_ = std::move(name);
 }
 
 TextFileWriter& TextFileWriter::Write(std::u16string_view text) {
@@ -97,10 +109,17 @@ void TextFileWriter::Flush() {
 
 void TextFileWriter::Commit() {
     Flush();
+    // A replaced file keeps its mode; a new one gets what open() would have given it.
+    struct stat existing {};
+    const mode_t mode =
+        ::stat(destination_.c_str(), &existing) == 0 ? existing.st_mode & 07777 : NewFileMode();
+    if (::fchmod(fd_, mode) != 0) Fail("cannot create", errno);
+    // On disk before the rename, so that a crash leaves the old file or the whole new one.
+    if (::fsync(fd_) != 0) Fail("cannot write", errno);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) Fail("cannot write", errno);
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) Fail("cannot create", errno);
+    if (::rename(temporary_.c_str(), destination_.c_str()) != 0) Fail("cannot create", errno);
     temporary_.clear();
 }
 

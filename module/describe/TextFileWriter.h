@@ -1,7 +1,8 @@
 #pragma once
 // Writes a UTF-8 text file with LF line ends. The text goes to a temporary file beside the target and is
 // renamed onto the target only by Commit, so that a run that fails part-way leaves no half-written file: a
-// writer destroyed without Commit removes its temporary file. Every failure throws std::runtime_error whose
+// writer destroyed without Commit removes its temporary file. A target that is a symbolic link has the file
+// it points to replaced, and a replaced file keeps its mode. Every failure throws std::runtime_error whose
 // text names the target file and the reason.
 
 #include <string>
@@ -34,6 +35,8 @@ class TextFileWriter {
     void Discard() noexcept;
 
     std::string target_;
+    // The file that is replaced: the target, or where its symbolic links lead.
+    std::string destination_;
     std::string temporary_;
     std::string buffer_;
     int fd_ = -1;

@@ -93,3 +93,32 @@ TEST(TextFileWriter, FailsWithTheFileNameAndTheReason) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path() / "locked"));
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path() / "taken.md"));
 }
+
+TEST(TextFileWriter, AcceptsAnyNameTheFolderAccepts) {
+    ScratchFolder folder;
+    const std::string path = folder.File(std::string(243, 'n') + ".cdl");
+    TextFileWriter out(path);
+    out.Write(u"text");
+    out.Commit();
+    EXPECT_EQ(ReadWholeFile(path), "text");
+    EXPECT_EQ(folder.Entries().size(), 1u);
+}
+
+TEST(TextFileWriter, ReplacingKeepsTheModeAndFollowsSymbolicLinks) {
+    ScratchFolder folder;
+    const std::string real = folder.File("real.md");
+    { std::ofstream(real) << "old"; }
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    std::filesystem::create_symlink("real.md", folder.Path() / "link.md");
+    {
+        TextFileWriter out(folder.File("link.md"));
+        out.Write(u"new");
+        out.Commit();
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() / "link.md"));
+    EXPECT_EQ(ReadWholeFile(real), "new");
+    struct stat info {};
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(folder.Entries(), (std::set<std::string>{"link.md", "real.md"}));
+}
