@@ -147,14 +147,15 @@ bool UnregisterClassEntry(const std::u16string& name, REFCLSID clsid) {
 }
 
 bool RegisterClsidKey(const std::u16string& progId, REFCLSID clsid, const std::u16string& guidText) {
+    // Read before anything is written, so that a path that cannot be read leaves no key behind.
+    const std::u16string path = ModuleFilePath();
+    if (path.empty()) return false;
     UnregisterClassEntry(progId, clsid);
     RegKey classKey;
     if (!classKey.Create(HKEY_CLASSES_ROOT, ClsidKeyPath(guidText)) || !classKey.SetText(nullptr, progId))
         return false;
     RegKey server;
     if (!server.Create(classKey.Get(), u"InprocServer32")) return false;
-    const std::u16string path = ModuleFilePath();
-    if (path.empty()) return false;
     return server.SetText(nullptr, path) && server.SetText(u"ThreadingModel", u"Apartment");
 }
 

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/com/Registry.h"
@@ -50,4 +52,18 @@ std::string RegistryText() {
     std::string text;
     RegistryDump(HKEY_CLASSES_ROOT, &text);
     return text;
+}
+
+std::string ExpectedRegistration(const std::string& modulePath) {
+    std::ifstream file(NCGP_HOST_TEST_DATA "/registration.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string expected = text.str();
+    const std::string placeholder = "@MODULE@";
+    for (std::size_t at = expected.find(placeholder); at != std::string::npos;
+         at = expected.find(placeholder, at)) {
+        expected.replace(at, placeholder.size(), modulePath);
+        at += modulePath.size();
+    }
+    return expected;
 }

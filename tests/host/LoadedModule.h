@@ -25,3 +25,5 @@ struct LoadedModule {
 
 // The whole registry as text.
 std::string RegistryText();
+// The registry text that registering the module at modulePath writes into an empty registry.
+std::string ExpectedRegistration(const std::string& modulePath);

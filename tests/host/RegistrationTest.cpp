@@ -17,20 +17,6 @@
 
 namespace {
 
-std::string ExpectedRegistration(const std::string& modulePath) {
-    std::ifstream file(NCGP_HOST_TEST_DATA "/registration.txt");
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string expected = text.str();
-    const std::string placeholder = "@MODULE@";
-    for (std::size_t at = expected.find(placeholder); at != std::string::npos;
-         at = expected.find(placeholder, at)) {
-        expected.replace(at, placeholder.size(), modulePath);
-        at += modulePath.size();
-    }
-    return expected;
-}
-
 void SetDefaultValue(const std::u16string& path, const std::u16string& text) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
