@@ -7,6 +7,7 @@
 #include "module/describe/CubeFileTest.h"
 #include "module/describe/FailureText.h"
 #include "module/describe/NetCDFFileDescription.h"
+#include "module/describe/NetCDFFileOpening.h"
 #include "module/host/ParameterTable.h"
 #include "module/host/ToolIds.h"
 #include "module/resources/ModuleStringTable.h"
@@ -95,8 +96,9 @@ HRESULT CheckCubeFile(IArray* values, IGPMessageService* service, IGPMessages* m
     if (input.IsEmpty()) return S_OK;
     bool cube = false;
     try {
-        netCDF::NcFile file(String816Helper::convert(input.View()), netCDF::NcFile::read);
-        cube = !file.isNull() && IsCubeFile(file);
+        std::string ignored;
+        const auto file = OpenNetCDFFile(String816Helper::convert(input.View()), ignored);
+        cube = file && IsCubeFile(*file);
     } catch (const netCDF::exceptions::NcException&) {
     }
     return cube ? service->AddMessage(GPMessageWarning, kMessageCube, messages) : S_OK;

@@ -2,6 +2,7 @@
 
 #include "module/describe/DescriptionTables.h"
 #include "module/describe/FailureText.h"
+#include "module/describe/NetCDFFileOpening.h"
 #include "platform/runtime/String816.h"
 
 std::u16string MakeFileTitle(const std::u16string& path) {
@@ -10,10 +11,13 @@ std::u16string MakeFileTitle(const std::u16string& path) {
 
 NetCDFFileDescription::NetCDFFileDescription(std::u16string path) : path_(std::move(path)) {
     try {
-        auto file = std::make_shared<netCDF::NcFile>(String816Helper::convert(path_), netCDF::NcFile::read);
-        const int count = file->getGroupCount(netCDF::NcGroup::AllGrps);
-        if (file->isNull()) return;
-        groupCount_ = count;
+        std::string error;
+        auto file = OpenNetCDFFile(String816Helper::convert(path_), error);
+        if (!file) {
+            openError_ = String816(error).Str();
+            return;
+        }
+        groupCount_ = file->getGroupCount(netCDF::NcGroup::AllGrps);
         file_ = std::move(file);
     } catch (const std::exception& e) {
         openError_ = FailureText(e);

@@ -8,6 +8,7 @@
 #include "platform/netcdf/DimensionValues.h"
 #include "platform/netcdf/NcError.h"
 #include "platform/runtime/BString.h"
+#include "platform/runtime/NetCDFOpenMemo.h"
 #include "platform/runtime/String.h"
 
 namespace {
@@ -111,9 +112,15 @@ std::shared_ptr<NcFile> NcFile::Open(const std::string& pathOrUrl) {
         const auto absolute = std::filesystem::absolute(pathOrUrl, ec);
         if (!ec) source = absolute.lexically_normal().string();
     }
+    // A second open of a damaged NetCDF-4 file can crash NetCDF-C, so a file that failed once is not retried.
+    if (auto earlier = NetCDFOpenMemo::EarlierFailure(source)) throw NcError(E_FAIL, *earlier);
     std::lock_guard guard(Lock());
     int ncid = -1;
-    Check(nc_open(source.c_str(), NC_NOWRITE, &ncid), "cannot open \"" + pathOrUrl + "\" as NetCDF");
+    if (const int status = nc_open(source.c_str(), NC_NOWRITE, &ncid); status != NC_NOERR) {
+        NcError failure = NcError::FromStatus(status, "cannot open \"" + pathOrUrl + "\" as NetCDF");
+        NetCDFOpenMemo::RecordFailure(source, failure.what());
+        throw failure;
+    }
     std::shared_ptr<NcFile> file(new NcFile(ncid, source));
     file->LoadShape();
     return file;

@@ -211,3 +211,44 @@ TEST(DescribeEndToEnd, FailuresExitWithOneAClearErrorAndNoStrayFile) {
     EXPECT_EQ(folder.Entries(), (std::set<std::string>{"notes.nc", "locked"}));
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path() / "locked"));
 }
+
+namespace {
+// A copy of a fixture with bytes at `offset` inverted, or overwritten by `bytes` when given.
+std::string DamagedCopy(const ScratchFolder& folder, const std::string& fixture, const std::string& name,
+                        std::size_t offset, const std::string& bytes = {}) {
+    std::string data = ReadWholeFile(Fixture(fixture));
+    EXPECT_GT(data.size(), offset + 4);
+    if (bytes.empty()) {
+        for (std::size_t i = offset; i < offset + 4; ++i) data[i] = static_cast<char>(~data[i]);
+    } else {
+        data.replace(offset, bytes.size(), bytes);
+    }
+    const std::string path = folder.File(name);
+    std::ofstream(path, std::ios::binary) << data;
+    return path;
+}
+}  // namespace
+
+// The tool opens its input more than once per run; NetCDF-C with HDF5 frees memory twice when a damaged
+// NetCDF-4 file is opened again after a failed open, and trusts the lengths of a classic header.
+TEST(DescribeEndToEnd, DamagedFilesAreRefusedWithoutACrash) {
+    ScratchFolder folder;
+    const std::vector<std::string> inputs = {
+        // Inside the root group's metadata: the first open fails, a second one aborts.
+        DamagedCopy(folder, "all_types.nc4", "damaged.nc4", 2565),
+        // The first dimension's name length in a 64-bit-offset header.
+        DamagedCopy(folder, "offset64.nc", "damaged.nc", 16, std::string("\x7f\xff\xff\xff", 4)),
+    };
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input);
+        for (int run = 0; run < 2; ++run) {
+            const NcgpRun result = RunNcgp(folder, {input, folder.File("out.cdl")});
+            ASSERT_EQ(result.status, 1) << result.errors;
+            bool named = false;
+            for (const auto& text : Texts(result, "ERROR"))
+                named |= text.rfind("Cannot open \"" + input + "\" as a NetCDF file: ", 0) == 0;
+            EXPECT_TRUE(named) << result.report.dump(1);
+        }
+    }
+    EXPECT_EQ(folder.Entries(), (std::set<std::string>{"damaged.nc4", "damaged.nc"}));
+}
