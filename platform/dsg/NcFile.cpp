@@ -5,6 +5,7 @@
 
 #include "platform/dsg/ClassicHeaderCheck.h"
 #include "platform/dsg/DsgException.h"
+#include "platform/runtime/NetCDFOpenMemo.h"
 
 namespace VornNetCDFDSG {
 namespace {
@@ -87,15 +88,19 @@ bool IsAtomicType(nc_type type) {
 
 std::shared_ptr<NcFile> NcFile::Open(const std::filesystem::path& path) {
     const std::string text = path.string();
-    if (const std::optional<std::string> problem = ClassicHeaderCheck::Check(path)) {
-        throw VornDSG::Exception(text, "cannot be opened as NetCDF (" + *problem + ")");
+    // A file that failed to open is not handed to NetCDF-C again (see NetCDFOpenMemo).
+    if (const std::optional<std::string> earlier = NetCDFOpenMemo::EarlierFailure(text)) {
+        throw VornDSG::Exception(text, *earlier);
     }
+    auto refuse = [&](const std::string& reason) {
+        const std::string cause = "cannot be opened as NetCDF (" + reason + ")";
+        NetCDFOpenMemo::RecordFailure(text, cause);
+        throw VornDSG::Exception(text, cause);
+    };
+    if (const std::optional<std::string> problem = ClassicHeaderCheck::Check(path)) refuse(*problem);
     int ncid = -1;
     const int status = nc_open(text.c_str(), NC_NOWRITE, &ncid);
-    if (status != NC_NOERR) {
-        throw VornDSG::Exception(text,
-                                 std::string("cannot be opened as NetCDF (") + nc_strerror(status) + ")");
-    }
+    if (status != NC_NOERR) refuse(nc_strerror(status));
     return std::shared_ptr<NcFile>(new NcFile(ncid, text));
 }
 

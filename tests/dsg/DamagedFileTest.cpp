@@ -60,4 +60,20 @@ TEST(DamagedFile, ClassicHeadersAreCheckedBeforeNetCDFReadsThem) {
     EXPECT_EQ(Num(points[2].InstanceValue(1)), 30);
 }
 
+TEST(DamagedFile, ADamagedNetCDF4FileFailsTheSameWayEveryTime) {
+    TempDir dir;
+    const auto damaged = dir.Copy("timeseries_contiguous.nc4", "damaged.nc4");
+    std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) / 2);
+    VornNetCDFDSG::NetCDFWorkspace ws;
+    auto reconcile = [&] { ws.ReconcileEntries({damaged}, VornDSG::eTimeSeries, nullptr, false); };
+    const std::string first = ErrorOf(reconcile);
+    EXPECT_EQ(first.rfind(damaged.string(), 0), 0u) << first;
+    EXPECT_NE(first.find("cannot be opened as NetCDF"), std::string::npos) << first;
+    EXPECT_EQ(ErrorOf(reconcile), first);
+    EXPECT_EQ(ErrorOf([&] { VornDSG::DsgEntry::Open(damaged, nullptr); }), first);
+    // Once the file is whole again it is read afresh.
+    dir.Copy("timeseries_contiguous.nc4", "damaged.nc4");
+    EXPECT_EQ(ErrorOf(reconcile), "");
+}
+
 }  // namespace
