@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <set>
+#include <tuple>
 
 #include "cli/InterruptCancel.h"
 #include "cli/MapDocumentLink.h"
@@ -175,9 +177,17 @@ ComPtr<IGPEnvironmentManager> MakeEnvironment(const CommandLine& line, std::stri
     return environment;
 }
 
-// Prints the validation's parameter messages that say something; true when one is an error.
-bool ReportValidation(IGPMessages* messages, const ToolParameters& parameters, bool json,
-                      nlohmann::json* out) {
+// A message by what it says; a tool may carry a message of its validation into its run.
+using MessageKey = std::tuple<LONG, LONG, std::string>;
+
+MessageKey KeyOf(const MessageLine& line) {
+    return {line.level, line.number, line.text};
+}
+
+// Prints the validation's parameter messages that say something, keeping in `printed` what it printed; true
+// when one is an error.
+bool ReportValidation(IGPMessages* messages, const ToolParameters& parameters, bool json, nlohmann::json* out,
+                      std::set<MessageKey>* printed) {
     bool error = false;
     LONG count = 0;
     if (messages != nullptr) messages->GetCount(&count);
@@ -192,12 +202,16 @@ bool ReportValidation(IGPMessages* messages, const ToolParameters& parameters, b
             out->push_back(MessageJson(line, parameter));
         } else {
             std::cout << FormatMessageLine(line, parameter) << "\n";
+            printed->insert(KeyOf(line));
         }
     }
     return error;
 }
 
-bool ReportExecution(IGPMessages* messages, bool json, nlohmann::json* out) {
+// Prints the run's messages; on the terminal, one that validation printed already is left out. The JSON
+// report keeps both lists whole.
+bool ReportExecution(IGPMessages* messages, bool json, nlohmann::json* out,
+                     const std::set<MessageKey>& printed) {
     bool error = false;
     LONG count = 0;
     messages->GetCount(&count);
@@ -208,7 +222,7 @@ bool ReportExecution(IGPMessages* messages, bool json, nlohmann::json* out) {
         error = error || line.level >= kErrorLevel;
         if (json) {
             out->push_back(MessageJson(line));
-        } else {
+        } else if (printed.count(KeyOf(line)) == 0) {
             std::cout << FormatMessageLine(line) << "\n";
         }
     }
@@ -245,7 +259,7 @@ ComPtr<ITrackCancel> MakeTracker(ProgressPrinter* printer) {
 }
 
 int Execute(IGPFunction* tool, const ToolParameters& parameters, IGPEnvironmentManager* environment,
-            bool json, nlohmann::json* report) {
+            bool json, nlohmann::json* report, const std::set<MessageKey>& printed) {
     ComPtr<IGPMessages> messages;
     if (FAILED(AfCreateInstance(CLSID_GPMessages, messages.Put()))) {
         Fail("cannot create the message list");
@@ -263,7 +277,7 @@ int Execute(IGPFunction* tool, const ToolParameters& parameters, IGPEnvironmentM
         hr = tool->Execute(parameters.Array(), tracker.Get(), environment, messages.Get());
     }
     nlohmann::json lines = nlohmann::json::array();
-    const bool error = ReportExecution(messages.Get(), json, &lines);
+    const bool error = ReportExecution(messages.Get(), json, &lines, printed);
     if (json) {
         (*report)["messages"] = lines;
         (*report)["result"] = HResultText(hr);
@@ -401,7 +415,9 @@ int RunTool(const CommandLine& line, const ToolCatalog& catalog) {
     ComPtr<IGPMessages> validation;
     const HRESULT validated = Validate(info.tool.Get(), parameters, environment.Get(), &validation);
     nlohmann::json validationLines = nlohmann::json::array();
-    const bool invalid = ReportValidation(validation.Get(), parameters, line.json, &validationLines);
+    std::set<MessageKey> printed;
+    const bool invalid =
+        ReportValidation(validation.Get(), parameters, line.json, &validationLines, &printed);
     report["validation"] = validationLines;
     if (FAILED(validated) || invalid) {
         if (FAILED(validated)) Fail(info.name + ": validation failed (" + HResultText(validated) + ")");
@@ -413,7 +429,7 @@ int RunTool(const CommandLine& line, const ToolCatalog& catalog) {
         if (line.json) PrintJson(report);
         return kExitFailure;
     }
-    status = Execute(info.tool.Get(), parameters, environment.Get(), line.json, &report);
+    status = Execute(info.tool.Get(), parameters, environment.Get(), line.json, &report, printed);
     if (status == kExitSuccess && !map.KeepLayerOutputs(parameters, &error)) {
         Fail(info.name + ": " + error);
         status = kExitFailure;

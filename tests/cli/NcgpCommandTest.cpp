@@ -244,6 +244,27 @@ TEST_F(NcgpTest, AFolderGivenAsAnInputFileIsCalledAFolder) {
     EXPECT_NE(result.out.find("d.nc is a folder, not a file"), std::string::npos) << result.out;
 }
 
+// The tool warns about a cube in validation and again in its run; the terminal shows the warning once, the
+// JSON report in both lists.
+TEST_F(NcgpTest, AWarningOfValidationIsNotPrintedAgainFromTheRun) {
+    const std::string cube = NCGP_CLI_FIXTURES "/cube.nc";
+    const Result result = Run({"run", "DescribeNetCDFFile", cube, (folder / "cube.txt").string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::size_t warnings = 0;
+    for (const std::string& line : Lines(result.out)) warnings += line.rfind("WARNING 3942", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(warnings, 1u) << result.out;
+
+    const Result json =
+        Run({"--json", "--overwrite", "run", "DescribeNetCDFFile", cube, (folder / "cube.txt").string()});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const nlohmann::json report = nlohmann::json::parse(json.out);
+    for (const char* list : {"validation", "messages"}) {
+        bool warned = false;
+        for (const auto& m : report[list]) warned = warned || m["number"] == 3942;
+        EXPECT_TRUE(warned) << list << ": " << report.dump(1);
+    }
+}
+
 TEST_F(NcgpTest, AModuleThatCannotBeLoadedIsAFailure) {
     const Result result = Run({"--module", (folder / "missing.so").string(), "list"});
     EXPECT_EQ(result.status, 1);
