@@ -58,7 +58,12 @@ void NetCDFFileDescription::WriteCdlDimensions(TextFileWriter& out, const netCDF
     out.Write(u"dimensions:");
     for (const auto& [name, dimension] : dimensions) {
         NewLine(out, level + 1);
-        out.WriteUtf8(name).Write(u" = ").WriteUtf8(std::to_string(dimension.getSize())).Write(u" ;");
+        const std::string size = std::to_string(dimension.getSize());
+        out.WriteUtf8(name).Write(u" = ");
+        if (dimension.isUnlimited())
+            out.Write(u"UNLIMITED ; // (").WriteUtf8(size).Write(u" currently)");
+        else
+            out.WriteUtf8(size).Write(u" ;");
     }
 }
 

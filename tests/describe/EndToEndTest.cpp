@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "tests/describe/NcdumpFacts.h"
 #include "tests/describe/TestFiles.h"
@@ -251,4 +252,40 @@ TEST(DescribeEndToEnd, DamagedFilesAreRefusedWithoutACrash) {
         }
     }
     EXPECT_EQ(folder.Entries(), (std::set<std::string>{"damaged.nc4", "damaged.nc"}));
+}
+
+namespace {
+// "name size" or "name size UNLIMITED" per dimension line of a CDL-like text, sorted.
+std::multiset<std::string> CdlDimensions(const std::string& text) {
+    static const std::regex line(R"(^\t+(\S+) = (?:(\d+) ;|UNLIMITED ; // \((\d+) currently\))$)");
+    std::multiset<std::string> dimensions;
+    std::istringstream lines(text);
+    bool inDimensions = false;
+    for (std::string l; std::getline(lines, l);) {
+        std::smatch m;
+        if (l.find("dimensions:") != std::string::npos) {
+            inDimensions = true;
+        } else if (inDimensions && std::regex_match(l, m, line)) {
+            dimensions.insert(m[1].str() + " " + (m[2].matched ? m[2].str() : m[3].str() + " UNLIMITED"));
+        } else {
+            inDimensions = false;
+        }
+    }
+    return dimensions;
+}
+}  // namespace
+
+TEST(DescribeEndToEnd, CdlLikeFileShowsDimensionsAsNcdumpDoes) {
+    for (const char* fixture : {"all_types.nc4", "offset64.nc", "cdf5.nc", "example_lat.nc"}) {
+        SCOPED_TRACE(fixture);
+        ScratchFolder folder;
+        const NcgpRun run = RunNcgp(folder, {Fixture(fixture), folder.File("out.cdl")});
+        ASSERT_EQ(run.status, 0) << run.errors << run.report.dump(1);
+        std::multiset<std::string> expected;
+        for (const auto& group : ReadNcdumpHeader(Fixture(fixture)).groups) {
+            for (const auto& d : group.dimensions)
+                expected.insert(d.name + " " + std::to_string(d.size) + (d.unlimited ? " UNLIMITED" : ""));
+        }
+        EXPECT_EQ(CdlDimensions(ReadWholeFile(folder.File("out.cdl"))), expected);
+    }
 }
