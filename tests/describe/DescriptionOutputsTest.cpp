@@ -114,7 +114,7 @@ TEST(DescriptionFiles, CdlNestsGroupsAndKeepsEmptyOnes) {
     const std::string text = WriteFile("all_types.nc4", "out.txt", false);
     for (const char* piece : {
              "\n\t\thuge = 3000000000 ;",
-             "\n\t\tobs = 3 ;",
+             "\n\t\tobs = UNLIMITED ; // (3 currently)",
              "\n\t\tfloat f(n); \n\t\t\tf:v = 0.1,-2.5e-07 ;",
              "\n\t\tint64 i64(obs); \n\t\t\ti64:v = -9223372036854775807 ;",
              "\n\t\tstring str(n); \n\t\t\tstr:v = \"first\",\"second, with comma\",\"\" ;",
@@ -205,7 +205,7 @@ TEST(DescriptionFiles, EveryFileFormatIsDescribed) {
         << cdf5;
     EXPECT_NE(cdf5.find("\n\t\tubyte flags(x); \n\t\t\tflags:valid_max = 200 ;"), std::string::npos);
     const std::string offset = WriteFile("offset64.nc", "out.cdl", false);
-    EXPECT_NE(offset.find("\n\t\tt = 0 ;"), std::string::npos) << offset;
+    EXPECT_NE(offset.find("\n\t\tt = UNLIMITED ; // (0 currently)"), std::string::npos) << offset;
 }
 
 TEST(DescriptionFiles, NamesAndTextsReachTheFilesAsUtf8) {
