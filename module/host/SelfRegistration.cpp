@@ -198,7 +198,7 @@ HRESULT RegisterObjectMap() {
         }
     }
     if (FAILED(hr)) {
-        // Nothing half-registered stays behind; the reason of the failure stays the thread's last error.
+        // The classes registered before the failure are removed again; the reason stays the last error.
         const DWORD reason = GetLastError();
         UnregisterObjectMap();
         SetLastError(reason);
