@@ -2,14 +2,17 @@
 
 #include <netcdf.h>
 
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "module/describe/NetCDFDirectFacts.h"
+#include "module/describe/ValueText.h"
 #include "platform/runtime/String816.h"
 
 // The values are read with NetCDF-C: every NcAtt::getValues overload of netcdf-cxx4 4.3.1 first asks
-// NcAtt::getType, the call that loses user-defined types (NetCDFDirectFacts.h) and that costs one more look-up
-// of the attribute by name for every attribute read.
+// NcAtt::getType, the call that loses user-defined types (NetCDFDirectFacts.h) and that costs one more
+// look-up of the attribute by name for every attribute read.
 namespace {
 // The VARIANT member that each element type fills.
 void Put(VARIANT& v, signed char x) {
@@ -73,6 +76,177 @@ void ReadStrings(const AttributeLocation& at, std::vector<Variant>& values) {
     for (std::size_t i = 0; i < values.size(); ++i)
         values[i] = Variant(String816(strings.pointers[i]).View());
 }
+
+// Elements of user-defined types, written as ncdump writes them: enum values by their member names, opaque
+// values as 0X and upper-case hex digits, vlen and compound values as {a, b}.
+std::u16string ElementText(int group, nc_type type, const unsigned char* data);
+
+template <class Number>
+Number Load(const unsigned char* data) {
+    Number value;
+    std::memcpy(&value, data, sizeof value);
+    return value;
+}
+
+std::u16string AtomicText(nc_type type, const unsigned char* data) {
+    Variant value;
+    switch (type) {
+        case NC_BYTE:
+            Put(*value.Put(), Load<signed char>(data));
+            break;
+        case NC_UBYTE:
+            Put(*value.Put(), Load<unsigned char>(data));
+            break;
+        case NC_SHORT:
+            Put(*value.Put(), Load<short>(data));
+            break;
+        case NC_USHORT:
+            Put(*value.Put(), Load<unsigned short>(data));
+            break;
+        case NC_INT:
+            Put(*value.Put(), Load<int>(data));
+            break;
+        case NC_UINT:
+            Put(*value.Put(), Load<unsigned int>(data));
+            break;
+        case NC_INT64:
+            Put(*value.Put(), Load<long long>(data));
+            break;
+        case NC_UINT64:
+            Put(*value.Put(), Load<unsigned long long>(data));
+            break;
+        case NC_FLOAT:
+            Put(*value.Put(), Load<float>(data));
+            break;
+        case NC_DOUBLE:
+            Put(*value.Put(), Load<double>(data));
+            break;
+        case NC_CHAR:
+            value = Variant(String816(std::string(1, static_cast<char>(data[0]))).View());
+            break;
+        case NC_STRING: {
+            const char* text = Load<const char*>(data);
+            value = Variant(String816(text ? text : "").View());
+            break;
+        }
+        default:
+            break;
+    }
+    return VariantToText(value.Get());
+}
+
+long long EnumNumber(nc_type base, const unsigned char* data) {
+    switch (base) {
+        case NC_BYTE:
+            return Load<signed char>(data);
+        case NC_UBYTE:
+            return Load<unsigned char>(data);
+        case NC_SHORT:
+            return Load<short>(data);
+        case NC_USHORT:
+            return Load<unsigned short>(data);
+        case NC_INT:
+            return Load<int>(data);
+        case NC_UINT:
+            return Load<unsigned int>(data);
+        case NC_UINT64:
+            return static_cast<long long>(Load<unsigned long long>(data));
+        default:
+            return Load<long long>(data);
+    }
+}
+
+std::u16string EnumText(int group, nc_type type, nc_type base, const unsigned char* data) {
+    const long long number = EnumNumber(base, data);
+    char name[NC_MAX_NAME + 1] = {};
+    if (nc_inq_enum_ident(group, type, number, name) != NC_NOERR) return AtomicText(base, data);
+    return String816(name).Str();
+}
+
+std::u16string OpaqueText(const unsigned char* data, std::size_t size) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::u16string text = u"0X";
+    for (std::size_t i = 0; i < size; ++i) {
+        text += static_cast<char16_t>(kDigits[data[i] >> 4]);
+        text += static_cast<char16_t>(kDigits[data[i] & 0xF]);
+    }
+    return text;
+}
+
+std::u16string VlenText(int group, nc_type base, const unsigned char* data) {
+    const auto vlen = Load<nc_vlen_t>(data);
+    std::size_t size = 0;
+    CheckNetCDF(nc_inq_type(group, base, nullptr, &size));
+    std::u16string text = u"{";
+    const auto* elements = static_cast<const unsigned char*>(vlen.p);
+    for (std::size_t i = 0; i < vlen.len; ++i) {
+        if (i > 0) text += u", ";
+        text += ElementText(group, base, elements + i * size);
+    }
+    return text + u"}";
+}
+
+std::u16string CompoundText(int group, nc_type type, std::size_t fields, const unsigned char* data) {
+    std::u16string text = u"{";
+    for (std::size_t f = 0; f < fields; ++f) {
+        std::size_t offset = 0, size = 0;
+        nc_type fieldType = NC_NAT;
+        int rank = 0;
+        CheckNetCDF(nc_inq_compound_field(group, type, static_cast<int>(f), nullptr, &offset, &fieldType,
+                                          &rank, nullptr));
+        std::vector<int> shape(static_cast<std::size_t>(rank));
+        CheckNetCDF(nc_inq_compound_fielddim_sizes(group, type, static_cast<int>(f), shape.data()));
+        CheckNetCDF(nc_inq_type(group, fieldType, nullptr, &size));
+        std::size_t count = 1;
+        for (int extent : shape) count *= static_cast<std::size_t>(extent);
+        if (f > 0) text += u", ";
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0) text += u", ";
+            text += ElementText(group, fieldType, data + offset + i * size);
+        }
+    }
+    return text + u"}";
+}
+
+std::u16string ElementText(int group, nc_type type, const unsigned char* data) {
+    if (type <= NC_MAX_ATOMIC_TYPE) return AtomicText(type, data);
+    std::size_t size = 0, fields = 0;
+    nc_type base = NC_NAT;
+    int typeClass = 0;
+    CheckNetCDF(nc_inq_user_type(group, type, nullptr, &size, &base, &fields, &typeClass));
+    switch (typeClass) {
+        case NC_ENUM:
+            return EnumText(group, type, base, data);
+        case NC_OPAQUE:
+            return OpaqueText(data, size);
+        case NC_VLEN:
+            return VlenText(group, base, data);
+        case NC_COMPOUND:
+            return CompoundText(group, type, fields, data);
+        default:
+            return {};
+    }
+}
+
+// The elements of an attribute of a user-defined type, each as ElementText writes it. The memory that
+// NetCDF-C allocates inside them (vlen elements, strings) is freed before returning.
+std::vector<std::u16string> UserTypeTexts(const AttributeLocation& at, nc_type type, std::size_t length) {
+    std::size_t size = 0;
+    CheckNetCDF(nc_inq_type(at.group, type, nullptr, &size));
+    std::vector<unsigned char> data(size * length);
+    CheckNetCDF(nc_get_att(at.group, at.variable, at.name.c_str(), data.data()));
+    struct Reclaim {
+        const AttributeLocation& at;
+        nc_type type;
+        std::vector<unsigned char>& data;
+        std::size_t length;
+        ~Reclaim() { nc_reclaim_data(at.group, type, data.data(), length); }
+    } reclaim{at, type, data, length};
+    std::vector<std::u16string> texts;
+    for (std::size_t i = 0; i < length; ++i)
+        texts.push_back(ElementText(at.group, type, data.data() + i * size));
+    return texts;
+}
 }  // namespace
 
 bool ReadAttributeValues(const netCDF::NcAtt& attribute, std::vector<Variant>& values) {
@@ -125,4 +299,22 @@ bool ReadAttributeValues(const netCDF::NcAtt& attribute, std::vector<Variant>& v
             break;  // user-defined types: the values stay empty
     }
     return true;
+}
+
+std::optional<std::u16string> AttributeValueText(const netCDF::NcAtt& attribute) {
+    if (attribute.isNull()) return std::nullopt;
+    const AttributeLocation at = LocationOf(attribute);
+    nc_type type = NC_NAT;
+    std::size_t length = 0;
+    AttributeTypeAndLength(at, &type, &length);
+    if (length < 1) return std::nullopt;
+    if (type > NC_MAX_ATOMIC_TYPE) {
+        std::u16string text;
+        for (const auto& element : UserTypeTexts(at, type, length))
+            text += (text.empty() ? u"" : u",") + element;
+        return text;
+    }
+    std::vector<Variant> values;
+    if (!ReadAttributeValues(attribute, values)) return std::nullopt;
+    return FormatValueList(values);
 }

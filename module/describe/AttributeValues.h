@@ -4,6 +4,8 @@
 // types.
 
 #include <netcdf>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/runtime/Variant.h"
@@ -11,3 +13,8 @@
 // Replaces values with the attribute's values. False for a null attribute or one without values. NetCDF
 // errors are thrown as netCDF::exceptions::NcException.
 bool ReadAttributeValues(const netCDF::NcAtt& attribute, std::vector<Variant>& values);
+
+// The values as the description shows them: FormatValueList of the values for atomic types; for user-defined
+// types each element as ncdump writes it (enum member names, opaque as 0X hex, vlen and compound as {a, b}),
+// joined with ",". Nothing for a null attribute or one without values.
+std::optional<std::u16string> AttributeValueText(const netCDF::NcAtt& attribute);

@@ -13,6 +13,8 @@
 struct AttributeRecord {
     std::u16string name;
     std::vector<Variant> values;
+    // The values as shown, when they are read as text (user-defined types); else the values are formatted.
+    std::u16string valueText;
 };
 
 struct DimensionRecord {

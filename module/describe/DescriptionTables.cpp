@@ -48,8 +48,7 @@ std::vector<AttributeRecord> ReadAttributeRecords(const netCDF::NcVar& variable)
     const auto attributes = variable.getAtts();
     records.reserve(attributes.size());
     for (const auto& [name, attribute] : attributes) {
-        AttributeRecord record{Wide(name), {}};
-        ReadAttributeValues(attribute, record.values);
+        AttributeRecord record{Wide(name), {}, AttributeValueText(attribute).value_or(u"")};
         records.push_back(std::move(record));
     }
     return records;
@@ -99,14 +98,13 @@ void BuildVariablesTable(const netCDF::NcGroup& group, ReportTable& table) {
 void BuildGlobalAttributesTable(const netCDF::NcGroup& group, ReportTable& table) {
     std::vector<AttributeRecord> records;
     for (const auto& [name, attribute] : group.getAtts(netCDF::NcGroup::Current)) {
-        AttributeRecord record{Wide(name), {}};
-        if (ReadAttributeValues(attribute, record.values)) records.push_back(std::move(record));
+        if (auto text = AttributeValueText(attribute)) records.push_back({Wide(name), {}, std::move(*text)});
     }
     SortRecordsByName(records);
 
     table.AddColumn(u"Attribute Name", ColumnAlignment::Left);
     table.AddColumn(u"Attribute Value", ColumnAlignment::Left);
-    for (const auto& record : records) table.AddRow({record.name, FormatValueList(record.values)});
+    for (const auto& record : records) table.AddRow({record.name, ShownValues(record)});
 }
 
 void BuildGroupsTable(const netCDF::NcGroup& rootGroup, ReportTable& table) {

@@ -12,11 +12,6 @@ void NewLine(TextFileWriter& out, int tabs) {
     out.EndLine().Tabs(tabs);
 }
 
-std::u16string AttributeValueText(const netCDF::NcAtt& attribute) {
-    std::vector<Variant> values;
-    ReadAttributeValues(attribute, values);
-    return FormatValueList(values);
-}
 }  // namespace
 
 void NetCDFFileDescription::WriteCdlFile(const std::u16string& path) {
@@ -85,7 +80,7 @@ void NetCDFFileDescription::WriteCdlVariables(TextFileWriter& out, const netCDF:
         for (const auto& [attributeName, attribute] : variable.getAtts()) {
             NewLine(out, level + 2);
             out.WriteUtf8(name).Write(u":").WriteUtf8(attributeName).Write(u" = ");
-            out.Write(AttributeValueText(attribute)).Write(u" ;");
+            out.Write(AttributeValueText(attribute).value_or(u"")).Write(u" ;");
         }
     }
 }
@@ -98,9 +93,9 @@ void NetCDFFileDescription::WriteCdlGlobalAttributes(TextFileWriter& out, const 
     out.Write(u"// global attributes:");
     for (const auto& [name, attribute] : attributes) {
         NewLine(out, level + 1);
-        std::vector<Variant> values;
-        if (attribute.isNull() || !ReadAttributeValues(attribute, values)) continue;
-        out.WriteUtf8(name).Write(u" = ").Write(FormatValueList(values)).Write(u" ;");
+        const auto values = AttributeValueText(attribute);
+        if (!values) continue;
+        out.WriteUtf8(name).Write(u" = ").Write(*values).Write(u" ;");
     }
     out.EndLine();
 }

@@ -71,12 +71,16 @@ std::u16string FormatValueList(const std::vector<Variant>& values) {
     return text;
 }
 
+std::u16string ShownValues(const AttributeRecord& attribute) {
+    return attribute.valueText.empty() ? FormatValueList(attribute.values) : attribute.valueText;
+}
+
 std::u16string FormatAttributeList(const std::vector<AttributeRecord>& attributes) {
     std::u16string text;
     for (std::size_t i = 0; i < attributes.size(); ++i) {
         if (i > 0) text += u", ";
         text += attributes[i].name;
-        const std::u16string values = FormatValueList(attributes[i].values);
+        const std::u16string values = ShownValues(attributes[i]);
         if (!values.empty()) text += u" = " + values;
     }
     return text;

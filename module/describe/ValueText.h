@@ -12,5 +12,7 @@
 std::u16string VariantToText(const VARIANT& value);
 // The texts of the values joined with "," (no blank); empty for no values.
 std::u16string FormatValueList(const std::vector<Variant>& values);
+// The valueText of the attribute, or else its values formatted.
+std::u16string ShownValues(const AttributeRecord& attribute);
 // Per attribute "name = values" (or the name alone when it has no value text), joined with ", ".
 std::u16string FormatAttributeList(const std::vector<AttributeRecord>& attributes);

@@ -118,9 +118,9 @@ TEST(DescriptionFiles, CdlNestsGroupsAndKeepsEmptyOnes) {
              "\n\t\tfloat f(n); \n\t\t\tf:v = 0.1,-2.5e-07 ;",
              "\n\t\tint64 i64(obs); \n\t\t\ti64:v = -9223372036854775807 ;",
              "\n\t\tstring str(n); \n\t\t\tstr:v = \"first\",\"second, with comma\",\"\" ;",
-             "\n\t\tpoint_t p(n); \n\t\t\tp:v = ,, ;",
-             "\n\t\tblob_t o(); \n\t\t\to:v =  ;",
-             "\n\t\tragged_t r(n); \n\t\t\tr:v = , ;",
+             "\n\t\tpoint_t p(n); \n\t\t\tp:v = {1, 2.5},{3, 4.5},{5, 6.5} ;",
+             "\n\t\tblob_t o(); \n\t\t\to:v = 0XDEADBEEF ;",
+             "\n\t\tragged_t r(n); \n\t\t\tr:v = {1, 2},{3} ;",
              "\n\t// global attributes:\n\t\tint64s = 1,-2 ;\n\t\tnames = \"a\",\"b\" ;\n\t\ttitle = \"All "
              "types\" ;\n",
              "\n\tgroup:  b{\n\t\tdimensions:\n\t\t\td = 2 ;\n\t\tvariables:\n\t\t\tint v(d); ",

@@ -104,13 +104,13 @@ TEST(DescriptionTables, EveryTypeOfVariableAndAttributeIsShown) {
         {"bytes", "byte", "n", "v = -128,127"},
         {"c", "char", "n", "v = \"K\""},
         {"d", "double", "n", "v = 1e+20,3.14159"},
-        {"e", "flag_t", "n", "v"},
+        {"e", "flag_t", "n", "v = ON"},
         {"f", "float", "n", "v = 0.1,-2.5e-07"},
         {"i", "int", "obs", "v = -2147483647,7"},
         {"i64", "int64", "obs", "v = -9223372036854775807"},
-        {"o", "blob_t", "", "v"},
-        {"p", "point_t", "n", "v = ,,"},
-        {"r", "ragged_t", "n", "v = ,"},
+        {"o", "blob_t", "", "v = 0XDEADBEEF"},
+        {"p", "point_t", "n", "v = {1, 2.5},{3, 4.5},{5, 6.5}"},
+        {"r", "ragged_t", "n", "v = {1, 2},{3}"},
         {"s", "short", "n", "v = -32768,-1"},
         {"str", "string", "n", "v = \"first\",\"second, with comma\",\"\""},
         {"u64", "uint64", "obs", "v = 18446744073709551615"},
@@ -141,8 +141,8 @@ TEST(DescriptionTables, UserDefinedTypesSurviveClosingAnotherFile) {
     }
     const Rows rows = RowsOf(Build(BuildVariablesTable, file));
     ASSERT_EQ(rows.size(), 16u);
-    EXPECT_EQ(rows[3], (std::vector<std::string>{"e", "flag_t", "n", "v"}));
-    EXPECT_EQ(rows[8], (std::vector<std::string>{"p", "point_t", "n", "v = ,,"}));
+    EXPECT_EQ(rows[3], (std::vector<std::string>{"e", "flag_t", "n", "v = ON"}));
+    EXPECT_EQ(rows[8], (std::vector<std::string>{"p", "point_t", "n", "v = {1, 2.5},{3, 4.5},{5, 6.5}"}));
     const netCDF::NcGroup a = file.getGroup("b").getGroup("a");
     EXPECT_EQ(RowsOf(Build(BuildVariablesTable, a)),
               (Rows{{"blob", "blob_t", "", ""}, {"w", "ragged_t", "", ""}}));

@@ -289,3 +289,31 @@ TEST(DescribeEndToEnd, CdlLikeFileShowsDimensionsAsNcdumpDoes) {
         EXPECT_EQ(CdlDimensions(ReadWholeFile(folder.File("out.cdl"))), expected);
     }
 }
+
+TEST(DescribeEndToEnd, UserDefinedAttributeValuesAreShownAsNcdumpShowsThem) {
+    static const std::set<std::string> atomic = {"byte", "ubyte", "char",   "short", "ushort", "int",
+                                                 "uint", "int64", "uint64", "float", "double", "string"};
+    ScratchFolder folder;
+    const std::string md = folder.File("out.md"), cdl = folder.File("out.cdl");
+    for (const auto& out : {md, cdl}) {
+        const NcgpRun run = RunNcgp(folder, {Fixture("all_types.nc4"), out});
+        ASSERT_EQ(run.status, 0) << run.errors << run.report.dump(1);
+    }
+    const std::string markdown = ReadWholeFile(md), text = ReadWholeFile(cdl);
+    int checked = 0;
+    for (const auto& group : ReadNcdumpHeader(Fixture("all_types.nc4")).groups) {
+        for (const auto& variable : group.variables) {
+            for (const auto& attribute : variable.attributes) {
+                if (atomic.contains(attribute.type)) continue;
+                std::string values;
+                for (const auto& value : attribute.values) values += (values.empty() ? "" : ",") + value;
+                SCOPED_TRACE(variable.name + ":" + attribute.name + " = " + values);
+                EXPECT_NE(text.find("\t" + variable.name + ":" + attribute.name + " = " + values + " ;\n"),
+                          std::string::npos);
+                EXPECT_NE(markdown.find(" | " + attribute.name + " = " + values + " |"), std::string::npos);
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, 4);  // the enum, opaque, vlen and compound attributes of the fixture
+}

@@ -270,10 +270,10 @@ std::string Printf(const char* format, double value) {
 }
 
 // The value as the description shows it: "%g" for floating-point numbers, decimal integers, quoted texts,
-// nothing for values of user-defined types.
+// values of user-defined types as ncdump writes them.
 std::string ValueText(const std::string& type, const std::string& value) {
     if (type == "char" || type == "string") return "\"" + value.substr(0, value.find('\0')) + "\"";
-    if (!kAtomicTypes.contains(type)) return {};
+    if (!kAtomicTypes.contains(type)) return value;  // a user-defined value, as ncdump writes it
     if (type == "float") return Printf("%g", static_cast<double>(std::strtof(value.c_str(), nullptr)));
     if (type == "double") return Printf("%g", std::strtod(value.c_str(), nullptr));
     if (type.front() == 'u') return std::to_string(std::stoull(value));

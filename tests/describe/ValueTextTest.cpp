@@ -56,8 +56,9 @@ TEST(ValueText, ListsJoinValuesAndAttributes) {
 
     std::vector<AttributeRecord> attributes;
     EXPECT_EQ(FormatAttributeList(attributes), u"");
-    attributes.push_back({u"units", {Variant(u"K")}});
-    attributes.push_back({u"empty", {}});
-    attributes.push_back({u"range", {Variant(0), Variant(100)}});
-    EXPECT_EQ(FormatAttributeList(attributes), u"units = \"K\", empty, range = 0,100");
+    attributes.push_back({u"units", {Variant(u"K")}, {}});
+    attributes.push_back({u"empty", {}, {}});
+    attributes.push_back({u"range", {Variant(0), Variant(100)}, {}});
+    attributes.push_back({u"flag", {}, u"ON"});
+    EXPECT_EQ(FormatAttributeList(attributes), u"units = \"K\", empty, range = 0,100, flag = ON");
 }
