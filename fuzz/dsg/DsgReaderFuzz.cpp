@@ -6,13 +6,16 @@
 // Build (clang, from the repository root):
 //   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 //   -DNCGP_BUILD_FUZZ=ON ninja -C build-fuzz dsg_reader_fuzz dsg_fixtures
-// Run on the test fixtures as seed corpus (the NcML fixture seeds the XML side):
+// Run on the test fixtures as seed corpus, NetCDF-4 ones included (the NcML fixture seeds the XML side):
 //   mkdir -p /tmp/dsg-corpus && cp build-fuzz/tests/dsg/data/* tests/data/dsg/*.ncml /tmp/dsg-corpus/
-//   build-fuzz/bin/dsg_reader_fuzz -max_total_time=600 -timeout=20 -rss_limit_mb=2048 /tmp/dsg-corpus
+//   ASAN_OPTIONS=detect_leaks=0 build-fuzz/bin/dsg_reader_fuzz -max_total_time=600 -timeout=20 \
+//     -rss_limit_mb=2048 -detect_leaks=0 /tmp/dsg-corpus
+// (NetCDF-C leaks what it allocated for a NetCDF-4 file it failed to open; leak reports stay off for that.)
 // Reproduce a finding: build-fuzz/bin/dsg_reader_fuzz crash-<hash>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -82,6 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::ofstream out(ScratchFile(), std::ios::binary | std::ios::trunc);
             out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
         }
+        // Files that failed to open are remembered by identity, modification time included; a time of its own
+        // for every input keeps one input from being taken for an earlier one written within the same tick.
+        static const auto start = std::filesystem::file_time_type::clock::now();
+        static int64_t inputs = 0;
+        std::filesystem::last_write_time(ScratchFile(), start + std::chrono::nanoseconds(++inputs));
         const auto entry = VornDSG::DsgEntry::Open(ScratchFile(), nullptr);
         ReadEverything(*entry);
     } catch (const VornDSG::Exception&) {
