@@ -9,7 +9,7 @@
 #include "platform/runtime/UTF8Util.h"
 
 namespace {
-struct Spec {
+struct Conversion {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -34,7 +34,7 @@ void Pad(std::u16string& out, int count, char16_t c) {
 }
 
 // Emits body, with sign/prefix kept in front of zero padding.
-void EmitPadded(std::u16string& out, const Spec& s, std::u16string_view prefix, std::u16string_view body,
+void EmitPadded(std::u16string& out, const Conversion& s, std::u16string_view prefix, std::u16string_view body,
                 bool zeroPadAllowed) {
     const int len = static_cast<int>(prefix.size() + body.size());
     const int fill = s.width > len ? s.width - len : 0;
@@ -70,7 +70,7 @@ int ReadCount(const char16_t*& p, va_list& args, bool* fromStar) {
     return n;
 }
 
-void ParseSpec(const char16_t*& p, va_list& args, Spec* s) {
+void ParseConversion(const char16_t*& p, va_list& args, Conversion* s) {
     for (;; ++p) {
         if (*p == u'-')
             s->left = true;
@@ -97,7 +97,7 @@ void ParseSpec(const char16_t*& p, va_list& args, Spec* s) {
         const int precision = ReadCount(p, args, &star);
         s->precision = precision < 0 ? -1 : precision;
     }
-    using L = Spec::Length;
+    using L = Conversion::Length;
     switch (*p) {
         case u'h':
             ++p;
@@ -132,8 +132,8 @@ void ParseSpec(const char16_t*& p, va_list& args, Spec* s) {
     s->conversion = *p;
 }
 
-std::uint64_t ReadUnsigned(const Spec& s, va_list& args) {
-    using L = Spec::Length;
+std::uint64_t ReadUnsigned(const Conversion& s, va_list& args) {
+    using L = Conversion::Length;
     switch (s.length) {
         case L::Char:
             return static_cast<unsigned char>(va_arg(args, unsigned int));
@@ -152,8 +152,8 @@ std::uint64_t ReadUnsigned(const Spec& s, va_list& args) {
     }
 }
 
-std::int64_t ReadSigned(const Spec& s, va_list& args) {
-    using L = Spec::Length;
+std::int64_t ReadSigned(const Conversion& s, va_list& args) {
+    using L = Conversion::Length;
     switch (s.length) {
         case L::Char:
             return static_cast<signed char>(va_arg(args, int));
@@ -172,7 +172,7 @@ std::int64_t ReadSigned(const Spec& s, va_list& args) {
     }
 }
 
-void FormatInteger(std::u16string& out, const Spec& s, va_list& args) {
+void FormatInteger(std::u16string& out, const Conversion& s, va_list& args) {
     const char16_t c = s.conversion;
     const bool isSigned = c == u'd' || c == u'i';
     std::uint64_t magnitude = 0;
@@ -210,8 +210,8 @@ void FormatInteger(std::u16string& out, const Spec& s, va_list& args) {
     EmitPadded(out, s, Widen(prefix), Widen(body), s.precision < 0);
 }
 
-void FormatFloat(std::u16string& out, const Spec& s, va_list& args) {
-    const double v = s.length == Spec::Length::LongDouble ? static_cast<double>(va_arg(args, long double))
+void FormatFloat(std::u16string& out, const Conversion& s, va_list& args) {
+    const double v = s.length == Conversion::Length::LongDouble ? static_cast<double>(va_arg(args, long double))
                                                           : va_arg(args, double);
     const char16_t c = s.conversion;
     const bool upper = c == u'E' || c == u'F' || c == u'G' || c == u'A';
@@ -249,8 +249,8 @@ void FormatFloat(std::u16string& out, const Spec& s, va_list& args) {
     EmitPadded(out, s, Widen(prefix), Widen(body), finite);
 }
 
-void FormatText(std::u16string& out, const Spec& s, va_list& args) {
-    const bool narrow = s.conversion == u'S' || s.length == Spec::Length::Short;
+void FormatText(std::u16string& out, const Conversion& s, va_list& args) {
+    const bool narrow = s.conversion == u'S' || s.length == Conversion::Length::Short;
     std::u16string text;
     if (narrow) {
         const char* p = va_arg(args, const char*);
@@ -264,15 +264,15 @@ void FormatText(std::u16string& out, const Spec& s, va_list& args) {
     EmitPadded(out, s, u"", text, false);
 }
 
-void FormatChar(std::u16string& out, const Spec& s, va_list& args) {
-    const bool narrow = s.conversion == u'C' || s.length == Spec::Length::Short;
+void FormatChar(std::u16string& out, const Conversion& s, va_list& args) {
+    const bool narrow = s.conversion == u'C' || s.length == Conversion::Length::Short;
     const int v = va_arg(args, int);
     const char16_t ch =
         narrow ? static_cast<char16_t>(static_cast<unsigned char>(v)) : static_cast<char16_t>(v);
     EmitPadded(out, s, u"", std::u16string_view(&ch, 1), false);
 }
 
-void FormatPointer(std::u16string& out, const Spec& s, va_list& args) {
+void FormatPointer(std::u16string& out, const Conversion& s, va_list& args) {
     const auto v = reinterpret_cast<std::uintptr_t>(va_arg(args, void*));
     char digits[32];
     auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v, 16);
@@ -298,8 +298,8 @@ std::u16string FormatV(const char16_t* format, va_list args) {
             ++p;
             continue;
         }
-        Spec s;
-        ParseSpec(p, ap, &s);
+        Conversion s;
+        ParseConversion(p, ap, &s);
         switch (s.conversion) {
             case u'd':
             case u'i':
