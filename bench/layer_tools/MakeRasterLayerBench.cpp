@@ -17,6 +17,7 @@
 
 #include "module/host/ToolIds.h"
 #include "platform/carto/ILayer.h"
+#include "bench/common/GridFile.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gp/GpIds.h"
 #include "platform/gp/IArray.h"
@@ -47,13 +48,6 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void Check(int status, const char* what) {
-    if (status != NC_NOERR) {
-        std::fprintf(stderr, "%s: %s\n", what, nc_strerror(status));
-        std::exit(1);
-    }
-}
-
 void Require(bool ok, const std::string& what) {
     if (!ok) {
         std::fprintf(stderr, "%s\n", what.c_str());
@@ -69,44 +63,6 @@ struct Grid {
     // Whether one slice is read through the layer and with nc_get_vara_float.
     bool compareSlices = true;
 };
-
-// float temp(time, lat, lon) on a 0.25 degree grid, one day per time step; kept when already there.
-void WriteGrid(const Grid& grid) {
-    const std::string& path = grid.path;
-    const size_t times = grid.times, kLat = grid.lat, kLon = grid.lon;
-    if (std::filesystem::exists(path) &&
-        std::filesystem::file_size(path) >= times * kLat * kLon * sizeof(float))
-        return;
-    std::printf("writing %s (%zu time steps)...\n", path.c_str(), times);
-    int ncid = -1, dims[3], lat = -1, lon = -1, time = -1, temp = -1;
-    Check(nc_create(path.c_str(), NC_CLOBBER | NC_64BIT_OFFSET, &ncid), "create");
-    Check(nc_def_dim(ncid, "time", NC_UNLIMITED, &dims[0]), "time");
-    Check(nc_def_dim(ncid, "lat", kLat, &dims[1]), "lat");
-    Check(nc_def_dim(ncid, "lon", kLon, &dims[2]), "lon");
-    Check(nc_def_var(ncid, "time", NC_DOUBLE, 1, &dims[0], &time), "time var");
-    Check(nc_def_var(ncid, "lat", NC_DOUBLE, 1, &dims[1], &lat), "lat var");
-    Check(nc_def_var(ncid, "lon", NC_DOUBLE, 1, &dims[2], &lon), "lon var");
-    Check(nc_def_var(ncid, "temp", NC_FLOAT, 3, dims, &temp), "temp var");
-    Check(nc_put_att_text(ncid, time, "units", 20, "days since 2000-01-01"), "units");
-    Check(nc_put_att_text(ncid, lat, "units", 13, "degrees_north"), "units");
-    Check(nc_put_att_text(ncid, lon, "units", 12, "degrees_east"), "units");
-    Check(nc_enddef(ncid), "enddef");
-    std::vector<double> axis(std::max(kLat, kLon));
-    for (size_t i = 0; i < kLat; ++i) axis[i] = -89.875 + 0.25 * static_cast<double>(i);
-    Check(nc_put_var_double(ncid, lat, axis.data()), "lat values");
-    for (size_t i = 0; i < kLon; ++i) axis[i] = -179.875 + 0.25 * static_cast<double>(i);
-    Check(nc_put_var_double(ncid, lon, axis.data()), "lon values");
-    std::vector<float> slice(kLat * kLon);
-    for (size_t t = 0; t < times; ++t) {
-        for (size_t i = 0; i < slice.size(); ++i)
-            slice[i] = static_cast<float>(t) + static_cast<float>(i % 1000) / 1000.f;
-        const size_t start[3] = {t, 0, 0}, count[3] = {1, kLat, kLon};
-        const double day = static_cast<double>(t);
-        Check(nc_put_vara_double(ncid, time, start, count, &day), "time value");
-        Check(nc_put_vara_float(ncid, temp, start, count, slice.data()), "slice");
-    }
-    Check(nc_close(ncid), "close");
-}
 
 ComPtr<IGPFunction> CreateTool() {
     ComPtr<IClassFactory> factory;
@@ -219,8 +175,8 @@ void CompareSliceReads(const std::string& path, size_t times) {
     std::vector<float> pixels(kLat * kLon);
     std::vector<double> ours, direct;
     int ncid = -1, varid = -1;
-    Check(nc_open(path.c_str(), NC_NOWRITE, &ncid), "open");
-    Check(nc_inq_varid(ncid, "temp", &varid), "temp");
+    bench::CheckNetCDF(nc_open(path.c_str(), NC_NOWRITE, &ncid), "open");
+    bench::CheckNetCDF(nc_inq_varid(ncid, "temp", &varid), "temp");
     // Each slice is read once untimed first so that both readers find it in the page cache; they take turns
     // going first.
     for (size_t round = 0; round < kRuns; ++round) {
@@ -228,7 +184,7 @@ void CompareSliceReads(const std::string& path, size_t times) {
         ToolTimes ignored;
         auto raster = RunTool(path, t, &ignored);
         const size_t s[3] = {t, 0, 0}, c[3] = {1, kLat, kLon};
-        Check(nc_get_vara_float(ncid, varid, s, c, pixels.data()), "warm-up read");
+        bench::CheckNetCDF(nc_get_vara_float(ncid, varid, s, c, pixels.data()), "warm-up read");
         const auto throughLayer = [&] {
             const auto start = Clock::now();
             Require(SUCCEEDED(raster->ReadBlock(0, 0, 0, kLon, kLat, RasterPixelFloat32, pixels.data(),
@@ -238,7 +194,7 @@ void CompareSliceReads(const std::string& path, size_t times) {
         };
         const auto throughLibrary = [&] {
             const auto start = Clock::now();
-            Check(nc_get_vara_float(ncid, varid, s, c, pixels.data()), "direct read");
+            bench::CheckNetCDF(nc_get_vara_float(ncid, varid, s, c, pixels.data()), "direct read");
             direct.push_back(Seconds(start));
         };
         if (round % 2 == 0) {
@@ -268,7 +224,7 @@ int main(int argc, char** argv) {
         {folder + "/grid_20mb_520_steps.nc", 520, 100, 100, false},
     };
     for (const Grid& grid : grids) {
-        WriteGrid(grid);
+        bench::WriteGrid(grid.path, grid.times, grid.lat, grid.lon);
         std::printf("%s (%.1f MB, %zu time steps of %zux%zu)\n", grid.path.c_str(),
                     static_cast<double>(std::filesystem::file_size(grid.path)) / 1e6, grid.times, grid.lat,
                     grid.lon);
