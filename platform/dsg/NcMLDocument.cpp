@@ -231,7 +231,7 @@ void RemoveAttribute(const std::string& name, std::vector<NcAttribute>& atts) {
 }
 
 void ApplyVariable(const NcMLDocument::VariableOp& op, NcSchema& schema) {
-    int index = schema.FindVar(op.orgName.empty() ? op.name : op.orgName);
+    int index = schema.FindVarExact(op.orgName.empty() ? op.name : op.orgName);
     if (index < 0) {
         if (!op.hasValues) return;
         NcVariableInfo var;
@@ -253,7 +253,7 @@ void ApplyVariable(const NcMLDocument::VariableOp& op, NcSchema& schema) {
 }
 
 void ApplyDimension(const NcMLDocument::DimensionOp& op, NcSchema& schema) {
-    const int index = schema.FindDim(op.orgName.empty() ? op.name : op.orgName);
+    const int index = schema.FindDimExact(op.orgName.empty() ? op.name : op.orgName);
     if (index >= 0) schema.dims[static_cast<size_t>(index)].name = op.name;
 }
 
@@ -261,10 +261,10 @@ void ApplyRemove(const NcMLDocument::RemoveOp& op, NcSchema& schema) {
     if (op.kind == "attribute") {
         RemoveAttribute(op.name, schema.globals);
     } else if (op.kind == "variable") {
-        const int index = schema.FindVar(op.name);
+        const int index = schema.FindVarExact(op.name);
         if (index >= 0) schema.vars.erase(schema.vars.begin() + index);
     } else {
-        const int index = schema.FindDim(op.name);
+        const int index = schema.FindDimExact(op.name);
         if (index < 0) return;
         for (const NcVariableInfo& var : schema.vars) {
             for (int d : var.dims) {

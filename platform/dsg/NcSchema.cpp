@@ -53,7 +53,10 @@ std::optional<long double> NcAttribute::Number(size_t i) const {
 }
 
 int FindByName(const std::vector<NcAttribute>& atts, std::string_view name) {
-    return FindNamed(atts, name);
+    for (size_t i = 0; i < atts.size(); ++i) {
+        if (atts[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 const NcAttribute* NcVariableInfo::Att(std::string_view attName) const {
@@ -88,6 +91,20 @@ bool NcVariableInfo::RemoveAtt(std::string_view attName) {
 
 int NcSchema::FindVar(std::string_view name) const {
     return FindNamed(vars, name);
+}
+
+int NcSchema::FindVarExact(std::string_view name) const {
+    for (size_t i = 0; i < vars.size(); ++i) {
+        if (vars[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int NcSchema::FindDimExact(std::string_view name) const {
+    for (size_t i = 0; i < dims.size(); ++i) {
+        if (!dims[i].removed && dims[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 int NcSchema::FindDim(std::string_view name) const {

@@ -49,7 +49,7 @@ struct NcVariableInfo {
     bool RemoveAtt(std::string_view attName);
 };
 
-// Name lookups: exact match first, then without regard to case. -1 when absent.
+// Exact (case-sensitive) attribute lookup, as NetCDF names are; -1 when absent.
 int FindByName(const std::vector<NcAttribute>& atts, std::string_view name);
 
 struct NcSchema {
@@ -57,8 +57,12 @@ struct NcSchema {
     std::vector<NcVariableInfo> vars;
     std::vector<NcAttribute> globals;
 
+    // Reader lookups: exact match first, then without regard to case. -1 when absent.
     int FindVar(std::string_view name) const;
     int FindDim(std::string_view name) const;
+    // Exact lookups, for edits that must touch only the item named.
+    int FindVarExact(std::string_view name) const;
+    int FindDimExact(std::string_view name) const;
     const NcAttribute* Global(std::string_view name) const;
     std::string GlobalText(std::string_view name) const;
     size_t DimLength(int dim) const { return dims.at(static_cast<size_t>(dim)).length; }

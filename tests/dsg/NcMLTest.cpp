@@ -5,6 +5,7 @@
 namespace {
 
 using namespace DsgTest;
+using VornNetCDFDSG::NcAttribute;
 using VornNetCDFDSG::NcMLDocument;
 
 TEST(NcML, AddsWhatAFileLacks) {
@@ -92,6 +93,43 @@ TEST(NcML, BrokenDocumentsAreRefusedClearly) {
     EXPECT_EQ(schema.GlobalText("title"), "&x;");
     EXPECT_NE(ErrorOf([] { NcMLDocument::Load("/nonexistent/meta.ncml"); }).find("cannot be read"),
               std::string::npos);
+}
+
+TEST(NcML, NamesAreMatchedExactly) {
+    VornNetCDFDSG::NcSchema schema;
+    schema.dims.push_back({});
+    schema.dims[0].name = "obs";
+    schema.vars.push_back({});
+    schema.vars[0].name = "temp";
+    schema.vars[0].dims = {0};
+    NcAttribute units;
+    units.name = "units";
+    units.type = NC_CHAR;
+    units.text = "K";
+    schema.vars[0].atts.push_back(units);
+    NcAttribute title = units;
+    title.name = "title";
+    title.text = "file";
+    schema.globals.push_back(title);
+    const auto doc = NcMLDocument::Parse(R"(<netcdf>
+  <attribute name="Title" value="overlay"/>
+  <remove name="TITLE" type="attribute"/>
+  <variable name="Temperature" orgName="Temp"/>
+  <variable name="TEMP"><remove name="units" type="attribute"/></variable>
+  <variable name="temp"><remove name="Units" type="attribute"/></variable>
+  <dimension name="observation" orgName="OBS"/>
+  <remove name="Temp" type="variable"/>
+</netcdf>)",
+                                         "meta.ncml");
+    doc->ApplyTo(schema);
+    ASSERT_EQ(schema.vars.size(), 1u);
+    EXPECT_EQ(schema.vars[0].name, "temp");
+    EXPECT_EQ(schema.vars[0].AttText("units"), "K");
+    EXPECT_EQ(schema.dims[0].name, "obs");
+    ASSERT_EQ(schema.globals.size(), 2u);
+    EXPECT_EQ(schema.globals[0].text, "file");
+    EXPECT_EQ(schema.globals[1].name, "Title");
+    EXPECT_EQ(schema.globals[1].text, "overlay");
 }
 
 }  // namespace
