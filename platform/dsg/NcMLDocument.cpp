@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/dsg/DsgException.h"
@@ -62,6 +63,84 @@ std::vector<std::string> Split(std::string_view text, std::string_view separator
     return out;
 }
 
+bool IsIntegerType(nc_type type) {
+    return type != NC_FLOAT && type != NC_DOUBLE && type != NC_CHAR && type != NC_STRING;
+}
+
+// Parses an integer written in decimal and checks that it fits the type.
+bool ParseInteger(const std::string& token, nc_type type, long double& out) {
+    if (token.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    if (type == NC_UINT64) {
+        if (token.find('-') != std::string::npos) return false;
+        const unsigned long long v = std::strtoull(token.c_str(), &end, 10);
+        if (end == token.c_str() || *end != '\0' || errno == ERANGE) return false;
+        out = static_cast<long double>(v);
+        return true;
+    }
+    const long long v = std::strtoll(token.c_str(), &end, 10);
+    if (end == token.c_str() || *end != '\0' || errno == ERANGE) return false;
+    long long lo = 0;
+    long long hi = 0;
+    switch (type) {
+        case NC_BYTE:
+            lo = -128;
+            hi = 127;
+            break;
+        case NC_UBYTE:
+            lo = 0;
+            hi = 255;
+            break;
+        case NC_SHORT:
+            lo = -32768;
+            hi = 32767;
+            break;
+        case NC_USHORT:
+            lo = 0;
+            hi = 65535;
+            break;
+        case NC_INT:
+            lo = -2147483648LL;
+            hi = 2147483647LL;
+            break;
+        case NC_UINT:
+            lo = 0;
+            hi = 4294967295LL;
+            break;
+        default:
+            lo = std::numeric_limits<long long>::min();
+            hi = std::numeric_limits<long long>::max();
+            break;
+    }
+    if (v < lo || v > hi) return false;
+    out = static_cast<long double>(v);
+    return true;
+}
+
+const char* TypeName(nc_type type) {
+    switch (type) {
+        case NC_BYTE:
+            return "byte";
+        case NC_UBYTE:
+            return "ubyte";
+        case NC_SHORT:
+            return "short";
+        case NC_USHORT:
+            return "ushort";
+        case NC_INT:
+            return "int";
+        case NC_UINT:
+            return "uint";
+        case NC_INT64:
+            return "int64";
+        case NC_UINT64:
+            return "uint64";
+        default:
+            return "number";
+    }
+}
+
 }  // namespace
 
 class NcMLParser {
@@ -84,6 +163,15 @@ class NcMLParser {
             const long double v = std::strtold(token.c_str(), &end);
             if (token.empty() || end == token.c_str() || *end != '\0' || errno == ERANGE) {
                 Fail("NcML value \"" + token + "\" of " + owner + " is not a number");
+            }
+            if (IsIntegerType(type)) {
+                long double exact = 0;
+                if (!ParseInteger(token, type, exact)) {
+                    Fail("NcML value \"" + token + "\" of " + owner + " is not an integer of type " +
+                         TypeName(type));
+                }
+                out.numbers.push_back(exact);
+                continue;
             }
             out.numbers.push_back(v);
         }
@@ -124,6 +212,7 @@ class NcMLParser {
         op.orgName = node.attribute("orgName").value();
         if (op.name.empty()) Fail("NcML variable without a name");
         op.type = TypeOf(node, NC_STRING);
+        op.shape = node.attribute("shape").value();
         for (const pugi::xml_node& child : node.children()) {
             if (child.type() != pugi::node_element) continue;
             const std::string_view kind = LocalName(child);
@@ -230,10 +319,18 @@ void RemoveAttribute(const std::string& name, std::vector<NcAttribute>& atts) {
     if (index >= 0) atts.erase(atts.begin() + index);
 }
 
-void ApplyVariable(const NcMLDocument::VariableOp& op, NcSchema& schema) {
+void ApplyVariable(const NcMLDocument::VariableOp& op, NcSchema& schema, const std::string& source) {
     int index = schema.FindVarExact(op.orgName.empty() ? op.name : op.orgName);
     if (index < 0) {
         if (!op.hasValues) return;
+        // A char variable of one dimension is a single text, which a scalar string holds.
+        const size_t dims = Split(op.shape, "").size();
+        const bool isText = op.type == NC_CHAR || op.type == NC_STRING;
+        if (dims > (isText ? 1u : 0u) || op.values.numbers.size() > 1) {
+            throw VornDSG::Exception(source, "NcML variable " + op.name +
+                                                 " is new and not a scalar; only scalar new variables "
+                                                 "(no shape, one value) are supported");
+        }
         NcVariableInfo var;
         var.name = op.name;
         var.type = op.type == NC_STRING ? NC_CHAR : op.type;
@@ -285,7 +382,7 @@ void NcMLDocument::ApplyTo(NcSchema& schema) const {
                 if constexpr (std::is_same_v<T, AttributeOp>) {
                     ApplyAttribute(o, schema.globals);
                 } else if constexpr (std::is_same_v<T, VariableOp>) {
-                    ApplyVariable(o, schema);
+                    ApplyVariable(o, schema, sourceName_);
                 } else if constexpr (std::is_same_v<T, DimensionOp>) {
                     ApplyDimension(o, schema);
                 } else {

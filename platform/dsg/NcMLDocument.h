@@ -43,6 +43,7 @@ class NcMLDocument {
         std::string name;
         std::string orgName;
         nc_type type = NC_STRING;
+        std::string shape;  // dimension names; blank for a scalar
         std::vector<AttributeOp> attributes;
         std::vector<std::string> removedAttributes;
         bool hasValues = false;

@@ -75,6 +75,14 @@ TEST(NcML, BrokenDocumentsAreRefusedClearly) {
         {"<netcdf><attribute name='a' type='quaternion' value='1'/></netcdf>", "not a NetCDF type"},
         {"<netcdf><attribute value='1'/></netcdf>", "attribute without a name"},
         {"<netcdf><remove name='a' type='group'/></netcdf>", "not attribute, variable or dimension"},
+        {"<netcdf><attribute name='a' type='int' value='1.5'/></netcdf>",
+         "\"1.5\" of attribute a is not an integer of type int"},
+        {"<netcdf><attribute name='a' type='byte' value='300'/></netcdf>",
+         "\"300\" of attribute a is not an integer of type byte"},
+        {"<netcdf><attribute name='a' type='ubyte' value='-1'/></netcdf>", "not an integer of type ubyte"},
+        {"<netcdf><attribute name='a' type='uint64' value='-1'/></netcdf>", "not an integer of type uint64"},
+        {"<netcdf><variable name='v' type='short'><values>1 70000</values></variable></netcdf>",
+         "\"70000\" of variable v is not an integer of type short"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xml);
@@ -93,6 +101,42 @@ TEST(NcML, BrokenDocumentsAreRefusedClearly) {
     EXPECT_EQ(schema.GlobalText("title"), "&x;");
     EXPECT_NE(ErrorOf([] { NcMLDocument::Load("/nonexistent/meta.ncml"); }).find("cannot be read"),
               std::string::npos);
+}
+
+TEST(NcML, IntegerValuesKeepTheirFullRange) {
+    const auto doc = NcMLDocument::Parse(
+        "<netcdf><attribute name='a' type='byte' value='-128 127'/>"
+        "<attribute name='b' type='uint64' value='18446744073709551615'/></netcdf>",
+        "meta.ncml");
+    VornNetCDFDSG::NcSchema schema;
+    doc->ApplyTo(schema);
+    ASSERT_NE(schema.Global("a"), nullptr);
+    EXPECT_EQ(schema.Global("a")->numbers, (std::vector<long double>{-128, 127}));
+    EXPECT_EQ(schema.Global("b")->numbers.at(0), 18446744073709551615.0L);
+}
+
+TEST(NcML, NewVariablesMustBeScalars) {
+    const char* refused[] = {
+        "<netcdf><variable name='levels' type='double' shape='z'><values>1 2 3</values></variable></netcdf>",
+        "<netcdf><variable name='levels' type='double'><values>1 2 3</values></variable></netcdf>",
+    };
+    for (const char* xml : refused) {
+        SCOPED_TRACE(xml);
+        const auto doc = NcMLDocument::Parse(xml, "meta.ncml");
+        VornNetCDFDSG::NcSchema schema;
+        const std::string error = ErrorOf([&] { doc->ApplyTo(schema); });
+        EXPECT_EQ(error.rfind("meta.ncml: ", 0), 0u) << error;
+        EXPECT_NE(error.find("variable levels is new and not a scalar"), std::string::npos) << error;
+    }
+    const auto doc = NcMLDocument::Parse(
+        "<netcdf><variable name='station' type='char' shape='strlen'><values>Alpha</values></variable>"
+        "<variable name='height' type='double' shape=''><values>12.5</values></variable></netcdf>",
+        "meta.ncml");
+    VornNetCDFDSG::NcSchema schema;
+    doc->ApplyTo(schema);
+    ASSERT_EQ(schema.vars.size(), 2u);
+    EXPECT_EQ(schema.vars[0].textValues, (std::vector<std::string>{"Alpha"}));
+    EXPECT_EQ(schema.vars[1].values, (std::vector<long double>{12.5L}));
 }
 
 TEST(NcML, NamesAreMatchedExactly) {
