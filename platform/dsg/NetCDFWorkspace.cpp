@@ -24,12 +24,18 @@ struct Input {
 
 std::vector<Input> ListInputs(const std::vector<std::filesystem::path>& inputs, bool recurse) {
     std::vector<Input> files;
-    std::set<std::filesystem::path> seen;
+    std::map<std::filesystem::path, size_t> seen;
     auto add = [&](const std::filesystem::path& p, bool named) {
         std::error_code ec;
         std::filesystem::path canonical = std::filesystem::weakly_canonical(p, ec);
         if (ec) canonical = p;
-        if (seen.insert(canonical).second) files.push_back({canonical, named});
+        const auto [at, inserted] = seen.emplace(canonical, files.size());
+        if (inserted) {
+            files.push_back({canonical, named});
+        } else if (named) {
+            // Listed once, where first met; named as an input it is no longer optional.
+            files[at->second].named = true;
+        }
     };
     for (const std::filesystem::path& input : inputs) {
         std::error_code ec;

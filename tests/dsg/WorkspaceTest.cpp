@@ -106,6 +106,22 @@ TEST(Workspace, NamedInputsThatCannotBeUsedThrowAndKeepTheWorkspace) {
     }
 }
 
+TEST(Workspace, ANamedInputIsRequiredEvenWhenAFolderListsItFirst) {
+    TempDir dir;
+    dir.Copy("timeseries_orthogonal.nc", "good.nc");
+    const auto bad = dir.Path() / "bad.nc";
+    std::ofstream(bad) << "not a NetCDF file";
+    for (const bool warmed : {false, true}) {
+        SCOPED_TRACE(warmed ? "after the folder alone" : "first reconcile");
+        NetCDFWorkspace ws;
+        if (warmed) ws.ReconcileEntries({dir.Path()}, VornDSG::eTimeSeries, nullptr, false);
+        const std::string error = ErrorOf([&] {
+            ws.ReconcileEntries({dir.Path(), bad}, VornDSG::eTimeSeries, nullptr, false);
+        });
+        EXPECT_NE(error.find("bad.nc"), std::string::npos) << error;
+    }
+}
+
 TEST(Workspace, VariableNamesEveryEntryHas) {
     NetCDFWorkspace ws;
     ws.ReconcileEntries({Fixture("timeseries_orthogonal.nc"), Fixture("timeseries_incomplete.nc")},
