@@ -22,7 +22,35 @@ struct Input {
     bool named;  // given as an input itself, not found in a folder
 };
 
-std::vector<Input> ListInputs(const std::vector<std::filesystem::path>& inputs, bool recurse) {
+// Collects a folder's NetCDF files, and with recurse those of its subfolders (symbolic links to folders are
+// not followed). The folder itself unreadable throws; an unreadable subfolder is a warning.
+void CollectFolder(const std::filesystem::path& folder, bool recurse, bool top,
+                   std::vector<std::filesystem::path>& found, std::vector<std::string>& warnings) {
+    auto trouble = [&](const std::error_code& ec) {
+        const std::string cause = "folder cannot be read (" + ec.message() + ")";
+        if (top) throw VornDSG::Exception(folder.string(), cause);
+        warnings.push_back("passed over " + folder.string() + ": " + cause);
+    };
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) return trouble(ec);
+    std::vector<std::filesystem::path> subfolders;
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) break;
+        const std::filesystem::directory_entry& item = *it;
+        std::error_code itemEc;
+        if (item.is_regular_file(itemEc)) {
+            if (HasNetCDFExtension(item.path())) found.push_back(item.path());
+        } else if (recurse && !item.is_symlink(itemEc) && item.is_directory(itemEc)) {
+            subfolders.push_back(item.path());
+        }
+    }
+    if (ec) return trouble(ec);
+    for (const std::filesystem::path& sub : subfolders) CollectFolder(sub, recurse, false, found, warnings);
+}
+
+std::vector<Input> ListInputs(const std::vector<std::filesystem::path>& inputs, bool recurse,
+                              std::vector<std::string>& warnings) {
     std::vector<Input> files;
     std::map<std::filesystem::path, size_t> seen;
     auto add = [&](const std::filesystem::path& p, bool named) {
@@ -47,23 +75,7 @@ std::vector<Input> ListInputs(const std::vector<std::filesystem::path>& inputs, 
             continue;
         }
         std::vector<std::filesystem::path> found;
-        auto collect = [&](auto& iterator) {
-            for (const auto& item : iterator) {
-                std::error_code itemEc;
-                if (item.is_regular_file(itemEc) && HasNetCDFExtension(item.path()))
-                    found.push_back(item.path());
-            }
-        };
-        const auto options = std::filesystem::directory_options::skip_permission_denied;
-        if (recurse) {
-            std::filesystem::recursive_directory_iterator it(input, options, ec);
-            if (ec) throw VornDSG::Exception(input.string(), "folder cannot be read (" + ec.message() + ")");
-            collect(it);
-        } else {
-            std::filesystem::directory_iterator it(input, options, ec);
-            if (ec) throw VornDSG::Exception(input.string(), "folder cannot be read (" + ec.message() + ")");
-            collect(it);
-        }
+        CollectFolder(input, recurse, true, found, warnings);
         std::sort(found.begin(), found.end(),
                   [](const auto& a, const auto& b) { return a.generic_string() < b.generic_string(); });
         for (const auto& p : found) add(p, false);
@@ -110,10 +122,15 @@ std::shared_ptr<VornDSG::System::ILog> NetCDFWorkspace::ReconcileEntries(
     auto log = std::make_shared<VornDSG::System::ReconcileLog>();
     const std::string documentKey =
         document ? document->SourceName() + '\n' + document->Content() : std::string();
-    const std::vector<Input> files = ListInputs(inputs, recurse);
+    std::vector<std::string> folderWarnings;
+    const std::vector<Input> files = ListInputs(inputs, recurse, folderWarnings);
 
     std::lock_guard<std::mutex> lock(mutex_);
     const bool sameContext = featureType == featureType_ && documentKey == documentKey_;
+    // A folder warned about in the last reconcile is not a change again, like a file passed over before.
+    for (const std::string& warning : folderWarnings) {
+        log->Add(sameContext && folderWarnings_.count(warning) ? eLogDetail : eLogWarning, warning);
+    }
     std::map<std::filesystem::path, size_t> previous;
     for (size_t i = 0; i < items_.size(); ++i) previous.emplace(items_[i].path, i);
     std::vector<Item> next;
@@ -159,6 +176,7 @@ std::shared_ptr<VornDSG::System::ILog> NetCDFWorkspace::ReconcileEntries(
         if (old.entry && accessDepth_ == 0) old.entry->ReleaseFile();
     }
     items_ = std::move(next);
+    folderWarnings_ = std::set<std::string>(folderWarnings.begin(), folderWarnings.end());
     featureType_ = featureType;
     documentKey_ = documentKey;
     return log;
@@ -174,6 +192,7 @@ std::shared_ptr<VornDSG::System::ILog> NetCDFWorkspace::SetEmpty() {
         }
     }
     items_.clear();
+    folderWarnings_.clear();
     featureType_ = VornDSG::eUnknownFeatureType;
     documentKey_.clear();
     return log;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ class NetCDFWorkspace {
 
     mutable std::mutex mutex_;
     std::vector<Item> items_;
+    std::set<std::string> folderWarnings_;  // unreadable subfolders the last reconcile reported
     VornDSG::eFeatureType featureType_ = VornDSG::eUnknownFeatureType;
     std::string documentKey_;
     int accessDepth_ = 0;

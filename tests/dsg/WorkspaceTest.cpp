@@ -1,5 +1,7 @@
 #include <netcdf.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <thread>
 
@@ -120,6 +122,32 @@ TEST(Workspace, ANamedInputIsRequiredEvenWhenAFolderListsItFirst) {
         });
         EXPECT_NE(error.find("bad.nc"), std::string::npos) << error;
     }
+}
+
+// Permissions do not stop the superuser, so these cases show only when run as another user.
+TEST(Workspace, UnreadableFoldersAreReportedWithTheirPath) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not apply to the superuser";
+    TempDir dir;
+    dir.Copy("timeseries_orthogonal.nc", "top/a.nc");
+    dir.Copy("timeseries_single.nc", "top/locked/b.nc");
+    const auto top = dir.Path() / "top";
+    const auto locked = top / "locked";
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    NetCDFWorkspace ws;
+    auto log = ws.ReconcileEntries({top}, VornDSG::eTimeSeries, nullptr, true);
+    EXPECT_EQ(Names(ws.Entries(VornDSG::eTimeSeries)), (std::vector<std::string>{"a.nc"}));
+    const auto warnings = log->Messages(2, 2);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(locked.string() + ": folder cannot be read"), std::string::npos)
+        << warnings[0];
+    EXPECT_TRUE(Changes(ws.ReconcileEntries({top}, VornDSG::eTimeSeries, nullptr, true)).empty());
+
+    std::filesystem::permissions(top, std::filesystem::perms::none);
+    const std::string error =
+        ErrorOf([&] { ws.ReconcileEntries({top}, VornDSG::eTimeSeries, nullptr, true); });
+    EXPECT_EQ(error.rfind(top.string() + ": folder cannot be read", 0), 0u) << error;
+    std::filesystem::permissions(top, std::filesystem::perms::owner_all);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
 TEST(Workspace, VariableNamesEveryEntryHas) {
