@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/dsg/DsgException.h"
+#include "platform/dsg/UnitSystem.h"
 #include "platform/runtime/CfTime.h"
 
 namespace VornNetCDFDSG {
@@ -45,12 +46,21 @@ bool IsTime(const NcVariableInfo& v) {
            CfTime::IsTimeUnits(v.AttText("units"));
 }
 
-bool IsZ(const NcVariableInfo& v) {
+bool IsMarkedZ(const NcVariableInfo& v) {
     return OneOf(v.AttText("axis"), {"Z"}) || OneOf(v.AttText("positive"), {"up", "down"}) ||
            OneOf(v.AttText("standard_name"),
                  {"altitude", "height", "depth", "air_pressure", "height_above_mean_sea_level",
                   "height_above_reference_ellipsoid", "height_above_geoid", "depth_below_geoid",
                   "sea_water_pressure", "surface_altitude", "station_altitude"});
+}
+
+// Units of pressure identify a vertical coordinate too; a variable marked as one is preferred.
+bool IsPressureZ(const NcVariableInfo& v) {
+    return VornDSG::UnitSystem::IsPressure(v.AttText("units"));
+}
+
+bool IsZ(const NcVariableInfo& v) {
+    return IsMarkedZ(v) || IsPressureZ(v);
 }
 
 bool IsNumeric(const NcVariableInfo& v) {
@@ -68,6 +78,7 @@ class Detector {
   private:
     std::vector<int> Candidates() const;
     int Pick(bool (*role)(const NcVariableInfo&), const std::vector<std::vector<int>>& dimOptions) const;
+    int PickZ(const std::vector<std::vector<int>>& dimOptions) const;
     std::string DimText(int dim) const { return dim < 0 ? std::string("(none)") : s_.dims[dim].name; }
     void FindStructure();
     void FindCoordinates();
@@ -112,6 +123,11 @@ int Detector::Pick(bool (*role)(const NcVariableInfo&),
         }
     }
     return -1;
+}
+
+int Detector::PickZ(const std::vector<std::vector<int>>& dimOptions) const {
+    const int marked = Pick(IsMarkedZ, dimOptions);
+    return marked >= 0 ? marked : Pick(IsPressureZ, dimOptions);
 }
 
 void Detector::FindStructure() {
@@ -251,21 +267,21 @@ void Detector::FindCoordinates() {
     }
     switch (L_.featureType) {
         case VornDSG::ePoint:
-            L_.zVar = Pick(IsZ, obsOpts);
+            L_.zVar = PickZ(obsOpts);
             L_.tVar = Pick(IsTime, obsOpts);
             break;
         case VornDSG::eTimeSeries:
-            L_.zVar = Pick(IsZ, instOpts);
+            L_.zVar = PickZ(instOpts);
             L_.tVar = Pick(IsTime, obsOpts);
             if (L_.tVar < 0) Fail("time series has no time coordinate along its observations");
             break;
         case VornDSG::eProfile:
-            L_.zVar = Pick(IsZ, obsOpts);
+            L_.zVar = PickZ(obsOpts);
             L_.tVar = Pick(IsTime, instOpts);
             if (L_.zVar < 0) Fail("profile has no vertical coordinate along its observations");
             break;
         default:
-            L_.zVar = Pick(IsZ, obsOpts);
+            L_.zVar = PickZ(obsOpts);
             L_.tVar = Pick(IsTime, obsOpts);
             if (L_.tVar < 0) Fail("trajectory has no time coordinate along its observations");
             break;

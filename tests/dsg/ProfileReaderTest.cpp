@@ -75,11 +75,20 @@ TEST(ProfileReader, PositionTimeAndVerticalAxis) {
     EXPECT_DOUBLE_EQ(*st->TimeReference()->ToAutomationDate(0), 32887.0);
 
     auto incomplete = OpenEntry("profile_incomplete.nc");
-    EXPECT_EQ(incomplete->IdentifierVariable()->Name(), "FeatureIdx");  // no cf_role variable: the reader's own
+    EXPECT_EQ(incomplete->IdentifierVariable()->Name(),
+              "FeatureIdx");  // no cf_role variable: the reader's own
     auto pressure = incomplete->SpaceTimeReference();
     EXPECT_TRUE(pressure->bPressureUnits());
     EXPECT_FALSE(pressure->bZUp());
     EXPECT_NEAR(pressure->_1Pascal(), 1e-4, 1e-12);  // one pascal in decibars
+
+    // Units of pressure alone make a vertical coordinate.
+    auto levels = OpenEntry("profile_pressure.nc");
+    EXPECT_TRUE(levels->SpaceTimeReference()->bPressureUnits());
+    const auto byPressure = ReadAll<ProfileFeature>(*levels, Filter());
+    ASSERT_EQ(byPressure.size(), 2u);
+    EXPECT_EQ(byPressure[0].wksProfile.levels, (std::vector<double>{5, 10, 20}));
+    EXPECT_EQ(byPressure[1].wksProfile.levels, (std::vector<double>{2.5, 7.5}));
 
     auto depth = OpenEntry("profile_contiguous.nc");
     EXPECT_FALSE(depth->SpaceTimeReference()->bZUp());  // standard_name depth
