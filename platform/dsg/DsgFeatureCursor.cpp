@@ -227,8 +227,28 @@ void DsgFeatureCursor::Observations(size_t i) {
     ReadDoubles(*obsCoordinate_, i, positions_, scratch_);
     kept_.clear();
     coordinate_.clear();
+    const Representation representation = entry_->Representation();
+    std::vector<size_t> unplaced;  // positions whose coordinate is missing
     for (size_t k = 0; k < positions_.size(); ++k) {
-        if (std::isnan(scratch_[k])) continue;  // padding of an incomplete array, or a missing coordinate
+        if (std::isnan(scratch_[k])) unplaced.push_back(positions_[k]);
+    }
+    // In an incomplete array a missing coordinate marks padding. In an orthogonal array it is padding only
+    // where every selected value is missing too. In the other representations every observation is real and
+    // is delivered, with no coordinate value.
+    std::vector<bool> padding(unplaced.size(), representation == Representation::Incomplete);
+    if (representation == Representation::Orthogonal && !unplaced.empty()) {
+        padding.assign(unplaced.size(), true);
+        System::NcVariantArray values;
+        for (const auto& var : observation_) {
+            ReadArray(*var, i, unplaced, values);
+            for (size_t u = 0; u < unplaced.size(); ++u) {
+                if (!System::s_bEmpty(values[u])) padding[u] = false;
+            }
+        }
+    }
+    size_t u = 0;
+    for (size_t k = 0; k < positions_.size(); ++k) {
+        if (std::isnan(scratch_[k]) && padding[u++]) continue;
         kept_.push_back(positions_[k]);
         coordinate_.push_back(scratch_[k]);
     }

@@ -55,7 +55,8 @@ class DsgFeatureCursor {
                      std::vector<double>& out);
     void ReadArray(const Variable& var, size_t row, const std::vector<size_t>& positions,
                    System::NcVariantArray& out);
-    // Positions of feature i whose observation coordinate has a value, and those values.
+    // Positions of feature i that hold observations and their coordinate values (NaN where missing): padding
+    // is left out, observations with a missing coordinate are not.
     void Observations(size_t i);
 
     void FillBase(Feature& record, size_t i);

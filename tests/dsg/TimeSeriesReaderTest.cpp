@@ -1,3 +1,6 @@
+#include <cmath>
+#include <limits>
+
 #include "DsgTestSupport.h"
 
 namespace {
@@ -117,6 +120,47 @@ TEST(TimeSeriesReader, SpatialFilterSkipsStationsOutside) {
     EXPECT_EQ(stations[0].InstanceID(), 1);
     EXPECT_EQ(stations[1].InstanceID(), 2);
     EXPECT_EQ(stations[1].wksProfile.cLevels, 3);
+}
+
+// An observation whose time is missing is still an observation, delivered with no time; only an orthogonal
+// array's slot with nothing in it at all is left out.
+TEST(TimeSeriesReader, ObservationsWithoutATimeAreDelivered) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* fixture;
+        std::vector<std::vector<double>> times;
+        std::vector<std::vector<double>> temps;  // NaN: no value
+    };
+    const Case cases[] = {
+        {"timeseries_time_gaps.nc", {{0, nan, 2}, {0, 2}}, {{1, 2, 3}, {10, 12}}},
+        {"timeseries_ragged_time_gaps.nc", {{0, nan}, {4, nan, 6}}, {{1, 2}, {10, nan, 12}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        auto entry = OpenEntry(c.fixture);
+        const auto stations = ReadAll<ProfileFeature>(*entry, Filter({}, {"temp"}));
+        ASSERT_EQ(stations.size(), c.times.size());
+        for (size_t s = 0; s < stations.size(); ++s) {
+            SCOPED_TRACE(s);
+            const auto& levels = stations[s].wksProfile.levels;
+            const auto& temp = stations[s].ObservationValues(0);
+            ASSERT_EQ(levels.size(), c.times[s].size());
+            ASSERT_EQ(temp.size(), c.times[s].size());
+            EXPECT_EQ(stations[s].wksProfile.cLevels, static_cast<int32_t>(levels.size()));
+            for (size_t j = 0; j < levels.size(); ++j) {
+                if (std::isnan(c.times[s][j])) {
+                    EXPECT_TRUE(std::isnan(levels[j])) << j;
+                } else {
+                    EXPECT_DOUBLE_EQ(levels[j], c.times[s][j]);
+                }
+                if (std::isnan(c.temps[s][j])) {
+                    EXPECT_TRUE(None(temp[j])) << j;
+                } else {
+                    EXPECT_DOUBLE_EQ(Num(temp[j]), c.temps[s][j]);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
