@@ -9,15 +9,6 @@
 static HostClassRegistration registration(CLSID_GPParameterObject, &CreateHostObject<GPParameterObject>);
 
 namespace {
-HRESULT Keep(std::u16string& field, const OLECHAR* text) {
-    try {
-        field = GPText::View(text);
-        return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
-}
-
 HRESULT Flag(bool value, VARIANT_BOOL* out) {
     if (out == nullptr) return E_POINTER;
     *out = value ? VARIANT_TRUE : VARIANT_FALSE;
@@ -75,10 +66,10 @@ HRESULT GPParameterObject::GetDependency(LONG index, BSTR* name) {
 }
 
 HRESULT GPParameterObject::PutName(const OLECHAR* name) {
-    return Keep(name_, name);
+    return GPText::Assign(name_, name);
 }
 HRESULT GPParameterObject::PutDisplayName(const OLECHAR* label) {
-    return Keep(label_, label);
+    return GPText::Assign(label_, label);
 }
 HRESULT GPParameterObject::PutDirection(LONG direction) {
     if (direction != GPParameterDirectionInput && direction != GPParameterDirectionOutput)
@@ -110,7 +101,7 @@ HRESULT GPParameterObject::PutEnabled(VARIANT_BOOL enabled) {
     return S_OK;
 }
 HRESULT GPParameterObject::PutDefaultEnvironment(const OLECHAR* name) {
-    return Keep(defaultEnvironment_, name);
+    return GPText::Assign(defaultEnvironment_, name);
 }
 HRESULT GPParameterObject::PutDisplayOrder(LONG order) {
     displayOrder_ = order;

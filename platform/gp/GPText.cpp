@@ -7,6 +7,15 @@
 
 namespace GPText {
 
+HRESULT Assign(std::u16string& field, const OLECHAR* text) {
+    try {
+        field = View(text);
+        return S_OK;
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+}
+
 HRESULT CopyOut(std::u16string_view text, BSTR* out) {
     if (out == nullptr) return E_POINTER;
     *out = SysAllocString(text);

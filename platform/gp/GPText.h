@@ -17,6 +17,9 @@ inline std::u16string_view View(const OLECHAR* text) {
 // A new BSTR for an out-parameter (E_POINTER for null, E_OUTOFMEMORY when it cannot be allocated).
 HRESULT CopyOut(std::u16string_view text, BSTR* out);
 
+// Stores an in-parameter text (null is the empty text) in a member; E_OUTOFMEMORY when it cannot be copied.
+HRESULT Assign(std::u16string& field, const OLECHAR* text);
+
 inline bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
     return String::CompareNoCase(a, b) == 0;
 }

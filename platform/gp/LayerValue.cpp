@@ -6,15 +6,6 @@ static HostClassRegistration raster(CLSID_RasterLayerValue,
 static HostClassRegistration feature(CLSID_FeatureLayerValue,
                                      &CreatePathValue<LayerValue, GPKind::FeatureLayer>);
 
-static HRESULT Keep(std::u16string& field, const OLECHAR* text) {
-    try {
-        field = GPText::View(text);
-        return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
-}
-
 HRESULT LayerValue::GetInnerValue(IGPValue** value) {
     return inner_.CopyTo(value);
 }
@@ -27,10 +18,10 @@ HRESULT LayerValue::SetText(const OLECHAR* text) {
     return PutCatalogPath(text);
 }
 HRESULT LayerValue::PutTextA(const OLECHAR* text) {
-    return Keep(textA_, text);
+    return GPText::Assign(textA_, text);
 }
 HRESULT LayerValue::PutTextB(const OLECHAR* text) {
-    return Keep(textB_, text);
+    return GPText::Assign(textB_, text);
 }
 HRESULT LayerValue::PutDataConnection(IUnknown* connection) {
     connection_ = ComPtr<IUnknown>(connection);

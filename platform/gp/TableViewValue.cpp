@@ -2,15 +2,6 @@
 
 static HostClassRegistration registration(CLSID_TableViewValue, &CreateHostObject<TableViewValue>);
 
-static HRESULT Keep(std::u16string& field, const OLECHAR* text) {
-    try {
-        field = GPText::View(text);
-        return S_OK;
-    } catch (...) {
-        return E_OUTOFMEMORY;
-    }
-}
-
 HRESULT TableViewValue::GetInnerValue(IGPValue** value) {
     return inner_.CopyTo(value);
 }
@@ -20,10 +11,10 @@ HRESULT TableViewValue::PutInnerValue(IGPValue* value) {
     return S_OK;
 }
 HRESULT TableViewValue::PutTextA(const OLECHAR* text) {
-    return Keep(textA_, text);
+    return GPText::Assign(textA_, text);
 }
 HRESULT TableViewValue::PutTextB(const OLECHAR* text) {
-    return Keep(textB_, text);
+    return GPText::Assign(textB_, text);
 }
 HRESULT TableViewValue::GetTextA(BSTR* text) {
     return GPText::CopyOut(textA_, text);
