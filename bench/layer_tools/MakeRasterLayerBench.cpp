@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "module/host/ToolIds.h"
+#include "module/toolkit/ToolIds.h"
 #include "platform/carto/ILayer.h"
 #include "bench/common/GridFile.h"
 #include "platform/com/ComPtr.h"

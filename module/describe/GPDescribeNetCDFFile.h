@@ -4,7 +4,7 @@
 // (".txt",
 // ".cdl"). The tool keeps no state between calls.
 
-#include "module/host/ToolBase.h"
+#include "module/toolkit/ToolBase.h"
 #include "platform/runtime/BString.h"
 
 class GPDescribeNetCDFFile : public vorn::ToolBase<GPFunctionBase> {

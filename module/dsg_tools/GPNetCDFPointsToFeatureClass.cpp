@@ -1,6 +1,6 @@
 #include "module/dsg_tools/GPNetCDFPointsToFeatureClass.h"
 
-#include "module/host/ToolIds.h"
+#include "module/toolkit/ToolIds.h"
 
 GPNetCDFPointsToFeatureClass::GPNetCDFPointsToFeatureClass(IUnknown* outer)
     : vorn::ToolBase<GPFunctionBase>(outer, u"NetCDFPointsToFeatureClass", ToolBaseGuid) {}

@@ -1,7 +1,7 @@
 #pragma once
 // The "NetCDFPointsToFeatureClass" tool.
 
-#include "module/host/ToolBase.h"
+#include "module/toolkit/ToolBase.h"
 
 class GPNetCDFPointsToFeatureClass : public vorn::ToolBase<GPFunctionBase> {
   public:

@@ -1,6 +1,6 @@
 #include "module/dsg_tools/GPNetCDFProfilesToFeatureClass.h"
 
-#include "module/host/ToolIds.h"
+#include "module/toolkit/ToolIds.h"
 
 GPNetCDFProfilesToFeatureClass::GPNetCDFProfilesToFeatureClass(IUnknown* outer)
     : vorn::ToolBase<GPFunctionBase>(outer, u"NetCDFProfilesToFeatureClass", ToolBaseGuid) {}

@@ -1,7 +1,7 @@
 #pragma once
 // The "NetCDFProfilesToFeatureClass" tool.
 
-#include "module/host/ToolBase.h"
+#include "module/toolkit/ToolBase.h"
 
 class GPNetCDFProfilesToFeatureClass : public vorn::ToolBase<GPFunctionBase> {
   public:

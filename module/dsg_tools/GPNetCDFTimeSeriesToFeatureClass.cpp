@@ -1,6 +1,6 @@
 #include "module/dsg_tools/GPNetCDFTimeSeriesToFeatureClass.h"
 
-#include "module/host/ToolIds.h"
+#include "module/toolkit/ToolIds.h"
 
 GPNetCDFTimeSeriesToFeatureClass::GPNetCDFTimeSeriesToFeatureClass(IUnknown* outer)
     : vorn::ToolBase<GPFunctionBase>(outer, u"NetCDFTimeSeriesToFeatureClass", ToolBaseGuid) {}

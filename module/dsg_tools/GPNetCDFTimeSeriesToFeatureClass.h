@@ -1,7 +1,7 @@
 #pragma once
 // The "NetCDFTimeSeriesToFeatureClass" tool.
 
-#include "module/host/ToolBase.h"
+#include "module/toolkit/ToolBase.h"
 
 class GPNetCDFTimeSeriesToFeatureClass : public vorn::ToolBase<GPFunctionBase> {
   public:

@@ -1,6 +1,6 @@
 #include "module/dsg_tools/GPNetCDFTrajectoriesToFeatureClass.h"
 
-#include "module/host/ToolIds.h"
+#include "module/toolkit/ToolIds.h"
 
 GPNetCDFTrajectoriesToFeatureClass::GPNetCDFTrajectoriesToFeatureClass(IUnknown* outer)
     : vorn::ToolBase<GPFunctionBase>(outer, u"NetCDFTrajectoriesToFeatureClass", ToolBaseGuid) {}

@@ -1,7 +1,7 @@
 #pragma once
 // The "NetCDFTrajectoriesToFeatureClass" tool.
 
-#include "module/host/ToolBase.h"
+#include "module/toolkit/ToolBase.h"
 
 class GPNetCDFTrajectoriesToFeatureClass : public vorn::ToolBase<GPFunctionBase> {
   public:

@@ -1,6 +1,6 @@
 #include "module/export_tools/GPFeatureToNetCDF.h"
 
-#include "module/host/ToolIds.h"
+#include "module/toolkit/ToolIds.h"
 
 GPFeatureToNetCDF::GPFeatureToNetCDF(IUnknown* outer)
     : vorn::ToolBase<GPFunctionBase>(outer, u"FeatureToNetCDF", ToolBaseGuid) {}

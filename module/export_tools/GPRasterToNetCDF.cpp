@@ -1,6 +1,6 @@
 #include "module/export_tools/GPRasterToNetCDF.h"
 
-#include "module/host/ToolIds.h"
+#include "module/toolkit/ToolIds.h"
 
 GPRasterToNetCDF::GPRasterToNetCDF(IUnknown* outer)
     : vorn::ToolBase<GPFunctionBase>(outer, u"RasterToNetCDF", ToolBaseGuid) {}

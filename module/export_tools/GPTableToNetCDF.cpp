@@ -1,6 +1,6 @@
 #include "module/export_tools/GPTableToNetCDF.h"
 
-#include "module/host/ToolIds.h"
+#include "module/toolkit/ToolIds.h"
 
 GPTableToNetCDF::GPTableToNetCDF(IUnknown* outer)
     : vorn::ToolBase<GPFunctionBase>(outer, u"TableToNetCDF", ToolBaseGuid) {}

@@ -2,7 +2,7 @@
 // The "TableToNetCDF" tool.
 
 #include "module/export_tools/GPExportToolMembers.h"
-#include "module/host/ToolBase.h"
+#include "module/toolkit/ToolBase.h"
 
 class GPTableToNetCDF : public vorn::ToolBase<GPFunctionBase> {
   public:

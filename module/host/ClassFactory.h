@@ -5,7 +5,7 @@
 #include <atomic>
 #include <new>
 
-#include "module/host/ModuleLockCount.h"
+#include "module/toolkit/ModuleLockCount.h"
 #include "platform/com/IUnknown.h"
 #include "platform/gp/IGPFunction.h"
 

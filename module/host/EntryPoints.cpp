@@ -1,6 +1,6 @@
 // The module's exported entry points, the only symbols the module makes visible.
 
-#include "module/host/ModuleLockCount.h"
+#include "module/toolkit/ModuleLockCount.h"
 #include "module/host/ModuleMain.h"
 #include "module/host/SelfRegistration.h"
 

@@ -12,7 +12,6 @@
 namespace vorn {
 
 HINSTANCE ModuleHandle = nullptr;
-HINSTANCE ResourceModuleHandle = nullptr;
 
 namespace {
 

@@ -5,14 +5,13 @@
 #include <string>
 
 #include "module/host/ClsidLookup.h"
+#include "module/resources/ModuleStringTable.h"
 #include "platform/com/ModuleServices.h"
 
 namespace vorn {
 
 // The module's own handle, kept when the module is loaded.
 extern HINSTANCE ModuleHandle;
-// The localized resource module that holds the string table, or ModuleHandle when there is none.
-extern HINSTANCE ResourceModuleHandle;
 
 ClsidLookup& ObjectMapLookup();
 

@@ -11,7 +11,7 @@
 #include "module/export_tools/GPRasterToNetCDF.h"
 #include "module/export_tools/GPTableToNetCDF.h"
 #include "module/host/ClassFactory.h"
-#include "module/host/ToolIds.h"
+#include "module/toolkit/ToolIds.h"
 #include "module/layer_tools/GPMakeNetCDFFeatureLayer.h"
 #include "module/layer_tools/GPMakeNetCDFRasterLayer.h"
 #include "module/layer_tools/GPMakeNetCDFTableView.h"

@@ -4,7 +4,7 @@
 
 #include "module/host/ModuleMain.h"
 #include "module/host/ObjectMap.h"
-#include "module/host/ToolIds.h"
+#include "module/toolkit/ToolIds.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ICatRegister.h"

@@ -1,6 +1,6 @@
 #include "module/layer_tools/DimensionSelection.h"
 
-#include "module/host/ParameterHelpers.h"
+#include "module/toolkit/ParameterHelpers.h"
 #include "module/layer_tools/NetCDFLayerHelpers.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gp/GPFunctionBase.h"

@@ -1,6 +1,6 @@
 #include "module/layer_tools/GPMakeNetCDFFeatureLayer.h"
 
-#include "module/host/ToolIds.h"
+#include "module/toolkit/ToolIds.h"
 
 GPMakeNetCDFFeatureLayer::GPMakeNetCDFFeatureLayer(IUnknown* outer)
     : vorn::ToolBase<GPFunctionBase>(outer, u"MakeNetCDFFeatureLayer", ToolBaseGuid) {}

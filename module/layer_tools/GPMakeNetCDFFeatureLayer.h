@@ -1,7 +1,7 @@
 #pragma once
 // The "MakeNetCDFFeatureLayer" tool.
 
-#include "module/host/ToolBase.h"
+#include "module/toolkit/ToolBase.h"
 
 class GPMakeNetCDFFeatureLayer : public vorn::ToolBase<GPFunctionBase> {
   public:

@@ -1,9 +1,9 @@
 #include "module/layer_tools/GPMakeNetCDFRasterLayer.h"
 
-#include "module/host/ParameterHelpers.h"
-#include "module/host/ToolIds.h"
+#include "module/toolkit/ParameterHelpers.h"
+#include "module/toolkit/ToolIds.h"
 #include "module/layer_tools/LayerNames.h"
-#include "module/host/ParameterTable.h"
+#include "module/toolkit/ParameterTable.h"
 #include "module/layer_tools/RasterLayerValidation.h"
 #include "module/layer_tools/ToolNameUIDRecord.h"
 #include "platform/com/ComPtr.h"

@@ -2,7 +2,7 @@
 // The "MakeNetCDFRasterLayer" tool: a raster layer over one variable of a NetCDF file, with x, y and an
 // optional band dimension, and one position held on every other dimension.
 
-#include "module/host/ToolBase.h"
+#include "module/toolkit/ToolBase.h"
 
 class GPMakeNetCDFRasterLayer : public vorn::ToolBase<GPFunctionBase> {
   public:

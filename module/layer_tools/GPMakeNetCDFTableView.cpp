@@ -1,6 +1,6 @@
 #include "module/layer_tools/GPMakeNetCDFTableView.h"
 
-#include "module/host/ToolIds.h"
+#include "module/toolkit/ToolIds.h"
 
 GPMakeNetCDFTableView::GPMakeNetCDFTableView(IUnknown* outer)
     : vorn::ToolBase<GPFunctionBase>(outer, u"MakeNetCDFTableView", ToolBaseGuid) {}

@@ -1,7 +1,7 @@
 #pragma once
 // The "MakeNetCDFTableView" tool.
 
-#include "module/host/ToolBase.h"
+#include "module/toolkit/ToolBase.h"
 
 class GPMakeNetCDFTableView : public vorn::ToolBase<GPFunctionBase> {
   public:

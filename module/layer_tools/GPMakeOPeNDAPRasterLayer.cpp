@@ -1,6 +1,6 @@
 #include "module/layer_tools/GPMakeOPeNDAPRasterLayer.h"
 
-#include "module/host/ToolIds.h"
+#include "module/toolkit/ToolIds.h"
 
 GPMakeOPeNDAPRasterLayer::GPMakeOPeNDAPRasterLayer(IUnknown* outer)
     : vorn::ToolBase<GPFunctionBase>(outer, u"MakeOPeNDAPRasterLayer", ToolBaseGuid) {}

@@ -1,7 +1,7 @@
 #pragma once
 // The "MakeOPeNDAPRasterLayer" tool.
 
-#include "module/host/ToolBase.h"
+#include "module/toolkit/ToolBase.h"
 
 class GPMakeOPeNDAPRasterLayer : public vorn::ToolBase<GPFunctionBase> {
   public:

@@ -1,6 +1,6 @@
 #include "module/layer_tools/GPSelectByDimension.h"
 
-#include "module/host/ToolIds.h"
+#include "module/toolkit/ToolIds.h"
 
 GPSelectByDimension::GPSelectByDimension(IUnknown* outer)
     : vorn::ToolBase<GPFunctionBase>(outer, u"SelectByDimension", ToolBaseGuid) {}

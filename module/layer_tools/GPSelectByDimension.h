@@ -1,7 +1,7 @@
 #pragma once
 // The "SelectByDimension" tool.
 
-#include "module/host/ToolBase.h"
+#include "module/toolkit/ToolBase.h"
 
 class GPSelectByDimension : public vorn::ToolBase<GPFunctionBase> {
   public:

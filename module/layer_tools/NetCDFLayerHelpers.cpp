@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "module/host/ParameterHelpers.h"
+#include "module/toolkit/ParameterHelpers.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/IErrorInfo.h"
 #include "platform/gp/GPFunctionBase.h"

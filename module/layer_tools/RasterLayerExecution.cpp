@@ -1,4 +1,4 @@
-#include "module/host/ParameterHelpers.h"
+#include "module/toolkit/ParameterHelpers.h"
 #include "module/layer_tools/DefaultRasterRenderer.h"
 #include "module/layer_tools/DimensionSelection.h"
 #include "module/layer_tools/NetCDFLayerHelpers.h"

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
-#include "module/host/ModuleMain.h"
 #include "platform/runtime/StringTableRegistry.h"
 
 namespace vorn {
+
+HINSTANCE ResourceModuleHandle = nullptr;
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "platform/com/ModuleServices.h"
 #include "platform/com/Types.h"
 
 namespace vorn {
@@ -11,6 +12,10 @@ struct ModuleString {
     unsigned id;
     const OLECHAR* text;
 };
+
+// The localized resource module that holds the string table, or the module itself when there is none; set by
+// the module's entry at load time.
+extern HINSTANCE ResourceModuleHandle;
 
 // The table in ascending order of number.
 const ModuleString* ModuleStringTable(std::size_t* count);

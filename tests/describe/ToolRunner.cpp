@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 
 #include "gtest/gtest.h"
-#include "module/host/ToolIds.h"
+#include "module/toolkit/ToolIds.h"
 #include "platform/gp/IGPDataType.h"
 #include "platform/gp/IGPEnvironment.h"
 #include "platform/gp/IGPParameter.h"

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "module/host/ToolIds.h"
+#include "module/toolkit/ToolIds.h"
 #include "tests/host/LoadedModule.h"
 
 TEST(FirstLookupRace, BothThreadsGetTheirFactory) {

@@ -9,8 +9,8 @@
 #include <atomic>
 #include <vector>
 
-#include "module/host/IClassID.h"
-#include "module/host/ToolIds.h"
+#include "module/toolkit/IClassID.h"
+#include "module/toolkit/ToolIds.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gp/IGPFunction.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "module/host/ParameterHelpers.h"
+#include "module/toolkit/ParameterHelpers.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gp/GPFunctionBase.h"
 #include "platform/gp/GpIds.h"

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "module/host/IClassID.h"
-#include "module/host/ToolIds.h"
+#include "module/toolkit/IClassID.h"
+#include "module/toolkit/ToolIds.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Guid.h"
 #include "platform/com/Registry.h"

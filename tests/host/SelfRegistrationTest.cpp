@@ -10,7 +10,7 @@
 #include "module/host/ModuleMain.h"
 #include "module/host/ObjectMap.h"
 #include "module/host/SelfRegistration.h"
-#include "module/host/ToolIds.h"
+#include "module/toolkit/ToolIds.h"
 #include "platform/com/Registry.h"
 #include "platform/com/WinError.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "module/host/ToolIds.h"
+#include "module/toolkit/ToolIds.h"
 #include "module/layer_tools/DisplayConversions.h"
 #include "module/layer_tools/LayerNames.h"
 #include "module/layer_tools/NetCDFLayerHelpers.h"

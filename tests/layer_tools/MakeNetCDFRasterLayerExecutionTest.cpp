@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <map>
 
-#include "module/host/ToolIds.h"
+#include "module/toolkit/ToolIds.h"
 #include "platform/carto/ILayer.h"
 #include "platform/carto/ILayerContainer.h"
 #include "platform/carto/IRasterRenderer.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "module/host/ToolIds.h"
+#include "module/toolkit/ToolIds.h"
 #include "platform/gp/IGPEnvironment.h"
 #include "platform/runtime/BString.h"
 #include "platform/runtime/ClassTable.h"

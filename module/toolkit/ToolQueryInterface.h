@@ -2,7 +2,7 @@
 // The interface lookup of every tool object: IGPFunction is its IGPFunction2 part; anything else goes to the
 // component base.
 
-#include "module/host/Unknown.h"
+#include "module/toolkit/Unknown.h"
 #include "platform/gp/IGPFunction.h"
 
 namespace vorn {

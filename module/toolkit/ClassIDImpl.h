@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "module/host/IClassID.h"
+#include "module/toolkit/IClassID.h"
 
 namespace vorn {
 

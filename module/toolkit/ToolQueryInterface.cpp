@@ -1,4 +1,4 @@
-#include "module/host/ToolQueryInterface.h"
+#include "module/toolkit/ToolQueryInterface.h"
 
 namespace vorn {
 

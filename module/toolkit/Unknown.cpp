@@ -1,9 +1,9 @@
-#include "module/host/Unknown.h"
+#include "module/toolkit/Unknown.h"
 
 #include <new>
 
-#include "module/host/ClassIDImpl.h"
-#include "module/host/ModuleLockCount.h"
+#include "module/toolkit/ClassIDImpl.h"
+#include "module/toolkit/ModuleLockCount.h"
 #include "platform/com/ComIds.h"
 
 namespace vorn {

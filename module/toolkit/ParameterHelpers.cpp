@@ -1,4 +1,4 @@
-#include "module/host/ParameterHelpers.h"
+#include "module/toolkit/ParameterHelpers.h"
 
 #include <fcntl.h>
 #include <unistd.h>

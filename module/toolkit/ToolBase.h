@@ -6,9 +6,9 @@
 
 #include <utility>
 
-#include "module/host/DelegatingFunction.h"
-#include "module/host/ToolQueryInterface.h"
-#include "module/host/Unknown.h"
+#include "module/toolkit/DelegatingFunction.h"
+#include "module/toolkit/ToolQueryInterface.h"
+#include "module/toolkit/Unknown.h"
 #include "platform/gp/GPFunctionBase.h"
 
 namespace vorn {

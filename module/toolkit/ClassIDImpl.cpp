@@ -1,6 +1,6 @@
-#include "module/host/ClassIDImpl.h"
+#include "module/toolkit/ClassIDImpl.h"
 
-#include "module/host/Unknown.h"
+#include "module/toolkit/Unknown.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ProgId.h"
 

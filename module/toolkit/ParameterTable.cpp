@@ -1,4 +1,4 @@
-#include "module/host/ParameterTable.h"
+#include "module/toolkit/ParameterTable.h"
 
 #include "module/resources/ModuleStringTable.h"
 #include "platform/com/ComPtr.h"
