@@ -8,9 +8,8 @@
 #include "module/describe/FailureText.h"
 #include "module/describe/NetCDFFileDescription.h"
 #include "module/describe/NetCDFFileOpening.h"
-#include "module/toolkit/ParameterTable.h"
-#include "module/toolkit/ToolIds.h"
 #include "module/resources/ModuleStringTable.h"
+#include "module/toolkit/ParameterTable.h"
 #include "platform/com/ComPtr.h"
 #include "platform/runtime/ClassTable.h"
 #include "platform/runtime/String816.h"
@@ -109,20 +108,9 @@ HRESULT AddText(IGPMessageService* service, IGPMessages* messages, LONG level, c
 }
 }  // namespace
 
-GPDescribeNetCDFFile::GPDescribeNetCDFFile(IUnknown* outer)
-    : vorn::ToolBase<GPFunctionBase>(outer, u"DescribeNetCDFFile", ToolBaseGuid) {}
+GPDescribeNetCDFFile::GPDescribeNetCDFFile(IUnknown* outer) : vorn::ToolBase<GPDescribeNetCDFFile>(outer) {}
 
 GPDescribeNetCDFFile::~GPDescribeNetCDFFile() = default;
-
-const OLECHAR* GPDescribeNetCDFFile::ClassName() const {
-    return u"GPDescribeNetCDFFile";
-}
-
-HRESULT GPDescribeNetCDFFile::GetClassID(CLSID* clsid) {
-    if (clsid == nullptr) return E_POINTER;
-    *clsid = CLSID_GPDescribeNetCDFFile;
-    return S_OK;
-}
 
 HRESULT GPDescribeNetCDFFile::get_ParameterInfo(IArray** parameters) {
     return BuildParameters(parameters);

@@ -7,13 +7,10 @@
 #include "module/toolkit/ToolBase.h"
 #include "platform/runtime/BString.h"
 
-class GPDescribeNetCDFFile : public vorn::ToolBase<GPFunctionBase> {
+class GPDescribeNetCDFFile : public vorn::ToolBase<GPDescribeNetCDFFile> {
   public:
     explicit GPDescribeNetCDFFile(IUnknown* outer);
     ~GPDescribeNetCDFFile() override;
-
-    const OLECHAR* ClassName() const override;
-    HRESULT GetClassID(CLSID* clsid) override;
 
     HRESULT get_ParameterInfo(IArray** parameters) override;
     HRESULT Validate(IArray* values, VARIANT_BOOL updateValues, IGPEnvironmentManager* environment,

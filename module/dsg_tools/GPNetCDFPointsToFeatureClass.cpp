@@ -1,21 +1,9 @@
 #include "module/dsg_tools/GPNetCDFPointsToFeatureClass.h"
 
-#include "module/toolkit/ToolIds.h"
-
 GPNetCDFPointsToFeatureClass::GPNetCDFPointsToFeatureClass(IUnknown* outer)
-    : vorn::ToolBase<GPFunctionBase>(outer, u"NetCDFPointsToFeatureClass", ToolBaseGuid) {}
+    : vorn::ToolBase<GPNetCDFPointsToFeatureClass>(outer) {}
 
 GPNetCDFPointsToFeatureClass::~GPNetCDFPointsToFeatureClass() = default;
-
-const OLECHAR* GPNetCDFPointsToFeatureClass::ClassName() const {
-    return u"GPNetCDFPointsToFeatureClass";
-}
-
-HRESULT GPNetCDFPointsToFeatureClass::GetClassID(CLSID* clsid) {
-    if (clsid == nullptr) return E_POINTER;
-    *clsid = CLSID_GPNetCDFPointsToFeatureClass;
-    return S_OK;
-}
 
 // The tool's parameters and its run come with the sampling-geometry subsystem.
 HRESULT GPNetCDFPointsToFeatureClass::get_ParameterInfo(IArray** parameters) {

@@ -1,21 +1,9 @@
 #include "module/dsg_tools/GPNetCDFProfilesToFeatureClass.h"
 
-#include "module/toolkit/ToolIds.h"
-
 GPNetCDFProfilesToFeatureClass::GPNetCDFProfilesToFeatureClass(IUnknown* outer)
-    : vorn::ToolBase<GPFunctionBase>(outer, u"NetCDFProfilesToFeatureClass", ToolBaseGuid) {}
+    : vorn::ToolBase<GPNetCDFProfilesToFeatureClass>(outer) {}
 
 GPNetCDFProfilesToFeatureClass::~GPNetCDFProfilesToFeatureClass() = default;
-
-const OLECHAR* GPNetCDFProfilesToFeatureClass::ClassName() const {
-    return u"GPNetCDFProfilesToFeatureClass";
-}
-
-HRESULT GPNetCDFProfilesToFeatureClass::GetClassID(CLSID* clsid) {
-    if (clsid == nullptr) return E_POINTER;
-    *clsid = CLSID_GPNetCDFProfilesToFeatureClass;
-    return S_OK;
-}
 
 // The tool's parameters and its run come with the sampling-geometry subsystem.
 HRESULT GPNetCDFProfilesToFeatureClass::get_ParameterInfo(IArray** parameters) {

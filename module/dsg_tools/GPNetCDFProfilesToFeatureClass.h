@@ -3,13 +3,10 @@
 
 #include "module/toolkit/ToolBase.h"
 
-class GPNetCDFProfilesToFeatureClass : public vorn::ToolBase<GPFunctionBase> {
+class GPNetCDFProfilesToFeatureClass : public vorn::ToolBase<GPNetCDFProfilesToFeatureClass> {
   public:
     explicit GPNetCDFProfilesToFeatureClass(IUnknown* outer);
     ~GPNetCDFProfilesToFeatureClass() override;
-
-    const OLECHAR* ClassName() const override;
-    HRESULT GetClassID(CLSID* clsid) override;
 
     HRESULT get_ParameterInfo(IArray** parameters) override;
     HRESULT Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager* environment,

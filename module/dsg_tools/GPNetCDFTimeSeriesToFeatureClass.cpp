@@ -1,21 +1,9 @@
 #include "module/dsg_tools/GPNetCDFTimeSeriesToFeatureClass.h"
 
-#include "module/toolkit/ToolIds.h"
-
 GPNetCDFTimeSeriesToFeatureClass::GPNetCDFTimeSeriesToFeatureClass(IUnknown* outer)
-    : vorn::ToolBase<GPFunctionBase>(outer, u"NetCDFTimeSeriesToFeatureClass", ToolBaseGuid) {}
+    : vorn::ToolBase<GPNetCDFTimeSeriesToFeatureClass>(outer) {}
 
 GPNetCDFTimeSeriesToFeatureClass::~GPNetCDFTimeSeriesToFeatureClass() = default;
-
-const OLECHAR* GPNetCDFTimeSeriesToFeatureClass::ClassName() const {
-    return u"GPNetCDFTimeSeriesToFeatureClass";
-}
-
-HRESULT GPNetCDFTimeSeriesToFeatureClass::GetClassID(CLSID* clsid) {
-    if (clsid == nullptr) return E_POINTER;
-    *clsid = CLSID_GPNetCDFTimeSeriesToFeatureClass;
-    return S_OK;
-}
 
 // The tool's parameters and its run come with the sampling-geometry subsystem.
 HRESULT GPNetCDFTimeSeriesToFeatureClass::get_ParameterInfo(IArray** parameters) {

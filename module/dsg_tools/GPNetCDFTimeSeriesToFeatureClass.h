@@ -3,13 +3,10 @@
 
 #include "module/toolkit/ToolBase.h"
 
-class GPNetCDFTimeSeriesToFeatureClass : public vorn::ToolBase<GPFunctionBase> {
+class GPNetCDFTimeSeriesToFeatureClass : public vorn::ToolBase<GPNetCDFTimeSeriesToFeatureClass> {
   public:
     explicit GPNetCDFTimeSeriesToFeatureClass(IUnknown* outer);
     ~GPNetCDFTimeSeriesToFeatureClass() override;
-
-    const OLECHAR* ClassName() const override;
-    HRESULT GetClassID(CLSID* clsid) override;
 
     HRESULT get_ParameterInfo(IArray** parameters) override;
     HRESULT Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager* environment,

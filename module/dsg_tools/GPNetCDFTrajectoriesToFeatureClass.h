@@ -3,13 +3,10 @@
 
 #include "module/toolkit/ToolBase.h"
 
-class GPNetCDFTrajectoriesToFeatureClass : public vorn::ToolBase<GPFunctionBase> {
+class GPNetCDFTrajectoriesToFeatureClass : public vorn::ToolBase<GPNetCDFTrajectoriesToFeatureClass> {
   public:
     explicit GPNetCDFTrajectoriesToFeatureClass(IUnknown* outer);
     ~GPNetCDFTrajectoriesToFeatureClass() override;
-
-    const OLECHAR* ClassName() const override;
-    HRESULT GetClassID(CLSID* clsid) override;
 
     HRESULT get_ParameterInfo(IArray** parameters) override;
     HRESULT Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager* environment,

@@ -1,21 +1,8 @@
 #include "module/export_tools/GPRasterToNetCDF.h"
 
-#include "module/toolkit/ToolIds.h"
-
-GPRasterToNetCDF::GPRasterToNetCDF(IUnknown* outer)
-    : vorn::ToolBase<GPFunctionBase>(outer, u"RasterToNetCDF", ToolBaseGuid) {}
+GPRasterToNetCDF::GPRasterToNetCDF(IUnknown* outer) : vorn::ToolBase<GPRasterToNetCDF>(outer) {}
 
 GPRasterToNetCDF::~GPRasterToNetCDF() = default;
-
-const OLECHAR* GPRasterToNetCDF::ClassName() const {
-    return u"GPRasterToNetCDF";
-}
-
-HRESULT GPRasterToNetCDF::GetClassID(CLSID* clsid) {
-    if (clsid == nullptr) return E_POINTER;
-    *clsid = CLSID_GPRasterToNetCDF;
-    return S_OK;
-}
 
 // The tool's parameters and its run come with the NetCDF export subsystem.
 HRESULT GPRasterToNetCDF::get_ParameterInfo(IArray** parameters) {

@@ -4,13 +4,10 @@
 #include "module/export_tools/GPExportToolMembers.h"
 #include "module/toolkit/ToolBase.h"
 
-class GPRasterToNetCDF : public vorn::ToolBase<GPFunctionBase> {
+class GPRasterToNetCDF : public vorn::ToolBase<GPRasterToNetCDF> {
   public:
     explicit GPRasterToNetCDF(IUnknown* outer);
     ~GPRasterToNetCDF() override;
-
-    const OLECHAR* ClassName() const override;
-    HRESULT GetClassID(CLSID* clsid) override;
 
     HRESULT get_ParameterInfo(IArray** parameters) override;
     HRESULT Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager* environment,

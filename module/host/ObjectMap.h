@@ -1,12 +1,13 @@
 #pragma once
-// The object map: the thirteen tool classes in their fixed order (the order of registration and of insertion
-// into the lookup), each with its class factory, and a terminating record of zeros.
+// The object map: the classes of the tool list in its order (the order of registration and of insertion into
+// the lookup), each with its class factory, and a terminating record of zeros.
 
 #include "module/host/ObjectMapEntry.h"
+#include "module/toolkit/ToolIds.h"
 
 namespace vorn {
 
-inline constexpr int ObjectMapSize = 14;
+inline constexpr int ObjectMapSize = ToolCount + 1;
 extern ObjectMapEntry ObjectMap[ObjectMapSize];
 
 // Fills the map, one new class factory per entry. When an allocation fails, the entries built so far are

@@ -1,11 +1,10 @@
 #include "module/layer_tools/GPMakeNetCDFRasterLayer.h"
 
-#include "module/toolkit/ParameterHelpers.h"
-#include "module/toolkit/ToolIds.h"
 #include "module/layer_tools/LayerNames.h"
-#include "module/toolkit/ParameterTable.h"
 #include "module/layer_tools/RasterLayerValidation.h"
 #include "module/layer_tools/ToolNameUIDRecord.h"
+#include "module/toolkit/ParameterHelpers.h"
+#include "module/toolkit/ParameterTable.h"
 #include "platform/com/ComPtr.h"
 #include "platform/runtime/ClassTable.h"
 
@@ -16,19 +15,9 @@ constexpr LONG kOutputLayer = 4;
 }  // namespace
 
 GPMakeNetCDFRasterLayer::GPMakeNetCDFRasterLayer(IUnknown* outer)
-    : vorn::ToolBase<GPFunctionBase>(outer, u"MakeNetCDFRasterLayer", ToolBaseGuid) {}
+    : vorn::ToolBase<GPMakeNetCDFRasterLayer>(outer) {}
 
 GPMakeNetCDFRasterLayer::~GPMakeNetCDFRasterLayer() = default;
-
-const OLECHAR* GPMakeNetCDFRasterLayer::ClassName() const {
-    return u"GPMakeNetCDFRasterLayer";
-}
-
-HRESULT GPMakeNetCDFRasterLayer::GetClassID(CLSID* clsid) {
-    if (clsid == nullptr) return E_POINTER;
-    *clsid = CLSID_GPMakeNetCDFRasterLayer;
-    return S_OK;
-}
 
 HRESULT GPMakeNetCDFRasterLayer::get_ParameterInfo(IArray** parameters) {
     const LONG in = GPParameterDirectionInput, out = GPParameterDirectionOutput;
@@ -89,7 +78,7 @@ HRESULT GPMakeNetCDFRasterLayer::get_ParameterInfo(IArray** parameters) {
              {},
              {},
              {},
-             &kMakeNetCDFRasterLayerUID},
+             &kToolNameUID<GPMakeNetCDFRasterLayer>},
             {u"band_dimension",
              2018,
              in,

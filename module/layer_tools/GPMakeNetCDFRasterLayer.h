@@ -4,13 +4,10 @@
 
 #include "module/toolkit/ToolBase.h"
 
-class GPMakeNetCDFRasterLayer : public vorn::ToolBase<GPFunctionBase> {
+class GPMakeNetCDFRasterLayer : public vorn::ToolBase<GPMakeNetCDFRasterLayer> {
   public:
     explicit GPMakeNetCDFRasterLayer(IUnknown* outer);
     ~GPMakeNetCDFRasterLayer() override;
-
-    const OLECHAR* ClassName() const override;
-    HRESULT GetClassID(CLSID* clsid) override;
 
     HRESULT get_ParameterInfo(IArray** parameters) override;
     HRESULT Validate(IArray* values, VARIANT_BOOL updateValues, IGPEnvironmentManager* environment,

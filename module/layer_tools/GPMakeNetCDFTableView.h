@@ -3,13 +3,10 @@
 
 #include "module/toolkit/ToolBase.h"
 
-class GPMakeNetCDFTableView : public vorn::ToolBase<GPFunctionBase> {
+class GPMakeNetCDFTableView : public vorn::ToolBase<GPMakeNetCDFTableView> {
   public:
     explicit GPMakeNetCDFTableView(IUnknown* outer);
     ~GPMakeNetCDFTableView() override;
-
-    const OLECHAR* ClassName() const override;
-    HRESULT GetClassID(CLSID* clsid) override;
 
     HRESULT get_ParameterInfo(IArray** parameters) override;
     HRESULT Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager* environment,

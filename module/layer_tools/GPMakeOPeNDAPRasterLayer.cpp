@@ -1,21 +1,9 @@
 #include "module/layer_tools/GPMakeOPeNDAPRasterLayer.h"
 
-#include "module/toolkit/ToolIds.h"
-
 GPMakeOPeNDAPRasterLayer::GPMakeOPeNDAPRasterLayer(IUnknown* outer)
-    : vorn::ToolBase<GPFunctionBase>(outer, u"MakeOPeNDAPRasterLayer", ToolBaseGuid) {}
+    : vorn::ToolBase<GPMakeOPeNDAPRasterLayer>(outer) {}
 
 GPMakeOPeNDAPRasterLayer::~GPMakeOPeNDAPRasterLayer() = default;
-
-const OLECHAR* GPMakeOPeNDAPRasterLayer::ClassName() const {
-    return u"GPMakeOPeNDAPRasterLayer";
-}
-
-HRESULT GPMakeOPeNDAPRasterLayer::GetClassID(CLSID* clsid) {
-    if (clsid == nullptr) return E_POINTER;
-    *clsid = CLSID_GPMakeOPeNDAPRasterLayer;
-    return S_OK;
-}
 
 // The tool's parameters and its run come with the NetCDF layer tools subsystem.
 HRESULT GPMakeOPeNDAPRasterLayer::get_ParameterInfo(IArray** parameters) {

@@ -3,13 +3,10 @@
 
 #include "module/toolkit/ToolBase.h"
 
-class GPMakeOPeNDAPRasterLayer : public vorn::ToolBase<GPFunctionBase> {
+class GPMakeOPeNDAPRasterLayer : public vorn::ToolBase<GPMakeOPeNDAPRasterLayer> {
   public:
     explicit GPMakeOPeNDAPRasterLayer(IUnknown* outer);
     ~GPMakeOPeNDAPRasterLayer() override;
-
-    const OLECHAR* ClassName() const override;
-    HRESULT GetClassID(CLSID* clsid) override;
 
     HRESULT get_ParameterInfo(IArray** parameters) override;
     HRESULT Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager* environment,

@@ -3,13 +3,10 @@
 
 #include "module/toolkit/ToolBase.h"
 
-class GPSelectByDimension : public vorn::ToolBase<GPFunctionBase> {
+class GPSelectByDimension : public vorn::ToolBase<GPSelectByDimension> {
   public:
     explicit GPSelectByDimension(IUnknown* outer);
     ~GPSelectByDimension() override;
-
-    const OLECHAR* ClassName() const override;
-    HRESULT GetClassID(CLSID* clsid) override;
 
     HRESULT get_ParameterInfo(IArray** parameters) override;
     HRESULT Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager* environment,
