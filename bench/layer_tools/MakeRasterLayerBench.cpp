@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/GridFile.h"
+#include "module/layer_tools/GPMakeNetCDFRasterLayer.h"
 #include "module/toolkit/ToolIds.h"
 #include "platform/carto/ILayer.h"
-#include "bench/common/GridFile.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gp/GpIds.h"
 #include "platform/gp/IArray.h"
@@ -39,6 +40,7 @@ constexpr size_t kLat = 720, kLon = 1440;
 constexpr int kRuns = 25;
 
 using Clock = std::chrono::steady_clock;
+using Tool = GPMakeNetCDFRasterLayer;
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
@@ -96,7 +98,7 @@ bool HasError(IGPMessages* messages) {
 // The raster dataset of the layer in the tool's output parameter.
 ComPtr<IRasterDatasetA> OutputRaster(IArray* values) {
     ComPtr<IUnknown> element;
-    values->GetElement(4, element.Put());
+    values->GetElement(Tool::kOutRasterLayer, element.Put());
     auto parameter = ComPtr<IGPParameter>::QueryFrom(element);
     ComPtr<IGPValue> value;
     if (parameter) parameter->GetValue(value.Put());
@@ -122,13 +124,14 @@ ComPtr<IRasterDatasetA> RunTool(const std::string& path, size_t timeIndex, ToolT
     auto tool = CreateTool();
     ComPtr<IArray> values;
     Require(tool->get_ParameterInfo(values.Put()) == S_OK, "no parameters");
-    SetText(values.Get(), 0, BString::FromUtf8(path).Str());
-    SetText(values.Get(), 1, u"temp");
-    SetText(values.Get(), 2, u"lon");
-    SetText(values.Get(), 3, u"lat");
-    SetText(values.Get(), 4, u"bench_layer");
-    SetText(values.Get(), 6, u"time " + BString::FromUtf8(std::to_string(timeIndex)).Str());
-    SetText(values.Get(), 7, u"BY_INDEX");
+    SetText(values.Get(), Tool::kInNetCDFFile, BString::FromUtf8(path).Str());
+    SetText(values.Get(), Tool::kVariable, u"temp");
+    SetText(values.Get(), Tool::kXDimension, u"lon");
+    SetText(values.Get(), Tool::kYDimension, u"lat");
+    SetText(values.Get(), Tool::kOutRasterLayer, u"bench_layer");
+    SetText(values.Get(), Tool::kDimensionValues,
+            u"time " + BString::FromUtf8(std::to_string(timeIndex)).Str());
+    SetText(values.Get(), Tool::kValueSelectionMethod, u"BY_INDEX");
     ComPtr<IGPEnvironmentManager> environment;
     AfCreateInstance(CLSID_GPEnvironmentManager, environment.Put());
     ComPtr<IGPMessages> validation;

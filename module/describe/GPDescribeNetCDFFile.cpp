@@ -9,45 +9,31 @@
 #include "module/describe/NetCDFFileDescription.h"
 #include "module/describe/NetCDFFileOpening.h"
 #include "module/resources/ModuleStringTable.h"
+#include "module/toolkit/MessageNumbers.h"
 #include "module/toolkit/ParameterTable.h"
 #include "platform/com/ComPtr.h"
 #include "platform/runtime/ClassTable.h"
 #include "platform/runtime/String816.h"
 
 namespace {
-constexpr LONG kInputFile = 0;
-constexpr LONG kOutputFile = 1;
 
-// Host message numbers: the text of a table message (or any other text of this tool) and the cube warning.
-constexpr LONG kMessageText = 3885;
-constexpr LONG kMessageCube = 3942;
+using Tool = GPDescribeNetCDFFile;
 
 HRESULT BuildParameters(IArray** parameters) {
-    const LONG in = GPParameterDirectionInput, out = GPParameterDirectionOutput;
     return BuildToolParameters(
         {
-            {u"in_netCDF_file",
-             2024,
-             in,
-             GPParameterTypeRequired,
-             CLSID_FileDataType,
-             CLSID_FileValue,
-             nullptr,
-             {u"nc", u"nc4"},
-             {},
-             {},
-             nullptr},
-            {u"out_file",
-             2076,
-             out,
-             GPParameterTypeOptional,
-             CLSID_FileDataType,
-             CLSID_FileValue,
-             nullptr,
-             {u"txt", u"cdl", u"md"},
-             {},
-             {},
-             nullptr},
+            {.name = u"in_netCDF_file",
+             .label = vorn::kStrInputNetCDFFile,
+             .dataType = CLSID_FileDataType,
+             .value = CLSID_FileValue,
+             .extensions = {u"nc", u"nc4"}},
+            {.name = u"out_file",
+             .label = vorn::kStrOutputDescriptionFile,
+             .direction = GPParameterDirectionOutput,
+             .kind = GPParameterTypeOptional,
+             .dataType = CLSID_FileDataType,
+             .value = CLSID_FileValue,
+             .extensions = {u"txt", u"cdl", u"md"}},
         },
         parameters);
 }
@@ -59,7 +45,7 @@ bool EndsWith(const std::string& text, std::string_view ending) {
 
 // The "out_file" text when its last bytes are exactly one of the endings (letter case counts), else empty.
 BString OutputPathEndingIn(IArray* values, std::initializer_list<std::string_view> endings) {
-    BString text = GPDescribeNetCDFFile::GetParameterValueAsText(values, kOutputFile);
+    BString text = GPDescribeNetCDFFile::GetParameterValueAsText(values, Tool::kOutFile);
     if (text.IsEmpty()) return {};
     const std::string narrow = String816Helper::convert(text.View());
     for (std::string_view ending : endings) {
@@ -78,20 +64,21 @@ bool HasError(IGPMessages* messages, LONG index) {
 // A description file is written only for names that end exactly in ".md", ".txt" or ".cdl"; any other name
 // (".MD" among them) would give no file at all, so it is refused here rather than ignored.
 HRESULT CheckOutputEnding(IArray* values, IGPMessageService* service, IGPMessages* messages) {
-    const BString out = GPDescribeNetCDFFile::GetParameterValueAsText(values, kOutputFile);
-    if (out.IsEmpty() || HasError(messages, kOutputFile)) return S_OK;
+    const BString out = GPDescribeNetCDFFile::GetParameterValueAsText(values, Tool::kOutFile);
+    if (out.IsEmpty() || HasError(messages, Tool::kOutFile)) return S_OK;
     if (!GPDescribeNetCDFFile::GetMarkdownOutputPath(values).IsEmpty()) return S_OK;
     if (!GPDescribeNetCDFFile::GetTextOutputPath(values).IsEmpty()) return S_OK;
     const std::u16string text =
         u"out_file: " + out.Str() +
         u" must end in \".md\" (markdown) or in \".txt\" or \".cdl\" (CDL-like text), in "
         u"lower case.";
-    return service->AddParameterMessage(GPMessageError, kMessageText, text.c_str(), kOutputFile, messages);
+    return service->AddParameterMessage(GPMessageError, vorn::kMsgToolText, text.c_str(), Tool::kOutFile,
+                                        messages);
 }
 
 // Warns when the input is a space time cube. A file that cannot be read is no concern of validation.
 HRESULT CheckCubeFile(IArray* values, IGPMessageService* service, IGPMessages* messages) {
-    const BString input = GPDescribeNetCDFFile::GetParameterValueAsText(values, kInputFile);
+    const BString input = GPDescribeNetCDFFile::GetParameterValueAsText(values, Tool::kInNetCDFFile);
     if (input.IsEmpty()) return S_OK;
     bool cube = false;
     try {
@@ -100,11 +87,11 @@ HRESULT CheckCubeFile(IArray* values, IGPMessageService* service, IGPMessages* m
         cube = file && IsCubeFile(*file);
     } catch (const netCDF::exceptions::NcException&) {
     }
-    return cube ? service->AddMessage(GPMessageWarning, kMessageCube, messages) : S_OK;
+    return cube ? service->AddMessage(GPMessageWarning, vorn::kMsgSpaceTimeCube, messages) : S_OK;
 }
 
 HRESULT AddText(IGPMessageService* service, IGPMessages* messages, LONG level, const std::u16string& text) {
-    return service->AddMessageWithTexts(level, kMessageText, text.c_str(), nullptr, messages);
+    return service->AddMessageWithTexts(level, vorn::kMsgToolText, text.c_str(), nullptr, messages);
 }
 }  // namespace
 
@@ -168,7 +155,7 @@ HRESULT GPDescribeNetCDFFile::Describe(IArray* values, IGPMessages* messages) {
     ComPtr<IGPMessageService> service;
     HRESULT hr = AfCreateInstance(CLSID_GPMessageService, service.Put());
     if (FAILED(hr)) return hr;
-    const BString input = GetParameterValueAsText(values, kInputFile);
+    const BString input = GetParameterValueAsText(values, Tool::kInNetCDFFile);
     const BString markdownPath = GetMarkdownOutputPath(values);
     const BString textPath = GetTextOutputPath(values);
     try {

@@ -9,6 +9,12 @@
 
 class GPDescribeNetCDFFile : public vorn::ToolBase<GPDescribeNetCDFFile> {
   public:
+    // The positions of the tool's parameters.
+    enum Parameter : LONG {
+        kInNetCDFFile = 0,
+        kOutFile,
+    };
+
     explicit GPDescribeNetCDFFile(IUnknown* outer);
     ~GPDescribeNetCDFFile() override;
 

@@ -1,16 +1,20 @@
 #include "module/layer_tools/DimensionSelection.h"
 
-#include "module/toolkit/ParameterHelpers.h"
+#include "module/layer_tools/GPMakeNetCDFFeatureLayer.h"
+#include "module/layer_tools/GPMakeNetCDFRasterLayer.h"
+#include "module/layer_tools/GPMakeNetCDFTableView.h"
+#include "module/layer_tools/GPMakeOPeNDAPRasterLayer.h"
+#include "module/layer_tools/GPSelectByDimension.h"
 #include "module/layer_tools/NetCDFLayerHelpers.h"
+#include "module/resources/ModuleStringTable.h"
+#include "module/toolkit/MessageNumbers.h"
+#include "module/toolkit/ParameterHelpers.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gp/GPFunctionBase.h"
 #include "platform/runtime/ClassTable.h"
 #include "platform/runtime/Variant.h"
 
 namespace {
-
-constexpr LONG kRowFailed = 238;
-constexpr LONG kSameDimension = 971;
 
 BString CellText(DimensionValueTable* table, LONG row, LONG column, ComPtr<IGPValue>* cell) {
     BString text;
@@ -78,63 +82,73 @@ void AddMessageWithTexts(LONG number, const OLECHAR* a, const OLECHAR* b, IGPMes
 
 }  // namespace
 
-// Per tool: indexes of the table and method parameters, the row-dimension parameter, the columns, the row
-// test, and how the table and its domain are read and written.
-const DimensionSelectionRules kRasterLayerSelection = {u"MakeNetCDFRasterLayer",
-                                                       6,
-                                                       7,
-                                                       -1,
-                                                       {{2006, 200}, {2007, 100}, {0, 0}},
-                                                       2,
-                                                       DimensionRowTest::Strict,
-                                                       true,
-                                                       true,
-                                                       false,
-                                                       1};
-const DimensionSelectionRules kFeatureLayerSelection = {u"MakeNetCDFFeatureLayer",
-                                                        8,
-                                                        9,
-                                                        5,
-                                                        {{2006, 200}, {2007, 100}, {0, 0}},
-                                                        2,
-                                                        DimensionRowTest::RowDimension,
-                                                        false,
-                                                        true,
-                                                        false,
-                                                        1};
-const DimensionSelectionRules kTableViewSelection = {u"MakeNetCDFTableView",
-                                                     4,
-                                                     5,
-                                                     3,
-                                                     {{2006, 70}, {2007, 70}, {0, 0}},
-                                                     2,
-                                                     DimensionRowTest::RowDimension,
-                                                     false,
-                                                     false,
-                                                     true,
-                                                     1};
-const DimensionSelectionRules kOpenDapSelection = {u"MakeOPeNDAPRasterLayer",
-                                                   6,
-                                                   7,
-                                                   -1,
-                                                   {{2010, 60}, {2011, 50}, {2012, 50}},
-                                                   3,
-                                                   DimensionRowTest::Strict,
-                                                   true,
-                                                   true,
-                                                   false,
-                                                   2};
-const DimensionSelectionRules kSelectByDimensionSelection = {u"SelectByDimension",
-                                                             1,
-                                                             2,
-                                                             -1,
-                                                             {{2006, 200}, {2007, 100}, {0, 0}},
-                                                             2,
-                                                             DimensionRowTest::Strict,
-                                                             false,
-                                                             true,
-                                                             false,
-                                                             1};
+// Per tool: the positions of the table, method and row-dimension parameters, the columns, the row test, and
+// how the table and its domain are read and written.
+const DimensionSelectionRules kRasterLayerSelection = {
+    .tool = GPMakeNetCDFRasterLayer::Identity.toolName,
+    .tableIndex = GPMakeNetCDFRasterLayer::kDimensionValues,
+    .methodIndex = GPMakeNetCDFRasterLayer::kValueSelectionMethod,
+    .rowDimensionIndex = -1,
+    .columns = {{vorn::kStrDimension, 200}, {vorn::kStrValue, 100}},
+    .columnCount = 2,
+    .test = DimensionRowTest::Strict,
+    .readWithNamesDomain = true,
+    .writeTableBack = true,
+    .domainOnlyWithNames = false,
+    .rowDomainCopies = 1,
+};
+const DimensionSelectionRules kFeatureLayerSelection = {
+    .tool = GPMakeNetCDFFeatureLayer::Identity.toolName,
+    .tableIndex = GPMakeNetCDFFeatureLayer::kDimensionValues,
+    .methodIndex = GPMakeNetCDFFeatureLayer::kValueSelectionMethod,
+    .rowDimensionIndex = GPMakeNetCDFFeatureLayer::kRowDimensions,
+    .columns = {{vorn::kStrDimension, 200}, {vorn::kStrValue, 100}},
+    .columnCount = 2,
+    .test = DimensionRowTest::RowDimension,
+    .readWithNamesDomain = false,
+    .writeTableBack = true,
+    .domainOnlyWithNames = false,
+    .rowDomainCopies = 1,
+};
+const DimensionSelectionRules kTableViewSelection = {
+    .tool = GPMakeNetCDFTableView::Identity.toolName,
+    .tableIndex = GPMakeNetCDFTableView::kDimensionValues,
+    .methodIndex = GPMakeNetCDFTableView::kValueSelectionMethod,
+    .rowDimensionIndex = GPMakeNetCDFTableView::kRowDimensions,
+    .columns = {{vorn::kStrDimension, 70}, {vorn::kStrValue, 70}},
+    .columnCount = 2,
+    .test = DimensionRowTest::RowDimension,
+    .readWithNamesDomain = false,
+    .writeTableBack = false,
+    .domainOnlyWithNames = true,
+    .rowDomainCopies = 1,
+};
+const DimensionSelectionRules kOpenDapSelection = {
+    .tool = GPMakeOPeNDAPRasterLayer::Identity.toolName,
+    .tableIndex = GPMakeOPeNDAPRasterLayer::kDimensionValues,
+    .methodIndex = GPMakeOPeNDAPRasterLayer::kValueSelectionMethod,
+    .rowDimensionIndex = -1,
+    .columns = {{vorn::kStrRangeDimension, 60}, {vorn::kStrStartValue, 50}, {vorn::kStrEndValue, 50}},
+    .columnCount = 3,
+    .test = DimensionRowTest::Strict,
+    .readWithNamesDomain = true,
+    .writeTableBack = true,
+    .domainOnlyWithNames = false,
+    .rowDomainCopies = 2,
+};
+const DimensionSelectionRules kSelectByDimensionSelection = {
+    .tool = GPSelectByDimension::Identity.toolName,
+    .tableIndex = GPSelectByDimension::kDimensionValues,
+    .methodIndex = GPSelectByDimension::kValueSelectionMethod,
+    .rowDimensionIndex = -1,
+    .columns = {{vorn::kStrDimension, 200}, {vorn::kStrValue, 100}},
+    .columnCount = 2,
+    .test = DimensionRowTest::Strict,
+    .readWithNamesDomain = false,
+    .writeTableBack = true,
+    .domainOnlyWithNames = false,
+    .rowDomainCopies = 1,
+};
 
 bool SelectsByIndex(IArray* values, const DimensionSelectionRules& rules) {
     BString method;
@@ -206,7 +220,8 @@ HRESULT ValidateDimensionRows(const DimensionSelectionRules& rules, IArray* valu
     if (rules.writeTableBack) GPFunctionBase::PackGPValue(tableValue.Get(), values, rules.tableIndex);
     if (rules.test == DimensionRowTest::RowDimension) {
         if (conflict) {
-            AddMessageWithTexts(kSameDimension, u"Row Dimensions", u"Dimension Values", messages);
+            AddMessageWithTexts(vorn::kMsgDimensionInBothParameters, u"Row Dimensions", u"Dimension Values",
+                                messages);
         } else {
             ClearParameterMessage(values, rules.rowDimensionIndex, messages);
             ClearParameterMessage(values, rules.tableIndex, messages);
@@ -215,7 +230,8 @@ HRESULT ValidateDimensionRows(const DimensionSelectionRules& rules, IArray* valu
         ClearParameterMessage(values, rules.tableIndex, messages);
     }
     if (invalid)
-        GPFunctionBase::ReplaceBadParameter(messages, rules.tableIndex, GPMessageError, kRowFailed, nullptr);
+        GPFunctionBase::ReplaceBadParameter(messages, rules.tableIndex, GPMessageError,
+                                            vorn::kMsgDimensionRowNotFound, nullptr);
     return S_OK;
 }
 
@@ -254,7 +270,7 @@ HRESULT ApplyDimensionRows(DimensionValueTable* table, bool byIndex, INetCDFWork
         if (FAILED(hr)) {
             ComPtr<IGPMessageService> service;
             if (messages && SUCCEEDED(AfCreateInstance(CLSID_GPMessageService, service.Put())))
-                service->AddMessage(GPMessageError, kRowFailed, messages);
+                service->AddMessage(GPMessageError, vorn::kMsgDimensionRowNotFound, messages);
             // The data source says which value or index was wrong, and the range an index must lie in.
             AddReasonMessage(reason.empty() ? TakeDataSourceReason() : reason, messages);
             return hr;

@@ -83,7 +83,7 @@ HRESULT ValidateDimensionRows(const DimensionSelectionRules& rules, IArray* valu
 // Applies the rows of a table to a layer definition: empty value texts are skipped; by index the index is
 // set, by value the value (as a date when the dimension's coordinate variable has time units; a value that
 // is no date is skipped). A row the definition refuses (a dimension it lacks, an index outside the
-// dimension, a value it does not have) stops with that failure and host message 238, so that no dataset is
-// made from a selection the user did not ask for.
+// dimension, a value it does not have) stops with that failure and kMsgDimensionRowNotFound, so that no
+// dataset is made from a selection the user did not ask for.
 HRESULT ApplyDimensionRows(DimensionValueTable* table, bool byIndex, INetCDFWorkspace* workspace,
                            INetCDFHelper* helper, IDimensionValueSetter* setter, IGPMessages* messages);

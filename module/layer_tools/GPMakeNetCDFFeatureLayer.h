@@ -5,6 +5,14 @@
 
 class GPMakeNetCDFFeatureLayer : public vorn::ToolBase<GPMakeNetCDFFeatureLayer> {
   public:
+    // The positions of the parameters that the shared dimension selection reads; the others are named with
+    // the tool's parameter list.
+    enum Parameter : LONG {
+        kRowDimensions = 5,
+        kDimensionValues = 8,
+        kValueSelectionMethod = 9,
+    };
+
     explicit GPMakeNetCDFFeatureLayer(IUnknown* outer);
     ~GPMakeNetCDFFeatureLayer() override;
 

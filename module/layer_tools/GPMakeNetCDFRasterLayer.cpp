@@ -3,16 +3,11 @@
 #include "module/layer_tools/LayerNames.h"
 #include "module/layer_tools/RasterLayerValidation.h"
 #include "module/layer_tools/ToolNameUIDRecord.h"
+#include "module/resources/ModuleStringTable.h"
 #include "module/toolkit/ParameterHelpers.h"
 #include "module/toolkit/ParameterTable.h"
 #include "platform/com/ComPtr.h"
 #include "platform/runtime/ClassTable.h"
-
-// Parameter indexes.
-namespace {
-constexpr LONG kVariable = 1;
-constexpr LONG kOutputLayer = 4;
-}  // namespace
 
 GPMakeNetCDFRasterLayer::GPMakeNetCDFRasterLayer(IUnknown* outer)
     : vorn::ToolBase<GPMakeNetCDFRasterLayer>(outer) {}
@@ -20,109 +15,39 @@ GPMakeNetCDFRasterLayer::GPMakeNetCDFRasterLayer(IUnknown* outer)
 GPMakeNetCDFRasterLayer::~GPMakeNetCDFRasterLayer() = default;
 
 HRESULT GPMakeNetCDFRasterLayer::get_ParameterInfo(IArray** parameters) {
-    const LONG in = GPParameterDirectionInput, out = GPParameterDirectionOutput;
-    const LONG required = GPParameterTypeRequired, optional = GPParameterTypeOptional;
     return BuildToolParameters(
         {
-            {u"in_netCDF_file",
-             2024,
-             in,
-             required,
-             CLSID_FileDataType,
-             CLSID_FileValue,
-             nullptr,
-             {u"nc", u"nc4"},
-             {},
-             {},
-             nullptr},
-            {u"variable",
-             2015,
-             in,
-             required,
-             CLSID_StringDataType,
-             CLSID_StringValue,
-             nullptr,
-             {},
-             {},
-             {},
-             nullptr},
-            {u"x_dimension",
-             2016,
-             in,
-             required,
-             CLSID_StringDataType,
-             CLSID_StringValue,
-             nullptr,
-             {},
-             {},
-             {},
-             nullptr},
-            {u"y_dimension",
-             2017,
-             in,
-             required,
-             CLSID_StringDataType,
-             CLSID_StringValue,
-             nullptr,
-             {},
-             {},
-             {},
-             nullptr},
-            {u"out_raster_layer",
-             2025,
-             out,
-             required,
-             CLSID_RasterLayerDataType,
-             CLSID_RasterLayerValue,
-             nullptr,
-             {},
-             {},
-             {},
-             &kToolNameUID<GPMakeNetCDFRasterLayer>},
-            {u"band_dimension",
-             2018,
-             in,
-             optional,
-             CLSID_StringDataType,
-             CLSID_StringValue,
-             nullptr,
-             {},
-             {},
-             {},
-             nullptr},
-            {u"dimension_values",
-             2008,
-             in,
-             optional,
-             CLSID_ValueTableDataType,
-             CLSID_ValueTable,
-             nullptr,
-             {},
-             {},
-             {{2006, 200}, {2007, 100}},
-             nullptr},
-            {u"value_selection_method",
-             2009,
-             in,
-             optional,
-             CLSID_StringDataType,
-             CLSID_StringValue,
-             u"BY_VALUE",
-             {},
-             {u"BY_INDEX", u"BY_VALUE"},
-             {},
-             nullptr},
-            {u"cell_registration",
-             2021,
-             in,
-             optional,
-             CLSID_StringDataType,
-             CLSID_StringValue,
-             u"CENTER",
-             {},
-             {u"CENTER", u"LOWER_LEFT", u"UPPER_LEFT"},
-             {},
-             nullptr},
+            {.name = u"in_netCDF_file",
+             .label = vorn::kStrInputNetCDFFile,
+             .dataType = CLSID_FileDataType,
+             .value = CLSID_FileValue,
+             .extensions = {u"nc", u"nc4"}},
+            {.name = u"variable", .label = vorn::kStrVariable},
+            {.name = u"x_dimension", .label = vorn::kStrXDimension},
+            {.name = u"y_dimension", .label = vorn::kStrYDimension},
+            {.name = u"out_raster_layer",
+             .label = vorn::kStrOutputRasterLayer,
+             .direction = GPParameterDirectionOutput,
+             .dataType = CLSID_RasterLayerDataType,
+             .value = CLSID_RasterLayerValue,
+             .control = &kToolNameUID<GPMakeNetCDFRasterLayer>},
+            {.name = u"band_dimension", .label = vorn::kStrBandDimension, .kind = GPParameterTypeOptional},
+            {.name = u"dimension_values",
+             .label = vorn::kStrDimensionValues,
+             .kind = GPParameterTypeOptional,
+             .dataType = CLSID_ValueTableDataType,
+             .value = CLSID_ValueTable,
+             .columns = {{vorn::kStrDimension, 200}, {vorn::kStrValue, 100}}},
+            {.name = u"value_selection_method",
+             .label = vorn::kStrValueSelectionMethod,
+             .kind = GPParameterTypeOptional,
+             .defaultText = u"BY_VALUE",
+             .codes = {u"BY_INDEX", u"BY_VALUE"}},
+            {.name = u"cell_registration",
+             .label = vorn::kStrCellRegistration,
+             .kind = GPParameterTypeOptional,
+             .defaultText = u"CENTER",
+             .codes = {u"CENTER", u"LOWER_LEFT", u"UPPER_LEFT"}},
         },
         parameters);
 }
@@ -158,7 +83,7 @@ HRESULT GPMakeNetCDFRasterLayer::ProposeOutputName(IArray* values, IGPUtilities*
     VARIANT_BOOL empty = VARIANT_TRUE;
     if (SUCCEEDED(UnpackGPValue(values, kVariable, variable.Put())) && variable) variable->IsEmpty(&empty);
     ComPtr<IUnknown> output;
-    if (values) values->GetElement(kOutputLayer, output.Put());
+    if (values) values->GetElement(kOutRasterLayer, output.Put());
     auto state = ComPtr<IGPParameterState>::QueryFrom(output);
     VARIANT_BOOL altered = VARIANT_FALSE;
     if (state) state->GetAltered(&altered);
@@ -167,8 +92,8 @@ HRESULT GPMakeNetCDFRasterLayer::ProposeOutputName(IArray* values, IGPUtilities*
     ComPtr<IGPValue> value;
     MakeUniqueLayerName(utilities, environment, u"Layer", output.Get(), variable.Get(), 1, &name,
                         value.Put());
-    if (value) PackGPValue(value.Get(), values, kOutputLayer);
-    ClearParameterMessage(values, kOutputLayer, messages);
+    if (value) PackGPValue(value.Get(), values, kOutRasterLayer);
+    ClearParameterMessage(values, kOutRasterLayer, messages);
     return S_OK;
 }
 

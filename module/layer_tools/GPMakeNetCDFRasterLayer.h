@@ -6,6 +6,19 @@
 
 class GPMakeNetCDFRasterLayer : public vorn::ToolBase<GPMakeNetCDFRasterLayer> {
   public:
+    // The positions of the tool's parameters.
+    enum Parameter : LONG {
+        kInNetCDFFile = 0,
+        kVariable,
+        kXDimension,
+        kYDimension,
+        kOutRasterLayer,
+        kBandDimension,
+        kDimensionValues,
+        kValueSelectionMethod,
+        kCellRegistration,
+    };
+
     explicit GPMakeNetCDFRasterLayer(IUnknown* outer);
     ~GPMakeNetCDFRasterLayer() override;
 

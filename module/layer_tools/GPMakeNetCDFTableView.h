@@ -5,6 +5,14 @@
 
 class GPMakeNetCDFTableView : public vorn::ToolBase<GPMakeNetCDFTableView> {
   public:
+    // The positions of the parameters that the shared dimension selection reads; the others are named with
+    // the tool's parameter list.
+    enum Parameter : LONG {
+        kRowDimensions = 3,
+        kDimensionValues = 4,
+        kValueSelectionMethod = 5,
+    };
+
     explicit GPMakeNetCDFTableView(IUnknown* outer);
     ~GPMakeNetCDFTableView() override;
 

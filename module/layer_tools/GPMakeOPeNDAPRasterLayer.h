@@ -5,6 +5,13 @@
 
 class GPMakeOPeNDAPRasterLayer : public vorn::ToolBase<GPMakeOPeNDAPRasterLayer> {
   public:
+    // The positions of the parameters that the shared dimension selection reads; the others are named with
+    // the tool's parameter list.
+    enum Parameter : LONG {
+        kDimensionValues = 6,
+        kValueSelectionMethod = 7,
+    };
+
     explicit GPMakeOPeNDAPRasterLayer(IUnknown* outer);
     ~GPMakeOPeNDAPRasterLayer() override;
 

@@ -5,6 +5,13 @@
 
 class GPSelectByDimension : public vorn::ToolBase<GPSelectByDimension> {
   public:
+    // The positions of the parameters that the shared dimension selection reads; the others are named with
+    // the tool's parameter list.
+    enum Parameter : LONG {
+        kDimensionValues = 1,
+        kValueSelectionMethod = 2,
+    };
+
     explicit GPSelectByDimension(IUnknown* outer);
     ~GPSelectByDimension() override;
 

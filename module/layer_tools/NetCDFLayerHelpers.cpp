@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "module/toolkit/MessageNumbers.h"
 #include "module/toolkit/ParameterHelpers.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/IErrorInfo.h"
@@ -14,12 +15,6 @@
 #include "platform/netcdf/INetCDFWorkspaceFactory.h"
 #include "platform/runtime/ClassTable.h"
 #include "platform/runtime/String816.h"
-
-namespace {
-constexpr LONG kCellRegistrationIndex = 8;
-constexpr LONG kNoUsableVariable = 3388;
-constexpr LONG kErrorWithText = 952;
-}  // namespace
 
 std::u16string TakeDataSourceReason() {
     ComPtr<IErrorInfo> info;
@@ -37,21 +32,22 @@ void AddReasonMessage(const std::u16string& reason, IGPMessages* messages) {
     if (reason.empty() || messages == nullptr) return;
     ComPtr<IGPMessageService> service;
     if (SUCCEEDED(AfCreateInstance(CLSID_GPMessageService, service.Put())) && service)
-        service->AddMessageWithTexts(GPMessageError, kErrorWithText, reason.c_str(), nullptr, messages);
+        service->AddMessageWithTexts(GPMessageError, vorn::kMsgErrorWithText, reason.c_str(), nullptr,
+                                     messages);
 }
 
 void AddDataSourceReason(IGPMessages* messages) {
     AddReasonMessage(TakeDataSourceReason(), messages);
 }
 
-HRESULT OpenNetCDFWorkspace(IArray* values, INetCDFWorkspace** workspace) {
+HRESULT OpenNetCDFWorkspace(IArray* values, LONG fileIndex, INetCDFWorkspace** workspace) {
     if (workspace == nullptr) return E_POINTER;
     *workspace = nullptr;
     if (values == nullptr) return E_FAIL;
     ComPtr<IUnknown> parameter;
     ComPtr<IGPUtilities> utilities;
     ComPtr<IGPValue> value;
-    if (FAILED(values->GetElement(0, parameter.Put())) ||
+    if (FAILED(values->GetElement(fileIndex, parameter.Put())) ||
         FAILED(AfCreateInstance(CLSID_GPUtilities, utilities.Put())) ||
         FAILED(utilities->UnpackParameterValue(parameter.Get(), value.Put())) || !value)
         return E_FAIL;
@@ -69,7 +65,8 @@ HRESULT OpenNetCDFWorkspace(IArray* values, INetCDFWorkspace** workspace) {
     return S_OK;
 }
 
-bool GetNetCDFVariableList(INetCDFWorkspace* workspace, IGPMessages* messages, IStringArray** list) {
+bool GetNetCDFVariableList(INetCDFWorkspace* workspace, LONG fileIndex, IGPMessages* messages,
+                           IStringArray** list) {
     if (workspace == nullptr || messages == nullptr || list == nullptr) return false;
     *list = nullptr;
     auto exporter = ComPtr<INetCDFExporter>::QueryFrom(workspace);
@@ -82,7 +79,8 @@ bool GetNetCDFVariableList(INetCDFWorkspace* workspace, IGPMessages* messages, I
         *list = names.Detach();
         return true;
     }
-    GPFunctionBase::ReplaceBadParameter(messages, 0, GPMessageError, kNoUsableVariable, nullptr);
+    GPFunctionBase::ReplaceBadParameter(messages, fileIndex, GPMessageError, vorn::kMsgNoUsableVariable,
+                                        nullptr);
     return false;
 }
 
@@ -134,13 +132,13 @@ bool DimensionValueExists(IGPValue* cell, const OLECHAR* dimension, INetCDFWorks
     return helper->FindDimensionValue(object.Get(), text, &index) == S_OK;
 }
 
-HRESULT GetCodedParameterValue(IArray* values, String* text) {
+HRESULT GetCodedParameterValue(IArray* values, LONG index, String* text) {
     if (text == nullptr) return E_POINTER;
     *text = String(u"0");
     BString registration;
-    GPFunctionBase::GetBSTRValue(values, kCellRegistrationIndex, &registration);
+    GPFunctionBase::GetBSTRValue(values, index, &registration);
     ComPtr<IGPDomain> domain;
-    if (FAILED(GetParameterDomain(values, kCellRegistrationIndex, domain.Put()))) return E_FAIL;
+    if (FAILED(GetParameterDomain(values, index, domain.Put()))) return E_FAIL;
     auto codes = ComPtr<ICodedValueDomain>::QueryFrom(domain);
     LONG count = 0;
     if (codes) codes->GetCodeCount(&count);

@@ -1,9 +1,11 @@
-#include "module/toolkit/ParameterHelpers.h"
 #include "module/layer_tools/DefaultRasterRenderer.h"
 #include "module/layer_tools/DimensionSelection.h"
+#include "module/layer_tools/GPMakeNetCDFRasterLayer.h"
 #include "module/layer_tools/NetCDFLayerHelpers.h"
 #include "module/layer_tools/RasterLayerValidation.h"
 #include "module/resources/ModuleStringTable.h"
+#include "module/toolkit/MessageNumbers.h"
+#include "module/toolkit/ParameterHelpers.h"
 #include "platform/carto/ICartoDataConnection.h"
 #include "platform/carto/ILayer.h"
 #include "platform/carto/MapX.h"
@@ -19,12 +21,11 @@
 
 namespace {
 
-constexpr LONG kVariable = 1, kX = 2, kY = 3, kOutputLayer = 4, kBand = 5, kTable = 6;
-constexpr LONG kInputUnreadable = 271, kNotARaster = 276, kNotUsable = 2073;
+using Tool = GPMakeNetCDFRasterLayer;
 // The raster kind for which the default stretch renderer is made.
 constexpr LONG kNumericGrid = 1;
 // The module string that names the default renderer's colour ramp.
-constexpr unsigned kDefaultRampName = 2071;
+constexpr unsigned kDefaultRampName = vorn::kStrSpectrumFullBright;
 
 void AddMessage(IGPUtilities* utilities, IGPMessages* messages, LONG number) {
     auto service = ComPtr<IGPMessageService>::QueryFrom(utilities);
@@ -39,28 +40,29 @@ struct RasterChoice {
 // Steps up to the variable text: the texts of the parameters, each x and y checked against the variable.
 HRESULT ReadChoice(IArray* values, IGPUtilities* utilities, INetCDFHelper* helper,
                    INetCDFWorkspace* workspace, IGPMessages* messages, RasterChoice* choice) {
-    if (!GPFunctionBase::GetBSTRValue(values, kVariable, &choice->variable)) return E_FAIL;
+    if (!GPFunctionBase::GetBSTRValue(values, Tool::kVariable, &choice->variable)) return E_FAIL;
     auto service = ComPtr<IGPMessageService>::QueryFrom(utilities);
-    for (LONG index : {kX, kY}) {
-        BString& text = index == kX ? choice->x : choice->y;
+    for (LONG index : {Tool::kXDimension, Tool::kYDimension}) {
+        BString& text = index == Tool::kXDimension ? choice->x : choice->y;
         if (!GPFunctionBase::GetBSTRValue(values, index, &text)) return E_FAIL;
         BString coordinate;
         LONG size = 0;
         ForgetDataSourceReason();
         if (FAILED(helper->CheckXYDimension(workspace, choice->variable, text, -1, &coordinate, &size))) {
             if (messages && service)
-                service->AddParameterMessage(GPMessageError, kNotUsable, text, index, messages);
+                service->AddParameterMessage(GPMessageError, vorn::kMsgDimensionNotUsable, text, index,
+                                             messages);
             AddDataSourceReason(messages);
             return E_FAIL;
         }
     }
     helper->GetYDimensionFlag(workspace, choice->y, &choice->yFlag);
     ComPtr<IGPValue> output;
-    if (SUCCEEDED(GPFunctionBase::UnpackGPValue(values, kOutputLayer, output.Put())) && output)
+    if (SUCCEEDED(GPFunctionBase::UnpackGPValue(values, Tool::kOutRasterLayer, output.Put())) && output)
         output->GetAsText(&choice->layerName);
-    GPFunctionBase::GetBSTRValue(values, kBand, &choice->band);
+    GPFunctionBase::GetBSTRValue(values, Tool::kBandDimension, &choice->band);
     String code;
-    if (FAILED(GetCodedParameterValue(values, &code))) return E_FAIL;
+    if (FAILED(GetCodedParameterValue(values, Tool::kCellRegistration, &code))) return E_FAIL;
     choice->variableText =
         String().Format(u"%s = %s", String(choice->variable).c_str(), code.c_str()).ToBString();
     return S_OK;
@@ -148,9 +150,9 @@ HRESULT ExecuteRasterLayer(IArray* values, ITrackCancel* trackCancel, IGPMessage
     HRESULT hr = AfCreateInstance(CLSID_GPUtilities, utilities.Put());
     if (FAILED(hr)) return hr;
     ComPtr<INetCDFWorkspace> workspace;
-    hr = OpenNetCDFWorkspace(values, workspace.Put());
+    hr = OpenNetCDFWorkspace(values, Tool::kInNetCDFFile, workspace.Put());
     if (FAILED(hr) || !workspace) {
-        AddMessage(utilities.Get(), messages, kInputUnreadable);
+        AddMessage(utilities.Get(), messages, vorn::kMsgInputUnreadable);
         AddDataSourceReason(messages);
         return FAILED(hr) ? hr : E_FAIL;
     }
@@ -170,14 +172,15 @@ HRESULT ExecuteRasterLayer(IArray* values, ITrackCancel* trackCancel, IGPMessage
     if (!setter) return E_NOINTERFACE;
 
     ComPtr<IGPValue> tableValue;
-    hr = UnpackGPValueUnique(values, kTable, tableValue.Put(), nullptr);
+    hr = UnpackGPValueUnique(values, Tool::kDimensionValues, tableValue.Put(), nullptr);
     if (FAILED(hr)) {
-        AddMessage(utilities.Get(), messages, kInputUnreadable);
+        AddMessage(utilities.Get(), messages, vorn::kMsgInputUnreadable);
         return hr;
     }
     auto table = ComPtr<DimensionValueTable>::QueryFrom(tableValue);
     ComPtr<IGPDomain> tableDomain;
-    if (!table || FAILED(GetParameterDomain(values, kTable, tableDomain.Put()))) return E_FAIL;
+    if (!table || FAILED(GetParameterDomain(values, Tool::kDimensionValues, tableDomain.Put())))
+        return E_FAIL;
     SetDefaultIndexes(tableDomain.Get(), workspace.Get(), helper.Get(), exporter.Get(), choice, setter.Get());
     hr = ApplyDimensionRows(table.Get(), SelectsByIndex(values, kRasterLayerSelection), workspace.Get(),
                             helper.Get(), setter.Get(), messages);
@@ -186,7 +189,7 @@ HRESULT ExecuteRasterLayer(IArray* values, ITrackCancel* trackCancel, IGPMessage
     VARIANT_BOOL refused = VARIANT_FALSE;
     helper->CheckRasterSelection(workspace.Get(), choice.variableText, choice.x, choice.y, &refused);
     if (refused == VARIANT_TRUE) {
-        AddMessage(utilities.Get(), messages, kNotARaster);
+        AddMessage(utilities.Get(), messages, vorn::kMsgNotARaster);
         return E_FAIL;
     }
     exporter->SetTrackCancel(trackCancel);
@@ -202,7 +205,7 @@ HRESULT ExecuteRasterLayer(IArray* values, ITrackCancel* trackCancel, IGPMessage
     }
 
     ComPtr<IGPValue> output;
-    GPFunctionBase::UnpackGPValue(values, kOutputLayer, output.Put());
+    GPFunctionBase::UnpackGPValue(values, Tool::kOutRasterLayer, output.Put());
     hr = output ? utilities->CheckOutputValue(output.Get()) : E_FAIL;
     if (FAILED(hr)) return hr;
 
@@ -223,5 +226,5 @@ HRESULT ExecuteRasterLayer(IArray* values, ITrackCancel* trackCancel, IGPMessage
     if (layerDataset) layerMaker->RegisterOutputDataset(layerDataset.Get(), 0);
     if (!value) return E_FAIL;
     if (auto layerValue = ComPtr<IGPLayerOutputValue>::QueryFrom(value)) layerValue->PutFlag(0);
-    return GPFunctionBase::PackGPValue(value.Get(), values, kOutputLayer);
+    return GPFunctionBase::PackGPValue(value.Get(), values, Tool::kOutRasterLayer);
 }

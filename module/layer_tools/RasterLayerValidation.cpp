@@ -1,8 +1,10 @@
 #include "module/layer_tools/RasterLayerValidation.h"
 
-#include "module/toolkit/ParameterHelpers.h"
 #include "module/layer_tools/DimensionSelection.h"
+#include "module/layer_tools/GPMakeNetCDFRasterLayer.h"
 #include "module/layer_tools/NetCDFLayerHelpers.h"
+#include "module/toolkit/MessageNumbers.h"
+#include "module/toolkit/ParameterHelpers.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gp/GPFunctionBase.h"
 #include "platform/netcdf/INetCDFExporter.h"
@@ -11,9 +13,7 @@
 
 namespace {
 
-constexpr LONG kInput = 0, kVariable = 1, kX = 2, kY = 3, kBand = 5;
-constexpr LONG kNotCoordinate = 237, kNotAChoice = 244, kSameDimension = 254, kNotUsable = 2073,
-               kNoUsableVariable = 3388, kErrorWithText = 952;
+using Tool = GPMakeNetCDFRasterLayer;
 
 ComPtr<ICodedValueDomain> NewCodedDomain() {
     ComPtr<ICodedValueDomain> domain;
@@ -51,11 +51,12 @@ void Error(IGPMessages* messages, LONG index, LONG number) {
     GPFunctionBase::ReplaceBadParameter(messages, index, GPMessageError, number, nullptr);
 }
 
-// 237 on the parameter when its text is not a code of the domain, else its message cleared.
+// kMsgNotCoordinateDimension on the parameter when its text is not a code of the domain, else its message
+// cleared.
 void CheckChoice(IArray* values, IGPMessages* messages, LONG index, ICodedValueDomain* domain,
                  const BString& text) {
     if (!IsCode(domain, text))
-        Error(messages, index, kNotCoordinate);
+        Error(messages, index, vorn::kMsgNotCoordinateDimension);
     else
         ClearParameterMessage(values, index, messages);
 }
@@ -67,36 +68,37 @@ bool HoldsOnlyInformation(IGPMessages* messages, LONG index) {
     return SUCCEEDED(message->GetType(&level)) && level == GPMessageInformative;
 }
 
-// Two of x, y and band naming the same dimension: 254 on both, tested only while none of them shows a
-// problem.
+// Two of x, y and band naming the same dimension: kMsgDuplicateDimensionParameter on both, tested only while
+// none of them shows a problem.
 void CheckDistinct(IArray* values, IGPMessages* messages) {
     if (messages == nullptr) return;
-    for (LONG index : {kX, kY, kBand})
+    for (LONG index : {Tool::kXDimension, Tool::kYDimension, Tool::kBandDimension})
         if (!HoldsOnlyInformation(messages, index)) return;
-    const BString x = Text(values, kX), y = Text(values, kY), band = Text(values, kBand);
+    const BString x = Text(values, Tool::kXDimension), y = Text(values, Tool::kYDimension),
+                  band = Text(values, Tool::kBandDimension);
     if (x.IsEmpty() || y.IsEmpty()) return;
     auto same = [](const BString& a, const BString& b) { return a.CompareNoCase(b.View()) == 0; };
     auto both = [messages](LONG first, LONG second) {
-        Error(messages, first, kSameDimension);
-        Error(messages, second, kSameDimension);
+        Error(messages, first, vorn::kMsgDuplicateDimensionParameter);
+        Error(messages, second, vorn::kMsgDuplicateDimensionParameter);
     };
-    if (same(x, y)) both(kX, kY);
-    if (!band.IsEmpty() && same(y, band)) both(kY, kBand);
-    if (!band.IsEmpty() && same(band, x)) both(kBand, kX);
+    if (same(x, y)) both(Tool::kXDimension, Tool::kYDimension);
+    if (!band.IsEmpty() && same(y, band)) both(Tool::kYDimension, Tool::kBandDimension);
+    if (!band.IsEmpty() && same(band, x)) both(Tool::kBandDimension, Tool::kXDimension);
 }
 
-// 2073 on x or y when the dimension cannot serve as a coordinate of the variable. An empty x or y, or x and y
-// of a variable that is not one of the choices, have their own messages already.
+// kMsgDimensionNotUsable on x or y when the dimension cannot serve as a coordinate of the variable. An empty
+// x or y, or x and y of a variable that is not one of the choices, have their own messages already.
 void CheckUsableAsCoordinate(IArray* values, IGPMessages* messages, IGPUtilities* utilities,
                              INetCDFHelper* helper, INetCDFWorkspace* workspace, const BString& variable) {
     auto service = ComPtr<IGPMessageService>::QueryFrom(utilities);
-    for (LONG index : {kX, kY}) {
+    for (LONG index : {Tool::kXDimension, Tool::kYDimension}) {
         const BString text = Text(values, index);
         if (text.IsEmpty()) continue;
         BString coordinate;
         LONG size = 0;
         if (FAILED(helper->CheckXYDimension(workspace, variable, text, -1, &coordinate, &size)) && service)
-            service->AddParameterMessage(GPMessageError, kNotUsable, text, index, messages);
+            service->AddParameterMessage(GPMessageError, vorn::kMsgDimensionNotUsable, text, index, messages);
     }
 }
 
@@ -104,10 +106,12 @@ void CheckUsableAsCoordinate(IArray* values, IGPMessages* messages, IGPUtilities
 // (a file that does not exist, say).
 void ReportUnreadableInput(IArray* values, IGPMessages* messages, IGPUtilities* utilities) {
     std::u16string reason = TakeDataSourceReason();
-    if (messages == nullptr || !HoldsOnlyInformation(messages, kInput)) return;
-    if (reason.empty()) reason = u"\"" + Text(values, kInput).Str() + u"\" cannot be opened as NetCDF";
+    if (messages == nullptr || !HoldsOnlyInformation(messages, Tool::kInNetCDFFile)) return;
+    if (reason.empty())
+        reason = u"\"" + Text(values, Tool::kInNetCDFFile).Str() + u"\" cannot be opened as NetCDF";
     if (auto service = ComPtr<IGPMessageService>::QueryFrom(utilities))
-        service->AddParameterMessage(GPMessageError, kErrorWithText, reason.c_str(), kInput, messages);
+        service->AddParameterMessage(GPMessageError, vorn::kMsgErrorWithText, reason.c_str(),
+                                     Tool::kInNetCDFFile, messages);
 }
 
 }  // namespace
@@ -118,13 +122,13 @@ HRESULT ValidateRasterLayerParameters(IArray* values, IGPMessages* messages) {
     AfCreateInstance(CLSID_GPUtilities, utilities.Put());
 
     ComPtr<IGPValue> input;
-    if (FAILED(GPFunctionBase::UnpackGPValue(values, kInput, input.Put()))) return S_FALSE;
+    if (FAILED(GPFunctionBase::UnpackGPValue(values, Tool::kInNetCDFFile, input.Put()))) return S_FALSE;
     VARIANT_BOOL empty = VARIANT_TRUE;
     if (input) input->IsEmpty(&empty);
     if (empty == VARIANT_TRUE) return S_OK;
 
     ComPtr<INetCDFWorkspace> workspace;
-    OpenNetCDFWorkspace(values, workspace.Put());
+    OpenNetCDFWorkspace(values, Tool::kInNetCDFFile, workspace.Put());
     if (!workspace) {
         ReportUnreadableInput(values, messages, utilities.Get());
         return S_OK;
@@ -134,13 +138,14 @@ HRESULT ValidateRasterLayerParameters(IArray* values, IGPMessages* messages) {
     if (FAILED(hr)) return hr;
     auto exporter = ComPtr<INetCDFExporter>::QueryFrom(workspace);
     if (!exporter) return E_NOINTERFACE;
-    ClearParameterMessage(values, kInput, messages);
+    ClearParameterMessage(values, Tool::kInNetCDFFile, messages);
 
     ComPtr<IStringArray> variables;
-    if (!GetNetCDFVariableList(workspace.Get(), messages, variables.Put()) || !variables) return S_OK;
+    if (!GetNetCDFVariableList(workspace.Get(), Tool::kInNetCDFFile, messages, variables.Put()) || !variables)
+        return S_OK;
 
     ComPtr<IGPValue> variableValue;
-    if (FAILED(GPFunctionBase::UnpackGPValue(values, kVariable, variableValue.Put()))) return S_FALSE;
+    if (FAILED(GPFunctionBase::UnpackGPValue(values, Tool::kVariable, variableValue.Put()))) return S_FALSE;
     BString variable;
     VARIANT_BOOL variableEmpty = VARIANT_TRUE;
     if (variableValue) {
@@ -160,27 +165,27 @@ HRESULT ValidateRasterLayerParameters(IArray* values, IGPMessages* messages) {
     LONG codes = 0;
     variableDomain->GetCodeCount(&codes);
     if (codes == 0) {
-        Error(messages, kInput, kNoUsableVariable);
+        Error(messages, Tool::kInNetCDFFile, vorn::kMsgNoUsableVariable);
         return S_OK;
     }
     if (variableEmpty == VARIANT_TRUE) variableDomain->GetCode(0, &variable);
-    GPFunctionBase::PutDomain(values, kVariable, AsDomain(variableDomain.Get()).Get());
-    SyncStringParameter(values, kVariable, variable, FALSE);
+    GPFunctionBase::PutDomain(values, Tool::kVariable, AsDomain(variableDomain.Get()).Get());
+    SyncStringParameter(values, Tool::kVariable, variable, FALSE);
     if (variableEmpty != VARIANT_TRUE && !IsCode(variableDomain.Get(), variable))
-        Error(messages, kVariable, kNotAChoice);
+        Error(messages, Tool::kVariable, vorn::kMsgNotAChoice);
     else
-        ClearParameterMessage(values, kVariable, messages);
+        ClearParameterMessage(values, Tool::kVariable, messages);
 
     ComPtr<IStringArray> dimensionList;
     if (FAILED(workspace->GetVariableDimensions(variable, dimensionList.Put()))) dimensionList = nullptr;
     BString x, y;
     if (exporter->GetDefaultXYDimensions(variable, dimensionList.Get(), 1, &x, &y) == S_OK) {
-        SyncStringParameter(values, kX, x, TRUE);
-        SyncStringParameter(values, kY, y, TRUE);
+        SyncStringParameter(values, Tool::kXDimension, x, TRUE);
+        SyncStringParameter(values, Tool::kYDimension, y, TRUE);
     } else {
         // Without defaults the user's own choices are what must be checked.
-        x = Text(values, kX);
-        y = Text(values, kY);
+        x = Text(values, Tool::kXDimension);
+        y = Text(values, Tool::kYDimension);
     }
     auto xyDomain = NewCodedDomain();
     auto bandDomain = NewCodedDomain();
@@ -190,24 +195,24 @@ HRESULT ValidateRasterLayerParameters(IArray* values, IGPMessages* messages) {
     for (const BString& name : Texts(coordinates.Get())) xyDomain->AddStringCode(name, name);
     const std::vector<BString> dimensions = Texts(dimensionList.Get());
     for (const BString& name : dimensions) bandDomain->AddStringCode(name, name);
-    GPFunctionBase::PutDomain(values, kX, AsDomain(xyDomain.Get()).Get());
-    GPFunctionBase::PutDomain(values, kY, AsDomain(xyDomain.Get()).Get());
+    GPFunctionBase::PutDomain(values, Tool::kXDimension, AsDomain(xyDomain.Get()).Get());
+    GPFunctionBase::PutDomain(values, Tool::kYDimension, AsDomain(xyDomain.Get()).Get());
     // x and y of a variable the file does not have would only repeat the variable's message.
-    if (messages == nullptr || HoldsOnlyInformation(messages, kVariable)) {
-        CheckChoice(values, messages, kX, xyDomain.Get(), x);
-        CheckChoice(values, messages, kY, xyDomain.Get(), y);
+    if (messages == nullptr || HoldsOnlyInformation(messages, Tool::kVariable)) {
+        CheckChoice(values, messages, Tool::kXDimension, xyDomain.Get(), x);
+        CheckChoice(values, messages, Tool::kYDimension, xyDomain.Get(), y);
         CheckUsableAsCoordinate(values, messages, utilities.Get(), helper.Get(), workspace.Get(), variable);
     }
 
-    BString band = Text(values, kBand);
-    SyncStringParameter(values, kBand, band, TRUE);
-    GPFunctionBase::PutDomain(values, kBand, AsDomain(bandDomain.Get()).Get());
-    if (!band.IsEmpty()) CheckChoice(values, messages, kBand, bandDomain.Get(), band);
+    BString band = Text(values, Tool::kBandDimension);
+    SyncStringParameter(values, Tool::kBandDimension, band, TRUE);
+    GPFunctionBase::PutDomain(values, Tool::kBandDimension, AsDomain(bandDomain.Get()).Get());
+    if (!band.IsEmpty()) CheckChoice(values, messages, Tool::kBandDimension, bandDomain.Get(), band);
     CheckDistinct(values, messages);
 
-    x = Text(values, kX);
-    y = Text(values, kY);
-    band = Text(values, kBand);
+    x = Text(values, Tool::kXDimension);
+    y = Text(values, Tool::kYDimension);
+    band = Text(values, Tool::kBandDimension);
     auto names = NewCodedDomain();
     if (!names) return E_FAIL;
     for (const BString& name : dimensions) {

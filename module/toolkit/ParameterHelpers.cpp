@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "module/toolkit/MessageNumbers.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gp/GPFunctionBase.h"
 #include "platform/gp/GpIds.h"
@@ -17,9 +18,6 @@
 #include "platform/runtime/String816.h"
 
 namespace {
-
-constexpr LONG kErrorLevel = 100;
-constexpr LONG kOutputNotWritable = 2593;
 
 ComPtr<IGPParameterState> ParameterState(IArray* values, LONG index) {
     ComPtr<IUnknown> element;
@@ -108,7 +106,7 @@ bool CanOpenForWriting(const BString& path) {
 void AddParameterError(LONG number, const BString& text, LONG index, IGPMessages* messages) {
     ComPtr<IGPMessageService> service;
     if (SUCCEEDED(AfCreateInstance(CLSID_GPMessageService, service.Put()))) {
-        service->AddParameterMessage(kErrorLevel, number, text.Get(), index, messages);
+        service->AddParameterMessage(GPMessageError, number, text.Get(), index, messages);
     }
 }
 
@@ -164,7 +162,7 @@ HRESULT CheckOutputFileWritable(IArray* values, LONG index, IGPEnvironmentManage
             path = TextOf(expanded.Get());
     }
     if (path.IsEmpty() || !File(path.View()).Exists()) return S_OK;
-    if (!CanOpenForWriting(path)) AddParameterError(kOutputNotWritable, path, index, messages);
+    if (!CanOpenForWriting(path)) AddParameterError(vorn::kMsgOutputNotWritable, path, index, messages);
     return S_OK;
 }
 

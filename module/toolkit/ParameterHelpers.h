@@ -15,9 +15,10 @@
 // The domain of parameter index (null, and S_OK, when it has none).
 HRESULT GetParameterDomain(IArray* values, LONG index, IGPDomain** domain);
 
-// When parameter index names an existing file that cannot be opened for writing, puts error 2593 with the
-// path on that parameter. Inline variables in the path are expanded first. The file is never created or
-// truncated. Returns the unpacking failure, else S_OK; a null or empty value is no problem.
+// When parameter index names an existing file that cannot be opened for writing, puts error
+// kMsgOutputNotWritable with the path on that parameter. Inline variables in the path are expanded first. The
+// file is never created or truncated. Returns the unpacking failure, else S_OK; a null or empty value is no
+// problem.
 HRESULT CheckOutputFileWritable(IArray* values, LONG index, IGPEnvironmentManager* environment,
                                 IGPMessages* messages);
 

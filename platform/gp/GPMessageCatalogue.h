@@ -6,29 +6,7 @@
 #include <string_view>
 
 #include "platform/com/Types.h"
-
-// Numbers of the framework's own messages.
-enum GPFrameworkMessage : LONG {
-    GPMsgExecuting = 9000,
-    GPMsgValueRequired = 9001,
-    GPMsgWrongType = 9002,
-    GPMsgNotInDomain = 9003,
-    GPMsgBadExtension = 9004,
-    GPMsgDoesNotExist = 9005,
-    GPMsgOutputExists = 9006,
-    GPMsgNameHasSeparator = 9007,
-    GPMsgCancelled = 9008,
-    GPMsgToolFailed = 9009,
-    GPMsgRasterCatalog = 9010,
-    GPMsgCannotDelete = 9011,
-    GPMsgNoOutputFolder = 9012,
-    GPMsgText = 9013,
-    GPMsgWrongWorkspace = 9014,
-    GPMsgSucceeded = 9015,
-    GPMsgNoHostTool = 9016,
-    GPMsgIsFolder = 9017,
-    GPMsgIsNotFolder = 9018,
-};
+#include "platform/gp/GPMessageNumbers.h"
 
 namespace GPMessageCatalogue {
 // The text of number, or null when the catalogue has none.

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "module/toolkit/ToolIds.h"
 #include "module/layer_tools/DisplayConversions.h"
+#include "module/layer_tools/GPMakeNetCDFRasterLayer.h"
 #include "module/layer_tools/LayerNames.h"
 #include "module/layer_tools/NetCDFLayerHelpers.h"
+#include "module/toolkit/ToolIds.h"
 #include "platform/gp/IGPDataType.h"
 #include "platform/gp/IGPEnvironment.h"
 #include "platform/netcdf/INetCDFWorkspaceFactory.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using namespace layer_tools_test;
+using Tool = GPMakeNetCDFRasterLayer;
 
 ComPtr<IGPValue> StringValue(const char16_t* text) {
     ComPtr<IGPDataType> type;
@@ -65,7 +67,7 @@ TEST(LayerNames, NamesInUseAreNumberedAndTheCurrentNameStays) {
     auto tool = CreateTool(CLSID_GPMakeNetCDFRasterLayer);
     auto values = Values(tool.Get(), {});
     ComPtr<IUnknown> output;
-    values->GetElement(4, output.Put());
+    values->GetElement(Tool::kOutRasterLayer, output.Put());
 
     BString name;
     ComPtr<IGPValue> value;
@@ -78,7 +80,7 @@ TEST(LayerNames, NamesInUseAreNumberedAndTheCurrentNameStays) {
     value->GetAsText(&text);
     EXPECT_EQ(text.Str(), u"temp_Layer2");
 
-    SetText(values.Get(), 4, u"temp_layer");
+    SetText(values.Get(), Tool::kOutRasterLayer, u"temp_layer");
     ASSERT_EQ(MakeUniqueLayerName(nullptr, environment.Get(), u"Layer", output.Get(),
                                   StringValue(u"temp").Get(), 1, &name, value.Put()),
               S_OK);
@@ -145,20 +147,21 @@ TEST(NetCDFLayerHelpers, TheCellRegistrationKeywordBecomesItsPosition) {
                                                                 {u"UPPER_LEFT", u"2"},
                                                                 {u"MIDDLE", u"0"},
                                                                 {u"", u"0"}}) {
-        auto values = Values(tool.Get(), {{8, text}});
+        auto values = Values(tool.Get(), {{Tool::kCellRegistration, text}});
         String out;
-        EXPECT_EQ(GetCodedParameterValue(values.Get(), &out), S_OK);
+        EXPECT_EQ(GetCodedParameterValue(values.Get(), Tool::kCellRegistration, &out), S_OK);
         EXPECT_EQ(out.Str(), code) << String816Helper::convert(text);
     }
 }
 
 TEST(NetCDFLayerHelpers, OpeningAFileThatIsNoNetCDFGivesNoWorkspace) {
     auto tool = CreateTool(CLSID_GPMakeNetCDFRasterLayer);
-    auto values = Values(tool.Get(), {{0, String816(Fixture("latlon_time_depth.cdl.missing")).Str()}});
+    auto values = Values(tool.Get(),
+                         {{Tool::kInNetCDFFile, String816(Fixture("latlon_time_depth.cdl.missing")).Str()}});
     ComPtr<INetCDFWorkspace> workspace;
-    EXPECT_EQ(OpenNetCDFWorkspace(values.Get(), workspace.Put()), S_OK);
+    EXPECT_EQ(OpenNetCDFWorkspace(values.Get(), Tool::kInNetCDFFile, workspace.Put()), S_OK);
     EXPECT_FALSE(workspace);
-    EXPECT_EQ(OpenNetCDFWorkspace(nullptr, workspace.Put()), E_FAIL);
+    EXPECT_EQ(OpenNetCDFWorkspace(nullptr, Tool::kInNetCDFFile, workspace.Put()), E_FAIL);
 }
 
 TEST(DisplayConversions, DatesBecomeISOTextsAndTheRestFollowsTheTypeRules) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 
+#include "module/layer_tools/GPMakeNetCDFRasterLayer.h"
 #include "module/toolkit/ToolIds.h"
 #include "platform/carto/ILayer.h"
 #include "platform/carto/ILayerContainer.h"
@@ -32,8 +33,7 @@ namespace {
 using namespace layer_tools_test;
 using nlohmann::json;
 
-constexpr LONG kFile = 0, kVariable = 1, kX = 2, kY = 3, kOutput = 4, kBand = 5, kTable = 6, kMethod = 7,
-               kRegistration = 8;
+using Tool = GPMakeNetCDFRasterLayer;
 
 // What the file itself says the layer must show: the slice read with NetCDF-C and the grid's coordinates.
 struct FileSlice {
@@ -156,7 +156,7 @@ struct ToolRun {
 ToolRun Execute(const std::string& path, std::vector<std::pair<LONG, std::u16string>> texts) {
     ToolRun run;
     auto tool = CreateTool(CLSID_GPMakeNetCDFRasterLayer);
-    texts.insert(texts.begin(), {kFile, String816(path).Str()});
+    texts.insert(texts.begin(), {Tool::kInNetCDFFile, String816(path).Str()});
     run.values = Values(tool.Get(), texts);
     ComPtr<IGPMessages> validation;
     ComPtr<IGPEnvironmentManager> environment;
@@ -171,7 +171,7 @@ ToolRun Execute(const std::string& path, std::vector<std::pair<LONG, std::u16str
 
 ComPtr<IUnknown> OutputLayer(IArray* values) {
     ComPtr<IUnknown> element;
-    values->GetElement(kOutput, element.Put());
+    values->GetElement(Tool::kOutRasterLayer, element.Put());
     auto parameter = ComPtr<IGPParameter>::QueryFrom(element);
     ComPtr<IGPValue> value;
     if (parameter) parameter->GetValue(value.Put());
@@ -333,13 +333,13 @@ TEST_F(MakeNetCDFRasterLayerRun, TheLayerShowsTheSliceAskedFor) {
     for (const auto& c : cases) {
         const std::string path = Fixture(c.fixture);
         std::vector<std::pair<LONG, std::u16string>> texts = {
-            {kVariable, String816(c.variable).Str()},
-            {kX, String816(c.x).Str()},
-            {kY, String816(c.y).Str()},
-            {kMethod, c.method},
-            {kRegistration, kRegistrations[c.registration]}};
-        if (c.band) texts.push_back({kBand, String816(c.band).Str()});
-        if (*c.rows) texts.push_back({kTable, c.rows});
+            {Tool::kVariable, String816(c.variable).Str()},
+            {Tool::kXDimension, String816(c.x).Str()},
+            {Tool::kYDimension, String816(c.y).Str()},
+            {Tool::kValueSelectionMethod, c.method},
+            {Tool::kCellRegistration, kRegistrations[c.registration]}};
+        if (c.band) texts.push_back({Tool::kBandDimension, String816(c.band).Str()});
+        if (*c.rows) texts.push_back({Tool::kDimensionValues, c.rows});
         ToolRun run = Execute(path, texts);
         ASSERT_EQ(run.result, S_OK) << c.what;
         const FileSlice expected = ReadSlice(path, c.variable, c.x, c.y, c.band, c.fixed, c.registration);
@@ -362,7 +362,7 @@ TEST_F(MakeNetCDFRasterLayerRun, TheLayerShowsTheSliceAskedFor) {
         std::string error;
         ASSERT_EQ(MapDocumentCommands::KeepOutputLayer(map_, layer.Get(), &error), S_OK) << error;
         std::string shown;
-        const std::u16string name = Text(run.values.Get(), kOutput);
+        const std::u16string name = Text(run.values.Get(), Tool::kOutRasterLayer);
         ASSERT_EQ(MapDocumentCommands::ShowLayer(map_, name, true, &shown, &error), S_OK) << error;
         const json record = json::parse(shown);
         const json& connection = record["dataConnection"];
@@ -388,8 +388,8 @@ TEST_F(MakeNetCDFRasterLayerRun, TheLayerShowsTheSliceAskedFor) {
 }
 
 TEST_F(MakeNetCDFRasterLayerRun, ShowPrintsTheLayerFromTheMapDocument) {
-    ToolRun run =
-        Execute(Fixture("latlon_time_depth.nc"), {{kTable, u"depth 10"}, {kRegistration, u"LOWER_LEFT"}});
+    ToolRun run = Execute(Fixture("latlon_time_depth.nc"),
+                          {{Tool::kDimensionValues, u"depth 10"}, {Tool::kCellRegistration, u"LOWER_LEFT"}});
     ASSERT_EQ(run.result, S_OK);
     std::string error, text;
     ASSERT_EQ(MapDocumentCommands::KeepOutputLayer(map_, OutputLayer(run.values.Get()).Get(), &error), S_OK);
@@ -417,37 +417,37 @@ TEST_F(MakeNetCDFRasterLayerRun, FailuresAreReportedWithTheirReasonAndMakeNoLaye
     const Case cases[] = {
         {"an input that does not open",
          Fixture("missing.nc"),
-         {{kVariable, u"temp"}, {kX, u"lon"}, {kY, u"lat"}},
+         {{Tool::kVariable, u"temp"}, {Tool::kXDimension, u"lon"}, {Tool::kYDimension, u"lat"}},
          {100, 271},
          "missing.nc"},
         {"an input that is not NetCDF",
          notNetCDF,
-         {{kVariable, u"temp"}, {kX, u"lon"}, {kY, u"lat"}},
+         {{Tool::kVariable, u"temp"}, {Tool::kXDimension, u"lon"}, {Tool::kYDimension, u"lat"}},
          {100, 271},
          ".json.nc\" as NetCDF"},
         {"an index past the end",
          Fixture("latlon_time_depth.nc"),
-         {{kTable, u"depth 3"}, {kMethod, u"BY_INDEX"}},
+         {{Tool::kDimensionValues, u"depth 3"}, {Tool::kValueSelectionMethod, u"BY_INDEX"}},
          {100, 238},
          "(0 to 2)"},
         {"a value the file does not have",
          Fixture("latlon_time_depth.nc"),
-         {{kTable, u"depth 11"}},
+         {{Tool::kDimensionValues, u"depth 11"}},
          {100, 238},
          "has no value \"11\""},
         {"a value left to the host",
          Fixture("latlon_time_depth.nc"),
-         {{kTable, u"depth %x%"}},
+         {{Tool::kDimensionValues, u"depth %x%"}},
          {100, 238},
          "has no value \"%x%\""},
         {"an x the variable does not have",
          Fixture("latlon_time_depth.nc"),
-         {{kX, u"level"}},
+         {{Tool::kXDimension, u"level"}},
          {100, 2073},
          "\"level\" is not a dimension"},
         {"an unevenly spaced y",
          Fixture("uneven_axes.nc"),
-         {{kVariable, u"uneven"}, {kX, u"lon"}, {kY, u"ulat"}},
+         {{Tool::kVariable, u"uneven"}, {Tool::kXDimension, u"lon"}, {Tool::kYDimension, u"ulat"}},
          {100, 2073},
          "not evenly spaced"},
     };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "module/layer_tools/GPMakeNetCDFRasterLayer.h"
 #include "module/toolkit/ToolIds.h"
 #include "platform/gp/IGPEnvironment.h"
 #include "platform/runtime/BString.h"
@@ -13,7 +14,7 @@ namespace {
 
 using namespace layer_tools_test;
 
-constexpr LONG kFile = 0, kVariable = 1, kX = 2, kY = 3, kOutput = 4, kBand = 5, kTable = 6, kMethod = 7;
+using Tool = GPMakeNetCDFRasterLayer;
 
 std::u16string Wide(const std::string& text) {
     return String816(text).Str();
@@ -29,7 +30,7 @@ struct Validated {
 Validated Validate(const char* fixture, std::vector<std::pair<LONG, std::u16string>> texts) {
     Validated v;
     v.tool = CreateTool(CLSID_GPMakeNetCDFRasterLayer);
-    texts.insert(texts.begin(), {kFile, Wide(Fixture(fixture))});
+    texts.insert(texts.begin(), {Tool::kInNetCDFFile, Wide(Fixture(fixture))});
     v.values = Values(v.tool.Get(), texts);
     ComPtr<IGPEnvironmentManager> environment;
     AfCreateInstance(CLSID_GPEnvironmentManager, environment.Put());
@@ -56,18 +57,20 @@ using Codes16 = std::vector<std::u16string>;
 TEST(MakeNetCDFRasterLayerValidation, AFileAloneGivesTheChoicesAndTheDefaults) {
     auto v = Validate("latlon_time_depth.nc", {});
     ASSERT_EQ(v.result, S_OK);
-    EXPECT_EQ(Text(v.values.Get(), kVariable), u"temp");
-    EXPECT_EQ(Codes(Domain(v.values.Get(), kVariable).Get()), Codes16{u"temp"});
-    EXPECT_EQ(Text(v.values.Get(), kX), u"lon");
-    EXPECT_EQ(Text(v.values.Get(), kY), u"lat");
-    EXPECT_EQ(Codes(Domain(v.values.Get(), kX).Get()), (Codes16{u"depth", u"lat", u"lon"}));
-    EXPECT_EQ(Codes(Domain(v.values.Get(), kBand).Get()), (Codes16{u"time", u"depth", u"lat", u"lon"}));
-    EXPECT_EQ(Text(v.values.Get(), kOutput), u"temp_Layer");
-    auto table = Domain(v.values.Get(), kTable);
+    EXPECT_EQ(Text(v.values.Get(), Tool::kVariable), u"temp");
+    EXPECT_EQ(Codes(Domain(v.values.Get(), Tool::kVariable).Get()), Codes16{u"temp"});
+    EXPECT_EQ(Text(v.values.Get(), Tool::kXDimension), u"lon");
+    EXPECT_EQ(Text(v.values.Get(), Tool::kYDimension), u"lat");
+    EXPECT_EQ(Codes(Domain(v.values.Get(), Tool::kXDimension).Get()), (Codes16{u"depth", u"lat", u"lon"}));
+    EXPECT_EQ(Codes(Domain(v.values.Get(), Tool::kBandDimension).Get()),
+              (Codes16{u"time", u"depth", u"lat", u"lon"}));
+    EXPECT_EQ(Text(v.values.Get(), Tool::kOutRasterLayer), u"temp_Layer");
+    auto table = Domain(v.values.Get(), Tool::kDimensionValues);
     EXPECT_EQ(MemberCount(table.Get()), 2);
     EXPECT_EQ(Codes(Member(table.Get(), 0).Get()), (Codes16{u"time", u"depth"}));
     EXPECT_EQ(MemberCount(Member(table.Get(), 1).Get()), 0);
-    for (LONG index : {kFile, kVariable, kX, kY, kOutput, kTable})
+    for (LONG index : {Tool::kInNetCDFFile, Tool::kVariable, Tool::kXDimension, Tool::kYDimension,
+                       Tool::kOutRasterLayer, Tool::kDimensionValues})
         EXPECT_EQ(Message(v.messages.Get(), index).first, 0);
 }
 
@@ -80,17 +83,57 @@ TEST(MakeNetCDFRasterLayerValidation, ParameterMessagesNameTheParameterAtFault) 
         std::pair<LONG, LONG> message;
     };
     const Case cases[] = {
-        {"unknown variable", "latlon_time_depth.nc", {{kVariable, u"salinity"}}, kVariable, {100, 244}},
-        {"x no dimension of the variable", "latlon_time_depth.nc", {{kX, u"lonx"}}, kX, {100, 2073}},
-        {"y no dimension of the variable", "latlon_time_depth.nc", {{kY, u"station"}}, kY, {100, 2073}},
-        {"x equal to y", "latlon_time_depth.nc", {{kX, u"lat"}, {kY, u"LAT"}}, kX, {100, 254}},
-        {"y equal to x", "latlon_time_depth.nc", {{kX, u"lat"}, {kY, u"lat"}}, kY, {100, 254}},
-        {"band equal to y", "latlon_time_depth.nc", {{kBand, u"lat"}}, kBand, {100, 254}},
-        {"band no dimension", "latlon_time_depth.nc", {{kBand, u"level"}}, kBand, {100, 237}},
-        {"a usable band", "latlon_time_depth.nc", {{kBand, u"depth"}}, kBand, {0, 0}},
-        {"no usable variable", "flat.nc", {}, kFile, {100, 3388}},
-        {"an unevenly spaced y", "uneven_axes.nc", {{kVariable, u"uneven"}, {kY, u"ulat"}}, kY, {100, 2073}},
-        {"longitudes across the seam", "uneven_axes.nc", {{kVariable, u"wrapped"}}, kX, {0, 0}},
+        {"unknown variable",
+         "latlon_time_depth.nc",
+         {{Tool::kVariable, u"salinity"}},
+         Tool::kVariable,
+         {100, 244}},
+        {"x no dimension of the variable",
+         "latlon_time_depth.nc",
+         {{Tool::kXDimension, u"lonx"}},
+         Tool::kXDimension,
+         {100, 2073}},
+        {"y no dimension of the variable",
+         "latlon_time_depth.nc",
+         {{Tool::kYDimension, u"station"}},
+         Tool::kYDimension,
+         {100, 2073}},
+        {"x equal to y",
+         "latlon_time_depth.nc",
+         {{Tool::kXDimension, u"lat"}, {Tool::kYDimension, u"LAT"}},
+         Tool::kXDimension,
+         {100, 254}},
+        {"y equal to x",
+         "latlon_time_depth.nc",
+         {{Tool::kXDimension, u"lat"}, {Tool::kYDimension, u"lat"}},
+         Tool::kYDimension,
+         {100, 254}},
+        {"band equal to y",
+         "latlon_time_depth.nc",
+         {{Tool::kBandDimension, u"lat"}},
+         Tool::kBandDimension,
+         {100, 254}},
+        {"band no dimension",
+         "latlon_time_depth.nc",
+         {{Tool::kBandDimension, u"level"}},
+         Tool::kBandDimension,
+         {100, 237}},
+        {"a usable band",
+         "latlon_time_depth.nc",
+         {{Tool::kBandDimension, u"depth"}},
+         Tool::kBandDimension,
+         {0, 0}},
+        {"no usable variable", "flat.nc", {}, Tool::kInNetCDFFile, {100, 3388}},
+        {"an unevenly spaced y",
+         "uneven_axes.nc",
+         {{Tool::kVariable, u"uneven"}, {Tool::kYDimension, u"ulat"}},
+         Tool::kYDimension,
+         {100, 2073}},
+        {"longitudes across the seam",
+         "uneven_axes.nc",
+         {{Tool::kVariable, u"wrapped"}},
+         Tool::kXDimension,
+         {0, 0}},
     };
     for (const auto& c : cases) {
         auto v = Validate(c.fixture, c.texts);
@@ -108,35 +151,37 @@ TEST(MakeNetCDFRasterLayerValidation, AnInputThatIsNotNetCDFIsNamedWithTheReason
     auto v = Validate("not_netcdf_validation.nc", {});
     std::remove(path.c_str());
     EXPECT_EQ(v.result, S_OK);
-    EXPECT_EQ(Message(v.messages.Get(), kFile).first, 100);
-    const std::string text = MessageText(v.messages.Get(), kFile);
+    EXPECT_EQ(Message(v.messages.Get(), Tool::kInNetCDFFile).first, 100);
+    const std::string text = MessageText(v.messages.Get(), Tool::kInNetCDFFile);
     EXPECT_NE(text.find(path + "\" as NetCDF"), std::string::npos) << text;
 }
 
 // A message on the variable or an x or y not given keeps its place: no 2073 for a dimension without a name.
 TEST(MakeNetCDFRasterLayerValidation, XAndYChecksGiveWayToBetterMessages) {
-    auto unknown = Validate("latlon_time_depth.nc", {{kVariable, u"salinity"}, {kX, u"lon"}, {kY, u"lat"}});
-    EXPECT_EQ(Message(unknown.messages.Get(), kVariable), (std::pair<LONG, LONG>{100, 244}));
-    EXPECT_EQ(Message(unknown.messages.Get(), kX), (std::pair<LONG, LONG>{0, 0}));
-    EXPECT_EQ(Message(unknown.messages.Get(), kY), (std::pair<LONG, LONG>{0, 0}));
+    auto unknown =
+        Validate("latlon_time_depth.nc",
+                 {{Tool::kVariable, u"salinity"}, {Tool::kXDimension, u"lon"}, {Tool::kYDimension, u"lat"}});
+    EXPECT_EQ(Message(unknown.messages.Get(), Tool::kVariable), (std::pair<LONG, LONG>{100, 244}));
+    EXPECT_EQ(Message(unknown.messages.Get(), Tool::kXDimension), (std::pair<LONG, LONG>{0, 0}));
+    EXPECT_EQ(Message(unknown.messages.Get(), Tool::kYDimension), (std::pair<LONG, LONG>{0, 0}));
 
     auto empty = Validate("no_default_axes.nc", {});
-    EXPECT_EQ(Message(empty.messages.Get(), kX), (std::pair<LONG, LONG>{100, 237}));
-    EXPECT_EQ(Message(empty.messages.Get(), kY), (std::pair<LONG, LONG>{100, 237}));
+    EXPECT_EQ(Message(empty.messages.Get(), Tool::kXDimension), (std::pair<LONG, LONG>{100, 237}));
+    EXPECT_EQ(Message(empty.messages.Get(), Tool::kYDimension), (std::pair<LONG, LONG>{100, 237}));
 }
 
 TEST(MakeNetCDFRasterLayerValidation, WithoutDefaultAxesTheUsersOwnChoicesAreChecked) {
-    auto v = Validate("no_default_axes.nc", {{kX, u"y"}, {kY, u"time"}});
-    EXPECT_EQ(Codes(Domain(v.values.Get(), kX).Get()), Codes16{u"y"});
-    EXPECT_EQ(Text(v.values.Get(), kX), u"y");
-    EXPECT_EQ(Message(v.messages.Get(), kX), (std::pair<LONG, LONG>{0, 0}));
-    EXPECT_EQ(Message(v.messages.Get(), kY), (std::pair<LONG, LONG>{100, 2073}));
+    auto v = Validate("no_default_axes.nc", {{Tool::kXDimension, u"y"}, {Tool::kYDimension, u"time"}});
+    EXPECT_EQ(Codes(Domain(v.values.Get(), Tool::kXDimension).Get()), Codes16{u"y"});
+    EXPECT_EQ(Text(v.values.Get(), Tool::kXDimension), u"y");
+    EXPECT_EQ(Message(v.messages.Get(), Tool::kXDimension), (std::pair<LONG, LONG>{0, 0}));
+    EXPECT_EQ(Message(v.messages.Get(), Tool::kYDimension), (std::pair<LONG, LONG>{100, 2073}));
 }
 
 TEST(MakeNetCDFRasterLayerValidation, AFileWithoutUsableVariablesOffersNoVariables) {
     auto v = Validate("flat.nc", {});
-    EXPECT_FALSE(Domain(v.values.Get(), kVariable));
-    EXPECT_EQ(Text(v.values.Get(), kVariable), u"");
+    EXPECT_FALSE(Domain(v.values.Get(), Tool::kVariable));
+    EXPECT_EQ(Text(v.values.Get(), Tool::kVariable), u"");
 }
 
 TEST(MakeNetCDFRasterLayerValidation, EachDimensionValueRowIsTested) {
@@ -161,48 +206,56 @@ TEST(MakeNetCDFRasterLayerValidation, EachDimensionValueRowIsTested) {
         {"an inline variable is not looked up", u"depth %x%", u"BY_VALUE", 0, 1},
     };
     for (const auto& c : cases) {
-        auto v = Validate("latlon_time_depth.nc", {{kTable, c.rows}, {kMethod, c.method}});
-        EXPECT_EQ(Message(v.messages.Get(), kTable).second, c.message) << c.what;
-        EXPECT_EQ(MemberCount(Member(Domain(v.values.Get(), kTable).Get(), 1).Get()), c.rowDomains) << c.what;
+        auto v = Validate("latlon_time_depth.nc",
+                          {{Tool::kDimensionValues, c.rows}, {Tool::kValueSelectionMethod, c.method}});
+        EXPECT_EQ(Message(v.messages.Get(), Tool::kDimensionValues).second, c.message) << c.what;
+        EXPECT_EQ(MemberCount(Member(Domain(v.values.Get(), Tool::kDimensionValues).Get(), 1).Get()),
+                  c.rowDomains)
+            << c.what;
     }
 }
 
 TEST(MakeNetCDFRasterLayerValidation, RowsGetTheirCandidateLists) {
-    auto v = Validate("latlon_time_depth.nc", {{kTable, u"depth 10;time 2000-01-01T00:00:00"}});
-    auto rows = Member(Domain(v.values.Get(), kTable).Get(), 1);
+    auto v =
+        Validate("latlon_time_depth.nc", {{Tool::kDimensionValues, u"depth 10;time 2000-01-01T00:00:00"}});
+    auto rows = Member(Domain(v.values.Get(), Tool::kDimensionValues).Get(), 1);
     EXPECT_EQ(Codes(Member(rows.Get(), 0).Get()), (Codes16{u"5", u"10", u"20"}));
     EXPECT_EQ(Codes(Member(rows.Get(), 1).Get()), (Codes16{u"2000-01-01", u"2000-02-01"}));
 
     // Days that only the file's calendar has are offered as that calendar writes them.
-    auto days360 =
-        Validate("model_calendars.nc", {{kVariable, u"v360"}, {kTable, u"t360 2001-02-30T12:00:00"}});
-    EXPECT_EQ(Message(days360.messages.Get(), kTable), (std::pair<LONG, LONG>{0, 0}));
-    EXPECT_EQ(Codes(Member(Member(Domain(days360.values.Get(), kTable).Get(), 1).Get(), 0).Get()),
-              (Codes16{u"2001-02-28", u"2001-02-29", u"2001-02-30T12:00:00"}));
-    auto julian = Validate("model_calendars.nc", {{kVariable, u"vjul"}, {kTable, u"tjul 1900-02-29"}});
-    EXPECT_EQ(Message(julian.messages.Get(), kTable), (std::pair<LONG, LONG>{0, 0}));
-    EXPECT_EQ(Codes(Member(Member(Domain(julian.values.Get(), kTable).Get(), 1).Get(), 0).Get()),
-              (Codes16{u"1900-02-28", u"1900-02-29", u"1900-03-01"}));
+    auto days360 = Validate("model_calendars.nc", {{Tool::kVariable, u"v360"},
+                                                   {Tool::kDimensionValues, u"t360 2001-02-30T12:00:00"}});
+    EXPECT_EQ(Message(days360.messages.Get(), Tool::kDimensionValues), (std::pair<LONG, LONG>{0, 0}));
+    EXPECT_EQ(
+        Codes(Member(Member(Domain(days360.values.Get(), Tool::kDimensionValues).Get(), 1).Get(), 0).Get()),
+        (Codes16{u"2001-02-28", u"2001-02-29", u"2001-02-30T12:00:00"}));
+    auto julian = Validate("model_calendars.nc",
+                           {{Tool::kVariable, u"vjul"}, {Tool::kDimensionValues, u"tjul 1900-02-29"}});
+    EXPECT_EQ(Message(julian.messages.Get(), Tool::kDimensionValues), (std::pair<LONG, LONG>{0, 0}));
+    EXPECT_EQ(
+        Codes(Member(Member(Domain(julian.values.Get(), Tool::kDimensionValues).Get(), 1).Get(), 0).Get()),
+        (Codes16{u"1900-02-28", u"1900-02-29", u"1900-03-01"}));
 
-    auto byIndex = Validate("latlon_time_depth.nc", {{kTable, u"depth 0"}, {kMethod, u"BY_INDEX"}});
-    auto indexRows = Member(Domain(byIndex.values.Get(), kTable).Get(), 1);
+    auto byIndex = Validate("latlon_time_depth.nc", {{Tool::kDimensionValues, u"depth 0"},
+                                                     {Tool::kValueSelectionMethod, u"BY_INDEX"}});
+    auto indexRows = Member(Domain(byIndex.values.Get(), Tool::kDimensionValues).Get(), 1);
     EXPECT_EQ(Codes(Member(indexRows.Get(), 0).Get()), (Codes16{u"0", u"1", u"2"}));
 }
 
 TEST(MakeNetCDFRasterLayerValidation, RowsNamingOneDimensionTwiceKeepTheLaterOne) {
-    auto v = Validate("latlon_time_depth.nc", {{kTable, u"depth 5;DEPTH 20"}});
-    EXPECT_EQ(Text(v.values.Get(), kTable), u"DEPTH 20");
+    auto v = Validate("latlon_time_depth.nc", {{Tool::kDimensionValues, u"depth 5;DEPTH 20"}});
+    EXPECT_EQ(Text(v.values.Get(), Tool::kDimensionValues), u"DEPTH 20");
 }
 
 TEST(MakeNetCDFRasterLayerValidation, ABandIsLeftOutOfTheDimensionsToFix) {
-    auto v = Validate("bands.nc", {{kBand, u"level"}});
-    EXPECT_EQ(Codes(Member(Domain(v.values.Get(), kTable).Get(), 0).Get()), Codes16{u"time"});
-    EXPECT_EQ(Message(v.messages.Get(), kBand), (std::pair<LONG, LONG>{0, 0}));
+    auto v = Validate("bands.nc", {{Tool::kBandDimension, u"level"}});
+    EXPECT_EQ(Codes(Member(Domain(v.values.Get(), Tool::kDimensionValues).Get(), 0).Get()), Codes16{u"time"});
+    EXPECT_EQ(Message(v.messages.Get(), Tool::kBandDimension), (std::pair<LONG, LONG>{0, 0}));
 }
 
 TEST(MakeNetCDFRasterLayerValidation, AnAlteredOutputKeepsItsName) {
-    auto v = Validate("latlon_time_depth.nc", {{kOutput, u"my_layer"}});
-    EXPECT_EQ(Text(v.values.Get(), kOutput), u"my_layer");
+    auto v = Validate("latlon_time_depth.nc", {{Tool::kOutRasterLayer, u"my_layer"}});
+    EXPECT_EQ(Text(v.values.Get(), Tool::kOutRasterLayer), u"my_layer");
 }
 
 }  // namespace

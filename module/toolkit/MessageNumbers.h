@@ -1,0 +1,27 @@
+#pragma once
+// The message numbers the module's tools raise, all of them messages of the host's catalogue. The tools name
+// them through this header only, so that it lists every host message the module depends on.
+
+#include "platform/gp/GPMessageNumbers.h"
+
+namespace vorn {
+
+enum ToolMessage : LONG {
+    kMsgNotCoordinateDimension = GPMsgNotCoordinateDimension,
+    kMsgDimensionRowNotFound = GPMsgDimensionRowNotFound,
+    kMsgNotAChoice = GPMsgNotAChoice,
+    // Two of a tool's dimension parameters (x, y, band) name one dimension.
+    kMsgDuplicateDimensionParameter = GPMsgDuplicateDimensionParameter,
+    kMsgInputUnreadable = GPMsgInputUnreadable,
+    kMsgNotARaster = GPMsgNotARaster,
+    kMsgErrorWithText = GPMsgErrorWithText,
+    // A dimension named both by a row of the dimension values and by the row dimensions.
+    kMsgDimensionInBothParameters = GPMsgDimensionInBothParameters,
+    kMsgDimensionNotUsable = GPMsgDimensionNotUsable,
+    kMsgOutputNotWritable = GPMsgOutputNotWritable,
+    kMsgNoUsableVariable = GPMsgNoUsableVariable,
+    kMsgToolText = GPMsgToolText,
+    kMsgSpaceTimeCube = GPMsgSpaceTimeCube,
+};
+
+}  // namespace vorn
