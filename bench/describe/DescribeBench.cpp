@@ -1,13 +1,13 @@
-// Describes a file of 10,000 variables and 100,000 attributes (table messages and the CDL-like file, as one run of
-// "DescribeNetCDFFile" with a ".cdl" output does) and times it against `ncdump -h` of the same file.
+// Describes a file of 10,000 variables and 100,000 attributes (table messages and the CDL-like file, as one
+// run of "DescribeNetCDFFile" with a ".cdl" output does) and times it against `ncdump -h` of the same file.
 //
 //   describe_bench [--netcdf4] [--runs N] [--keep FOLDER]
 //
-// The file is made with NetCDF-C in a scratch folder first. Each side runs N times (3 by default); the best time
-// of each is compared.
+// The file is made with NetCDF-C in a scratch folder first. Each side runs N times (3 by default); the best
+// time of each is compared.
 
-#include <netcdf.h>
 #include <fcntl.h>
+#include <netcdf.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,7 +75,9 @@ void MakeFile(const std::string& path, bool netcdf4) {
     Check(nc_close(nc), "close");
 }
 
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 template <class Work>
 double BestOf(int runs, Work work) {
@@ -104,8 +106,8 @@ void NcdumpHeader(const std::string& input) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>(NCDUMP_EXECUTABLE), const_cast<char*>("-h"), const_cast<char*>(input.c_str()),
-                    nullptr};
+    char* argv[] = {const_cast<char*>(NCDUMP_EXECUTABLE), const_cast<char*>("-h"),
+                    const_cast<char*>(input.c_str()), nullptr};
     pid_t pid = 0;
     int status = 0;
     if (posix_spawn(&pid, NCDUMP_EXECUTABLE, &actions, nullptr, argv, environ) != 0 ||
@@ -143,7 +145,8 @@ int main(int argc, char** argv) {
 
     const double made = BestOf(1, [&] { MakeFile(input, netcdf4); });
     std::printf("file: %s (%s), %d variables, %d attributes, made in %.2f s\n", input.c_str(),
-                netcdf4 ? "NetCDF-4" : "64-bit offset", kVariables, kVariables * kAttributesPerVariable + 1, made);
+                netcdf4 ? "NetCDF-4" : "64-bit offset", kVariables, kVariables * kAttributesPerVariable + 1,
+                made);
     const double ncdump = BestOf(runs, [&] { NcdumpHeader(input); });
     const double describe = BestOf(runs, [&] { Describe(input, output); });
     std::printf("ncdump -h:          %.3f s\n", ncdump);

@@ -1,8 +1,8 @@
 // The module's exported entry points, the only symbols the module makes visible.
 
-#include "module/toolkit/ModuleLockCount.h"
 #include "module/host/ModuleMain.h"
 #include "module/host/SelfRegistration.h"
+#include "module/toolkit/ModuleLockCount.h"
 
 #define NCGP_EXPORT extern "C" __attribute__((visibility("default")))
 

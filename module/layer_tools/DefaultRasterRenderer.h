@@ -1,6 +1,6 @@
 #pragma once
 // The renderer a new raster layer gets: a stretch renderer over the layer's raster with the colour ramp of
-// the given name (the tool passes module string 2071).
+// the given name (the tool passes kStrSpectrumFullBright).
 
 #include "platform/carto/IRasterRenderer.h"
 #include "platform/gp/IRasterDataset.h"

@@ -64,7 +64,9 @@ struct IGPValueHolder : IUnknown {
     virtual HRESULT GetInnerValue(IGPValue** value) = 0;
     virtual HRESULT PutInnerValue(IGPValue* value) = 0;
     virtual HRESULT SetText(const OLECHAR* text) = 0;
+    // Sets the layer name.
     virtual HRESULT PutTextA(const OLECHAR* text) = 0;
+    // Sets the source path.
     virtual HRESULT PutTextB(const OLECHAR* text) = 0;
     virtual HRESULT PutDataConnection(IUnknown* connection) = 0;
     virtual HRESULT GetDataConnection(IUnknown** connection) = 0;
@@ -79,7 +81,9 @@ struct IGPValueHolder : IUnknown {
 // the data element of the data behind it.
 struct IGPLayerOutputValue : IUnknown {
     static constexpr const IID& iid = IID_IGPLayerOutputValue;
+    // The layer name.
     virtual HRESULT GetTextA(BSTR* text) = 0;
+    // The source path.
     virtual HRESULT GetTextB(BSTR* text) = 0;
     virtual HRESULT PutFlag(LONG flag) = 0;
     virtual HRESULT GetFlag(LONG* flag) = 0;
@@ -94,7 +98,9 @@ struct IGPLayerOutputValue : IUnknown {
 
 struct IGPTableViewOutputValue : IUnknown {
     static constexpr const IID& iid = IID_IGPTableViewOutputValue;
+    // The table view's name.
     virtual HRESULT GetTextA(BSTR* text) = 0;
+    // The source path.
     virtual HRESULT GetTextB(BSTR* text) = 0;
     virtual HRESULT PutFlag(VARIANT_BOOL flag) = 0;
     virtual HRESULT GetFlag(VARIANT_BOOL* flag) = 0;
@@ -110,7 +116,9 @@ struct ITableViewValue : IUnknown {
     static constexpr const IID& iid = IID_ITableViewValue;
     virtual HRESULT GetInnerValue(IGPValue** value) = 0;
     virtual HRESULT PutInnerValue(IGPValue* value) = 0;
+    // Sets the table view's name.
     virtual HRESULT PutTextA(const OLECHAR* text) = 0;
+    // Sets the source path.
     virtual HRESULT PutTextB(const OLECHAR* text) = 0;
 
   protected:

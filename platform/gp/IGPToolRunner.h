@@ -35,8 +35,8 @@ struct IGPToolResult : IUnknown {
     ~IGPToolResult() = default;
 };
 
-// The runner. Its boolean setting says whether outputs of a run go into the map (the command-line host keeps
-// every layer it is handed in its map document either way).
+// The runner of host tools. Its boolean setting says whether outputs of a run go into the map (the
+// command-line host keeps every layer it is handed in its map document either way).
 struct IAddJoinB : IUnknown {
     static constexpr const IID& iid = IID_IAddJoinB;
     virtual HRESULT GetAddOutputsToMap(VARIANT_BOOL* add) = 0;

@@ -21,6 +21,7 @@ enum RasterPixelType : LONG {
     RasterPixelFloat64 = 10,
 };
 
+// A raster dataset read by window: its size, bands, pixel type, georeferencing and blocks of pixels.
 struct IRasterDatasetA : IUnknown {
     static constexpr const IID& iid = IID_IRasterDatasetA;
     using base_interface = IUnknown;

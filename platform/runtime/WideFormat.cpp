@@ -34,8 +34,8 @@ void Pad(std::u16string& out, int count, char16_t c) {
 }
 
 // Emits body, with sign/prefix kept in front of zero padding.
-void EmitPadded(std::u16string& out, const Conversion& s, std::u16string_view prefix, std::u16string_view body,
-                bool zeroPadAllowed) {
+void EmitPadded(std::u16string& out, const Conversion& s, std::u16string_view prefix,
+                std::u16string_view body, bool zeroPadAllowed) {
     const int len = static_cast<int>(prefix.size() + body.size());
     const int fill = s.width > len ? s.width - len : 0;
     if (s.left) {
@@ -211,8 +211,9 @@ void FormatInteger(std::u16string& out, const Conversion& s, va_list& args) {
 }
 
 void FormatFloat(std::u16string& out, const Conversion& s, va_list& args) {
-    const double v = s.length == Conversion::Length::LongDouble ? static_cast<double>(va_arg(args, long double))
-                                                          : va_arg(args, double);
+    const double v = s.length == Conversion::Length::LongDouble
+                         ? static_cast<double>(va_arg(args, long double))
+                         : va_arg(args, double);
     const char16_t c = s.conversion;
     const bool upper = c == u'E' || c == u'F' || c == u'G' || c == u'A';
     std::chars_format format = std::chars_format::general;

@@ -241,8 +241,8 @@ TEST(DescribeEndToEnd, DamagedFilesAreRefusedWithoutACrash) {
     std::set<std::string> expected = {"damaged.nc"};
 #ifndef __SANITIZE_ADDRESS__
     // Inside the root group's metadata: the first open fails, a second one aborts. Under AddressSanitizer the
-    // HDF5 library's own clean-up of the first, failed open is already reported, so the case runs only in builds
-    // without it.
+    // HDF5 library's own clean-up of the first, failed open is already reported, so the case runs only in
+    // builds without it.
     inputs.push_back(DamagedCopy(folder, "all_types.nc4", "damaged.nc4", 2565));
     expected.insert("damaged.nc4");
 #endif
