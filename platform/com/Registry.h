@@ -98,6 +98,8 @@ class RegistryBatch {
     // ERROR_SUCCESS when the batch began; otherwise changes are written one by one as without a batch.
     LONG Status() const { return status_; }
     LONG Finish();
+    // Ends the batch without writing: its changes are dropped and the file stays as it was.
+    void Abandon();
 
   private:
     LONG status_;

@@ -125,6 +125,8 @@ LONG RegistryStore::Refresh() {
     if (::stat(path_.c_str(), &st) != 0) {
         if (errno != ENOENT && errno != ENOTDIR)
             return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTREAD;
+        // Still missing: the tree holds what a batch changed so far, not yet written.
+        if (loaded_ && !identity_.exists) return ERROR_SUCCESS;
         root_ = EmptyTree();
         identity_ = FileIdentity();
         loaded_ = true;
@@ -242,15 +244,19 @@ LONG RegistryStore::BeginBatch() {
     if (batchLockFd_ < 0) return code;
     batchDepth_ = 1;
     batchDirty_ = false;
+    batchAbandoned_ = false;
     return ERROR_SUCCESS;
 }
 
-LONG RegistryStore::EndBatch() {
+LONG RegistryStore::EndBatch(bool write) {
     std::lock_guard<std::mutex> guard(lock_);
     if (batchDepth_ == 0) return ERROR_INVALID_PARAMETER;
+    batchAbandoned_ = batchAbandoned_ || !write;
     if (--batchDepth_ > 0) return ERROR_SUCCESS;
     LONG code = ERROR_SUCCESS;
-    if (batchDirty_) {
+    if (batchAbandoned_) {
+        loaded_ = false;
+    } else if (batchDirty_) {
         try {
             code = Save(root_);
         } catch (...) {
@@ -259,6 +265,7 @@ LONG RegistryStore::EndBatch() {
         if (code != ERROR_SUCCESS) loaded_ = false;  // drop what could not be written
     }
     batchDirty_ = false;
+    batchAbandoned_ = false;
     ::close(batchLockFd_);
     batchLockFd_ = -1;
     return code;
