@@ -9,15 +9,6 @@
 
 namespace {
 
-const char* KindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
-}
-
 int Failed(int error, std::string reason, std::string* problem) {
     *problem = std::move(reason);
     return error;
@@ -40,6 +31,17 @@ int ReadAll(int fd, std::size_t limit, std::string* text, std::string* problem) 
 
 }  // namespace
 
+const char* FileKindName(mode_t mode) {
+    if (S_ISREG(mode)) return "a regular file";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a file of an unknown kind";
+}
+
 int ReadRegularFile(const std::string& path, std::size_t limit, std::string* text, std::string* problem,
                     struct stat* read) {
     // Without O_NONBLOCK, opening a FIFO waits for a writer.
@@ -50,8 +52,8 @@ int ReadRegularFile(const std::string& path, std::size_t limit, std::string* tex
     if (::fstat(fd, &info) != 0) {
         result = Failed(errno, std::strerror(errno), problem);
     } else if (!S_ISREG(info.st_mode)) {
-        result =
-            Failed(EINVAL, std::string("it is ") + KindOf(info.st_mode) + ", not a regular file", problem);
+        result = Failed(EINVAL, std::string("it is ") + FileKindName(info.st_mode) + ", not a regular file",
+                        problem);
     } else if (static_cast<unsigned long long>(info.st_size) > limit) {
         result = Failed(EFBIG, "it is larger than " + std::to_string(limit >> 20) + " MiB", problem);
     } else {

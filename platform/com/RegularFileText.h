@@ -8,6 +8,9 @@
 
 #include <sys/stat.h>
 
+// What a file of that mode is, in words: "a folder", "a FIFO", "a character device", ...
+const char* FileKindName(mode_t mode);
+
 // The largest document read.
 inline constexpr std::size_t kMaxDocumentBytes = std::size_t{64} << 20;
 

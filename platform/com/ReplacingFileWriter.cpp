@@ -11,6 +11,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/com/RegularFileText.h"
+
 namespace {
 
 // Symbolic links followed before giving up, as the system's own limit for a path.
@@ -107,14 +109,6 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-const char* KindOf(mode_t mode) {
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
-}
-
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -174,7 +168,8 @@ bool ReplacingFileWriter::CheckDestination() {
     if (::lstat(destination_.c_str(), &info) != 0) return true;  // a new file; its folder is judged later
     if (S_ISDIR(info.st_mode)) return Fail("cannot create", EISDIR);
     const std::string named = destination_ == target_ ? "it" : "\"" + destination_ + "\"";
-    if (!S_ISREG(info.st_mode)) return Refuse(named + " is " + KindOf(info.st_mode) + ", not a regular file");
+    if (!S_ISREG(info.st_mode))
+        return Refuse(named + " is " + FileKindName(info.st_mode) + ", not a regular file");
     if ((info.st_mode & 0222) == 0 || (::access(destination_.c_str(), W_OK) != 0 && errno == EACCES))
         return Refuse(named + " is read-only");
     return true;
