@@ -430,7 +430,7 @@ int RunTool(const CommandLine& line, const ToolCatalog& catalog) {
         return kExitFailure;
     }
     status = Execute(info.tool.Get(), parameters, environment.Get(), line.json, &report, printed);
-    if (status == kExitSuccess && !map.KeepLayerOutputs(parameters, &error)) {
+    if (status == kExitSuccess && !map.KeepLayerOutputs(parameters, line.overwrite, &error)) {
         Fail(info.name + ": " + error);
         status = kExitFailure;
     }

@@ -1,6 +1,7 @@
 #include "cli/MapDocumentLink.h"
 
 #include <iostream>
+#include <vector>
 
 #include "platform/carto/MapDocumentCommands.h"
 #include "platform/gp/IGPDataElementValue.h"
@@ -126,25 +127,26 @@ bool MapDocumentLink::CheckOutputNames(const ToolParameters& parameters, bool ov
     return true;
 }
 
-bool MapDocumentLink::KeepLayerOutputs(const ToolParameters& parameters, std::string* error) const {
-    bool unkeptShown = false;
+bool MapDocumentLink::KeepLayerOutputs(const ToolParameters& parameters, bool overwrite,
+                                       std::string* error) const {
+    std::vector<ComPtr<IUnknown>> outputs;
     for (LONG i = 0; i < parameters.Count(); ++i) {
         IGPParameter* parameter = parameters.At(i);
         if (Direction(parameter) != GPParameterDirectionOutput) continue;
-        ComPtr<IUnknown> output = OutputLayer(parameter);
-        if (!output) continue;
-        if (!Given()) {
-            if (!unkeptShown)
-                std::cerr << "ncgp: the layers this run made are not kept: no map document (--map FILE)\n";
-            unkeptShown = true;
-            continue;
-        }
-        std::string reason;
-        if (FAILED(MapDocumentCommands::KeepOutputLayer(path_, output.Get(), &reason))) {
-            *error = "the layer of " + parameters.Name(i) + " cannot be kept in the map document \"" + path_ +
-                     "\"" + (reason.empty() ? "" : ": " + reason);
-            return false;
-        }
+        if (ComPtr<IUnknown> output = OutputLayer(parameter)) outputs.push_back(std::move(output));
+    }
+    if (outputs.empty()) return true;
+    if (!Given()) {
+        std::cerr << "ncgp: the layers this run made are not kept: no map document (--map FILE)\n";
+        return true;
+    }
+    std::vector<IUnknown*> held;
+    for (const ComPtr<IUnknown>& output : outputs) held.push_back(output.Get());
+    std::string reason;
+    if (FAILED(MapDocumentCommands::KeepOutputLayers(path_, held, overwrite, &reason))) {
+        *error = "the layers of this run cannot be kept in the map document \"" + path_ + "\"" +
+                 (reason.empty() ? "" : ": " + reason);
+        return false;
     }
     return true;
 }

@@ -25,11 +25,13 @@ class MapDocumentLink {
     // layer by that layer.
     bool OpenLayerInputs(const ToolParameters& parameters, std::string* error) const;
     // False, naming the parameter, when an output layer parameter names a layer the document already keeps
-    // and overwriting is off: a run never replaces an existing output unless told to.
+    // and overwriting is off: a run never replaces an existing output unless told to. A first test before
+    // the run; KeepLayerOutputs judges it again when keeping.
     bool CheckOutputNames(const ToolParameters& parameters, bool overwrite, std::string* error) const;
-    // Keeps the layer of every output parameter that holds one. False with the reason when the document
-    // cannot be written.
-    bool KeepLayerOutputs(const ToolParameters& parameters, std::string* error) const;
+    // Keeps the layer of every output parameter that holds one, in one locked step that judges again, under
+    // the document's lock, that no kept layer of the same name is replaced unless overwriting is on. False
+    // with the reason when a name is taken meanwhile or the document cannot be written.
+    bool KeepLayerOutputs(const ToolParameters& parameters, bool overwrite, std::string* error) const;
 
   private:
     std::string path_;

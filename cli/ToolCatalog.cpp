@@ -1,5 +1,6 @@
 #include "cli/ToolCatalog.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -14,6 +15,8 @@ namespace ncgp {
 namespace {
 
 constexpr std::string_view kPrefix = "vornGeoprocessing.";
+// The record a registration writes last (the module's self-registration fixes its layout).
+constexpr const char* kModuleRecord = "vornGeoprocessingModule";
 
 bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -68,6 +71,21 @@ bool RootKeyNames(std::vector<std::string>* names, std::string* error) {
         name.resize(chars);
         names->push_back(String(name).Utf8());
     }
+}
+
+// The class identifiers of a ';'-separated list; false when one is not an identifier.
+bool ParseClassList(const std::string& text, std::vector<CLSID>* classes) {
+    classes->clear();
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(';', start);
+        if (end == std::string::npos) end = text.size();
+        CLSID clsid{};
+        if (!GuidFromString(text.substr(start, end - start), &clsid)) return false;
+        classes->push_back(clsid);
+        start = end + 1;
+    }
+    return true;
 }
 
 }  // namespace
@@ -130,13 +148,18 @@ bool ToolCatalog::Read(std::string* error) {
         entry.serverPath = ReadText("CLSID\\" + GuidToString(entry.clsid) + "\\InprocServer32");
         entries_.push_back(std::move(entry));
     }
+    recordPath_ = ReadText(kModuleRecord);
+    if (!ParseClassList(ReadText(kModuleRecord, u"Classes"), &recordClasses_)) recordClasses_.clear();
     return true;
 }
 
 bool ToolCatalog::IsCurrent() const {
-    if (entries_.empty()) return false;
-    for (const ToolEntry& entry : entries_) {
-        if (entry.serverPath != module_.Path()) return false;
+    if (recordPath_ != module_.Path() || recordClasses_.empty()) return false;
+    for (const CLSID& clsid : recordClasses_) {
+        const auto registered = std::find_if(entries_.begin(), entries_.end(), [&](const ToolEntry& entry) {
+            return entry.clsid == clsid && entry.serverPath == module_.Path();
+        });
+        if (registered == entries_.end()) return false;
     }
     return true;
 }

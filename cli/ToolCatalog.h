@@ -22,8 +22,9 @@ class ToolCatalog {
   public:
     explicit ToolCatalog(const ToolModule& module) : module_(module) {}
 
-    // Reads the registry; when it lacks the module's classes, or names another copy of the module, registers
-    // the module first. False with the reason in `error`.
+    // Reads the registry; unless it holds a whole registration of this module (its record names this
+    // module's path and every class the record lists is registered with that path), registers the module
+    // first. False with the reason in `error`.
     bool Load(std::string* error);
     // Only reads the registry.
     bool Read(std::string* error);
@@ -38,6 +39,9 @@ class ToolCatalog {
 
     const ToolModule& module_;
     std::vector<ToolEntry> entries_;
+    // The module record of the last registration: its module path and class identifiers.
+    std::string recordPath_;
+    std::vector<CLSID> recordClasses_;
 };
 
 // What a registry function's code says about the registry file, naming the file.

@@ -16,7 +16,7 @@ void NewLine(TextFileWriter& out, int tabs) {
 
 void NetCDFFileDescription::WriteCdlFile(const std::u16string& path) {
     if (path.empty() || !file_ || groupCount_ == 0) return;
-    TextFileWriter out(String816Helper::convert(path));
+    TextFileWriter out(String816Helper::convert(path), {String816Helper::convert(path_)});
     out.Write(MakeFileTitle(path_)).Write(u" {");
     if (IsCubeFile(*file_)) out.EndLine().Write(kCubeNotice).EndLine();
     WriteCdlGroup(out, *file_, 0);

@@ -8,7 +8,7 @@
 
 void NetCDFFileDescription::WriteMarkdownFile(const std::u16string& path) {
     if (path.empty() || !file_ || groupCount_ == 0) return;
-    TextFileWriter out(String816Helper::convert(path));
+    TextFileWriter out(String816Helper::convert(path), {String816Helper::convert(path_)});
     out.Write(u"# NetCDF File Description").EndLine().EndLine();
     out.Write(MakeFileTitle(path_)).EndLine().EndLine();
 

@@ -1,18 +1,20 @@
 #pragma once
-// Writes a UTF-8 text file with LF line ends. The text goes to a temporary file beside the target and is
-// renamed onto the target only by Commit, so that a run that fails part-way leaves no half-written file: a
-// writer destroyed without Commit removes its temporary file. A target that is a symbolic link has the file
-// it points to replaced, and a replaced file keeps its mode. Every failure throws std::runtime_error whose
-// text names the target file and the reason.
+// Writes a UTF-8 text file with LF line ends through a ReplacingFileWriter: the target is replaced only by
+// Commit, so that a run that fails part-way leaves no half-written file, and a writer destroyed without
+// Commit removes its temporary file. Every failure throws std::runtime_error whose text names the target file
+// and the reason.
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/com/ReplacingFileWriter.h"
 
 class TextFileWriter {
   public:
-    // targetPath is UTF-8. Creates the temporary file at once.
-    explicit TextFileWriter(std::string targetPath);
-    ~TextFileWriter();
+    // targetPath is UTF-8; inputs are the files the run reads, which the target must not be. Creates the
+    // temporary file at once.
+    explicit TextFileWriter(std::string targetPath, const std::vector<std::string>& inputs = {});
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;
 
@@ -26,18 +28,12 @@ class TextFileWriter {
     // Writes what is buffered, closes the file and puts it in place of the target.
     void Commit();
 
-    const std::string& TargetPath() const { return target_; }
+    const std::string& TargetPath() const { return file_.Target(); }
 
   private:
-    void CreateTemporary();
     void Flush();
-    [[noreturn]] void Fail(std::string_view what, int error) const;
-    void Discard() noexcept;
+    [[noreturn]] void Fail() const;
 
-    std::string target_;
-    // The file that is replaced: the target, or where its symbolic links lead.
-    std::string destination_;
-    std::string temporary_;
+    ReplacingFileWriter file_;
     std::string buffer_;
-    int fd_ = -1;
 };

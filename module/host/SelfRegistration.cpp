@@ -179,36 +179,62 @@ bool RegisterClassEntry(REFCLSID clsid, const OLECHAR* className) {
     return SUCCEEDED(ChangeImplementedCategory(clsid, CATID_Programmable, true));
 }
 
+// The record of the registered module, written last: its path and the class identifiers it registered, so
+// that a host can tell a whole registration of this module from a partial one or another module's.
+bool WriteModuleRecord() {
+    const std::u16string path = ModuleFilePath();
+    if (path.empty()) return false;
+    std::u16string classes;
+    for (const ObjectMapEntry* entry = ObjectMap; entry->className != nullptr; ++entry)
+        classes += (classes.empty() ? u"" : u";") + GuidText(*entry->clsid);
+    RegKey record;
+    return record.Create(HKEY_CLASSES_ROOT, kModuleRecordKey) && record.SetText(nullptr, path) &&
+           record.SetText(kModuleRecordClasses, classes);
+}
+
+HRESULT RegisterClasses() {
+    for (const ObjectMapEntry* entry = ObjectMap; entry->className != nullptr; ++entry) {
+        if (!RegisterClassEntry(*entry->clsid, entry->className)) return SELFREG_E_CLASS;
+        for (const CATID* category : entry->implementedCategories) {
+            if (category != nullptr && FAILED(ChangeImplementedCategory(*entry->clsid, *category, true)))
+                return E_FAIL;
+        }
+    }
+    return WriteModuleRecord() ? S_OK : SELFREG_E_CLASS;
+}
+
+bool BatchBegan(const RegistryBatch& batch) {
+    if (batch.Status() == ERROR_SUCCESS) return true;
+    SetLastError(static_cast<DWORD>(batch.Status()));
+    return false;
+}
+
 }  // namespace
 
 HRESULT RegisterObjectMap() {
     if (ObjectMap[0].className == nullptr) return S_OK;
     SetLastError(ERROR_SUCCESS);
-    HRESULT hr = S_OK;
-    for (const ObjectMapEntry* entry = ObjectMap; entry->className != nullptr && SUCCEEDED(hr); ++entry) {
-        if (!RegisterClassEntry(*entry->clsid, entry->className)) {
-            hr = SELFREG_E_CLASS;
-            break;
-        }
-        for (const CATID* category : entry->implementedCategories) {
-            if (category != nullptr && FAILED(ChangeImplementedCategory(*entry->clsid, *category, true))) {
-                hr = E_FAIL;
-                break;
-            }
-        }
-    }
+    // All or nothing, in one write of the registry file, while other processes wait for the file lock.
+    RegistryBatch batch;
+    if (!BatchBegan(batch)) return SELFREG_E_CLASS;
+    const HRESULT hr = RegisterClasses();
     if (FAILED(hr)) {
-        // The classes registered before the failure are removed again; the reason stays the last error.
-        const DWORD reason = GetLastError();
-        UnregisterObjectMap();
-        SetLastError(reason);
+        // Nothing of it is written; the reason stays the last error.
+        batch.Abandon();
+        return hr;
     }
-    return hr;
+    const LONG written = batch.Finish();
+    if (written == ERROR_SUCCESS) return S_OK;
+    SetLastError(static_cast<DWORD>(written));
+    return SELFREG_E_CLASS;
 }
 
 HRESULT UnregisterObjectMap() {
     if (ObjectMap[0].className == nullptr) return S_OK;
     SetLastError(ERROR_SUCCESS);
+    RegistryBatch batch;
+    if (!BatchBegan(batch)) return SELFREG_E_CLASS;
+    DeleteRegistryKeyTree(HKEY_CLASSES_ROOT, kModuleRecordKey);
     HRESULT hr = S_OK;
     for (const ObjectMapEntry* entry = ObjectMap; entry->className != nullptr && SUCCEEDED(hr); ++entry) {
         for (const CATID* category : entry->implementedCategories) {
@@ -217,6 +243,11 @@ HRESULT UnregisterObjectMap() {
             }
         }
         if (!UnregisterClassEntry(entry->className, *entry->clsid)) hr = SELFREG_E_CLASS;
+    }
+    const LONG written = batch.Finish();
+    if (SUCCEEDED(hr) && written != ERROR_SUCCESS) {
+        SetLastError(static_cast<DWORD>(written));
+        hr = SELFREG_E_CLASS;
     }
     return hr;
 }

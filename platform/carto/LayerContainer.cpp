@@ -1,13 +1,11 @@
 #include "platform/carto/LayerContainer.h"
 
-#include <unistd.h>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
 
 #include "platform/carto/ILayer.h"
 #include "platform/carto/LayerJson.h"
+#include "platform/com/RegularFileText.h"
+#include "platform/com/ReplacingFileWriter.h"
 #include "platform/runtime/BString.h"
 #include "platform/runtime/ClassTable.h"
 #include "platform/runtime/String.h"
@@ -25,38 +23,6 @@ std::u16string NameOf(IUnknown* definition) {
     BString name;
     if (carto) carto->GetName(&name);
     return name.Str();
-}
-
-// Writes text to path through a new file beside it, flushed to disk before it replaces the old one.
-bool WriteAtomically(const std::filesystem::path& path, const std::string& text, std::string* error) {
-    const std::filesystem::path temporary = path.string() + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            *error = "cannot write \"" + temporary.string() + "\"";
-            return false;
-        }
-        out << text;
-        out.flush();
-        if (!out) {
-            *error = "cannot write \"" + temporary.string() + "\"";
-            out.close();
-            std::filesystem::remove(temporary);
-            return false;
-        }
-    }
-    if (FILE* f = std::fopen(temporary.c_str(), "rb")) {
-        ::fsync(::fileno(f));
-        std::fclose(f);
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        *error = "cannot replace \"" + path.string() + "\": " + ec.message();
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -78,7 +44,7 @@ HRESULT LayerContainer::AddDefinition(IUnknown* definition) {
         std::u16string name = NameOf(definition);
         if (name.empty()) return E_INVALIDARG;
         const long at = Find(name);
-        Entry entry{std::move(name), ComPtr<IUnknown>(definition)};
+        Entry entry{std::move(name), ComPtr<IUnknown>(definition), nlohmann::json()};
         if (at >= 0)
             layers_[at] = std::move(entry);
         else
@@ -127,38 +93,56 @@ HRESULT LayerContainer::RemoveLayer(const OLECHAR* name) {
     return S_OK;
 }
 
+HRESULT LayerContainer::ReadLayers(const nlohmann::json& document, const std::string& file) {
+    if (!document.is_object() || document.value("format", std::string()) != kFormat)
+        return Failed(E_INVALIDARG, "\"" + file + "\" is not a map document");
+    if (document.value("version", 0) != kVersion)
+        return Failed(E_INVALIDARG, "\"" + file + "\" is a map document of another version");
+    std::vector<Entry> loaded;
+    for (const auto& record : document.value("layers", nlohmann::json::array())) {
+        ComPtr<IUnknown> layer;
+        std::string reason;
+        HRESULT hr = LayerJson::Read(record, layer.Put(), &reason);
+        if (FAILED(hr)) return Failed(hr, "\"" + file + "\": " + reason);
+        loaded.push_back({NameOf(layer.Get()), layer, record});
+    }
+    layers_ = std::move(loaded);
+    document_ = document;
+    return S_OK;
+}
+
 HRESULT LayerContainer::Load(const OLECHAR* path) {
     if (path == nullptr) return E_POINTER;
     lastError_.clear();
     try {
-        const std::filesystem::path file(String816Helper::convert(path));
-        if (!std::filesystem::exists(file)) {
+        const std::string file = String816Helper::convert(path);
+        std::string text, problem;
+        const int error = ReadRegularFile(file, kMaxDocumentBytes, &text, &problem);
+        if (error == ENOENT) {
             layers_.clear();
+            document_ = nlohmann::json::object();
             return S_FALSE;
         }
-        std::ifstream in(file, std::ios::binary);
-        if (!in) return Failed(E_ACCESSDENIED, "cannot read the map document \"" + file.string() + "\"");
-        std::stringstream text;
-        text << in.rdbuf();
-        const nlohmann::json document = nlohmann::json::parse(text.str(), nullptr, false);
-        if (document.is_discarded() || !document.is_object() ||
-            document.value("format", std::string()) != kFormat)
-            return Failed(E_INVALIDARG, "\"" + file.string() + "\" is not a map document");
-        if (document.value("version", 0) != kVersion)
-            return Failed(E_INVALIDARG, "\"" + file.string() + "\" is a map document of another version");
-        std::vector<Entry> loaded;
-        for (const auto& record : document.value("layers", nlohmann::json::array())) {
-            ComPtr<IUnknown> layer;
-            std::string reason;
-            HRESULT hr = LayerJson::Read(record, layer.Put(), &reason);
-            if (FAILED(hr)) return Failed(hr, "\"" + file.string() + "\": " + reason);
-            loaded.push_back({NameOf(layer.Get()), layer});
-        }
-        layers_ = std::move(loaded);
-        return S_OK;
+        if (error != 0)
+            return Failed(error == EACCES ? E_ACCESSDENIED : E_FAIL,
+                          "cannot read the map document \"" + file + "\": " + problem);
+        const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+        if (document.is_discarded()) return Failed(E_INVALIDARG, "\"" + file + "\" is not a map document");
+        return ReadLayers(document, file);
     } catch (const std::exception& e) {
         return Failed(E_FAIL, std::string("the map document cannot be read: ") + e.what());
     }
+}
+
+// The layer's record: what it says now over the record it was read from, whose other members stay.
+HRESULT LayerContainer::RecordOf(const Entry& entry, nlohmann::json* record) {
+    nlohmann::json written;
+    std::string reason;
+    const HRESULT hr = LayerJson::Write(entry.layer.Get(), &written, &reason);
+    if (FAILED(hr)) return Failed(hr, reason);
+    *record = entry.record.is_object() ? entry.record : nlohmann::json::object();
+    record->merge_patch(written);
+    return S_OK;
 }
 
 HRESULT LayerContainer::Save(const OLECHAR* path) {
@@ -168,15 +152,17 @@ HRESULT LayerContainer::Save(const OLECHAR* path) {
         nlohmann::json layers = nlohmann::json::array();
         for (const auto& entry : layers_) {
             nlohmann::json record;
-            std::string reason;
-            HRESULT hr = LayerJson::Write(entry.layer.Get(), &record, &reason);
-            if (FAILED(hr)) return Failed(hr, reason);
+            const HRESULT hr = RecordOf(entry, &record);
+            if (FAILED(hr)) return hr;
             layers.push_back(std::move(record));
         }
-        const nlohmann::json document = {{"format", kFormat}, {"version", kVersion}, {"layers", layers}};
-        std::string reason;
-        if (!WriteAtomically(String816Helper::convert(path), document.dump(2) + "\n", &reason))
-            return Failed(E_FAIL, reason);
+        nlohmann::json document = document_.is_object() ? document_ : nlohmann::json::object();
+        document["format"] = kFormat;
+        document["version"] = kVersion;
+        document["layers"] = std::move(layers);
+        ReplacingFileWriter file;
+        if (!file.Replace(String816Helper::convert(path), document.dump(2) + "\n"))
+            return Failed(E_FAIL, file.Error());
         return S_OK;
     } catch (const std::exception& e) {
         return Failed(E_FAIL, std::string("the map document cannot be written: ") + e.what());

@@ -7,6 +7,7 @@
 #include "platform/carto/LayerContainer.h"
 #include "platform/carto/LayerJson.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/FileLock.h"
 #include "platform/gp/IGPDataElementValue.h"
 #include "platform/gp/IGPEnvironment.h"
 #include "platform/gp/IGPLayerFactory.h"
@@ -31,6 +32,35 @@ HRESULT LoadInto(LayerContainer* map, const std::string& mapPath, std::string* e
         *error = reason.Utf8();
     }
     return hr;
+}
+
+HRESULT Reported(HRESULT hr, const std::string& text, std::string* error) {
+    if (error) *error = text;
+    return hr;
+}
+
+// The layer an output holds: a layer value's layer, or the output itself when it is a layer.
+ComPtr<IUnknown> LayerOf(IUnknown* output) {
+    ComPtr<IUnknown> layer;
+    if (output == nullptr) return layer;
+    if (auto value = ComPtr<IGPLayerOutputValue>::QueryFrom(output))
+        value->GetLayer(layer.Put());
+    else if (ComPtr<ICartoDefinition>::QueryFrom(output))
+        layer = ComPtr<IUnknown>(output);
+    return layer;
+}
+
+std::u16string NameOf(IUnknown* layer) {
+    auto definition = ComPtr<ICartoDefinition>::QueryFrom(layer);
+    BString name;
+    if (definition) definition->GetName(&name);
+    return name.Str();
+}
+
+bool IsKept(LayerContainer* map, IUnknown* layer) {
+    const std::u16string name = NameOf(layer);
+    ComPtr<IUnknown> kept;
+    return !name.empty() && map->GetLayerByName(name.c_str(), kept.Put()) == S_OK;
 }
 
 std::string Text(const json& record, const char* key) {
@@ -92,26 +122,39 @@ void ShowRenderer(const json& r, std::ostringstream& out) {
 HRESULT MapDocumentCommands::KeepOutputLayer(const std::string& mapPath, IUnknown* output,
                                              std::string* error) {
     if (output == nullptr) return E_POINTER;
+    return KeepOutputLayers(mapPath, {output}, true, error);
+}
+
+HRESULT MapDocumentCommands::KeepOutputLayers(const std::string& mapPath,
+                                              const std::vector<IUnknown*>& outputs, bool overwrite,
+                                              std::string* error) {
     try {
-        ComPtr<IUnknown> layer;
-        if (auto value = ComPtr<IGPLayerOutputValue>::QueryFrom(output))
-            value->GetLayer(layer.Put());
-        else if (ComPtr<ICartoDefinition>::QueryFrom(output))
-            layer = ComPtr<IUnknown>(output);
-        if (!layer) return S_FALSE;
+        std::vector<ComPtr<IUnknown>> layers;
+        for (IUnknown* output : outputs) {
+            if (ComPtr<IUnknown> layer = LayerOf(output)) layers.push_back(std::move(layer));
+        }
+        if (layers.empty()) return S_FALSE;
+        FileLock lock;
+        std::string reason;
+        if (!lock.Acquire(mapPath, &reason)) return Reported(E_FAIL, reason, error);
         auto map = NewContainer();
         HRESULT hr = LoadInto(map.Get(), mapPath, error);
         if (FAILED(hr)) return hr;
-        hr = map->AddDefinition(layer.Get());
-        if (FAILED(hr)) {
-            if (error) *error = "the layer has no name";
-            return hr;
+        for (const ComPtr<IUnknown>& layer : layers) {
+            if (!overwrite && IsKept(map.Get(), layer.Get()))
+                return Reported(E_ACCESSDENIED,
+                                "the map document \"" + mapPath + "\" already keeps a layer \"" +
+                                    String816Helper::convert(NameOf(layer.Get())) +
+                                    "\" (--overwrite replaces it)",
+                                error);
+            hr = map->AddDefinition(layer.Get());
+            if (FAILED(hr)) return Reported(hr, "the layer has no name", error);
         }
         hr = map->Save(String816(mapPath).c_str());
         if (FAILED(hr) && error) {
-            BString reason;
-            map->GetLastErrorText(&reason);
-            *error = reason.Utf8();
+            BString text;
+            map->GetLastErrorText(&text);
+            *error = text.Utf8();
         }
         return hr;
     } catch (const std::exception& e) {

@@ -1,7 +1,9 @@
 #pragma once
 // What the command-line host does with a map document (--map FILE): keep the layers that a make tool
 // output, print one (`ncgp show NAME`), and hand a kept layer to a later run as a parameter value. Paths are
-// UTF-8; each function loads the document afresh and writes it back atomically when it changes it.
+// UTF-8; each function loads the document afresh and writes it back atomically when it changes it. A change
+// is one step under the document's FileLock, so concurrent runs keeping layers in one document serialise and
+// none loses another's layer.
 
 #include <string>
 #include <string_view>
@@ -16,6 +18,12 @@ namespace MapDocumentCommands {
 // document, replacing a layer of the same name, and saves the document. S_FALSE (the document unchanged) when
 // the value holds no layer; a failure with the reason in *error when the document cannot be read or written.
 HRESULT KeepOutputLayer(const std::string& mapPath, IUnknown* output, std::string* error);
+// Keeps the layers held by `outputs` (as KeepOutputLayer takes them; values without a layer are passed over)
+// in one locked load-change-save. Without `overwrite`, a layer of the same name kept already is judged under
+// the lock: the call fails with E_ACCESSDENIED, naming the layer in *error, and the document is unchanged.
+// S_FALSE when no output holds a layer.
+HRESULT KeepOutputLayers(const std::string& mapPath, const std::vector<IUnknown*>& outputs, bool overwrite,
+                         std::string* error);
 // The text `ncgp show NAME` prints: the layer's data connection, its dimensions with their selected values
 // and its renderer; with asJson the layer's record as the document holds it. S_FALSE (with a message in
 // *error) when the document has no layer of that name.

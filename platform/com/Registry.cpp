@@ -493,6 +493,12 @@ RegistryBatch::RegistryBatch()
 LONG RegistryBatch::Finish() {
     if (!open_) return status_;
     open_ = false;
-    status_ = RegistryStore::Instance().EndBatch();
+    status_ = RegistryStore::Instance().EndBatch(true);
     return status_;
+}
+
+void RegistryBatch::Abandon() {
+    if (!open_) return;
+    open_ = false;
+    RegistryStore::Instance().EndBatch(false);
 }

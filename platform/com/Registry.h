@@ -6,8 +6,10 @@
 // The file: the environment variable NCGP_REGISTRY when set and not empty, else
 // $XDG_CONFIG_HOME/ncgp/registry.json (when XDG_CONFIG_HOME is an absolute path), else
 // ~/.config/ncgp/registry.json. A missing file is an empty registry; its folder is created on the first
-// change. Every change is written to a temporary file in the same folder, flushed to disk and renamed over
-// the file, so the file is always whole. Changes from several processes are serialised by an advisory lock on
+// change. Every change is written through a ReplacingFileWriter (a temporary file in the same folder, flushed
+// to disk and renamed over the file), so the file is always whole and keeps its mode. Only a regular file of
+// at most kMaxDocumentBytes is read; another answers ERROR_CANTREAD. Changes from several processes are
+// serialised by an advisory lock on
 // "<file>.lock"; each operation reads the file again when it changed since it was last read (device, inode,
 // modification time and size), so no process loses the keys another one wrote. A file that cannot be parsed
 // is never overwritten or treated as empty: every operation answers ERROR_REGISTRY_CORRUPT until it is
@@ -98,6 +100,8 @@ class RegistryBatch {
     // ERROR_SUCCESS when the batch began; otherwise changes are written one by one as without a batch.
     LONG Status() const { return status_; }
     LONG Finish();
+    // Ends the batch without writing: its changes are dropped and the file stays as it was.
+    void Abandon();
 
   private:
     LONG status_;

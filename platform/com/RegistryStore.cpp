@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/com/RegularFileText.h"
+#include "platform/com/ReplacingFileWriter.h"
 #include "platform/com/WinError.h"
 
 using nlohmann::json;
@@ -81,17 +83,6 @@ struct Descriptor {
     Descriptor& operator=(const Descriptor&) = delete;
 };
 
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 }  // namespace
 
 RegistryStore& RegistryStore::Instance() {
@@ -134,6 +125,8 @@ LONG RegistryStore::Refresh() {
     if (::stat(path_.c_str(), &st) != 0) {
         if (errno != ENOENT && errno != ENOTDIR)
             return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTREAD;
+        // Still missing: the tree holds what a batch changed so far, not yet written.
+        if (loaded_ && !identity_.exists) return ERROR_SUCCESS;
         root_ = EmptyTree();
         identity_ = FileIdentity();
         loaded_ = true;
@@ -145,19 +138,10 @@ LONG RegistryStore::Refresh() {
 
 LONG RegistryStore::Load() {
     loaded_ = false;
-    Descriptor file(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.fd < 0) return errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTREAD;
+    std::string text, problem;
     struct stat st;
-    if (::fstat(file.fd, &st) != 0) return ERROR_CANTREAD;
-    std::string text;
-    text.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = ::read(file.fd, text.data() + got, text.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return ERROR_CANTREAD;
-        got += static_cast<std::size_t>(n);
-    }
+    const int error = ReadRegularFile(path_, kMaxDocumentBytes, &text, &problem, &st);
+    if (error != 0) return error == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTREAD;
     json tree = json::parse(text, nullptr, false);
     if (tree.is_discarded() || !IsValidTree(tree)) return ERROR_REGISTRY_CORRUPT;
     if (!tree.contains("HKEY_CLASSES_ROOT")) tree["HKEY_CLASSES_ROOT"] = json::object();
@@ -169,22 +153,10 @@ LONG RegistryStore::Load() {
 }
 
 LONG RegistryStore::Save(const json& tree) {
-    const std::filesystem::path target(path_);
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    Descriptor out(::mkostemp(temp.data(), O_CLOEXEC));
-    if (out.fd < 0) return FromErrno(errno);
-    const std::string text = tree.dump(1) + "\n";
-    if (!WriteAll(out.fd, text) || ::fsync(out.fd) != 0 || ::rename(temp.c_str(), path_.c_str()) != 0) {
-        const LONG code = FromErrno(errno);
-        ::unlink(temp.c_str());
-        return code;
-    }
-    // Make the rename itself durable.
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.fd >= 0) ::fsync(dir.fd);
+    ReplacingFileWriter file;
+    if (!file.Replace(path_, tree.dump(1) + "\n")) return FromErrno(file.ErrorNumber());
     struct stat st;
-    if (::fstat(out.fd, &st) == 0) identity_ = Identify(st);
+    if (::stat(path_.c_str(), &st) == 0) identity_ = Identify(st);
     return ERROR_SUCCESS;
 }
 
@@ -272,15 +244,19 @@ LONG RegistryStore::BeginBatch() {
     if (batchLockFd_ < 0) return code;
     batchDepth_ = 1;
     batchDirty_ = false;
+    batchAbandoned_ = false;
     return ERROR_SUCCESS;
 }
 
-LONG RegistryStore::EndBatch() {
+LONG RegistryStore::EndBatch(bool write) {
     std::lock_guard<std::mutex> guard(lock_);
     if (batchDepth_ == 0) return ERROR_INVALID_PARAMETER;
+    batchAbandoned_ = batchAbandoned_ || !write;
     if (--batchDepth_ > 0) return ERROR_SUCCESS;
     LONG code = ERROR_SUCCESS;
-    if (batchDirty_) {
+    if (batchAbandoned_) {
+        loaded_ = false;
+    } else if (batchDirty_) {
         try {
             code = Save(root_);
         } catch (...) {
@@ -289,6 +265,7 @@ LONG RegistryStore::EndBatch() {
         if (code != ERROR_SUCCESS) loaded_ = false;  // drop what could not be written
     }
     batchDirty_ = false;
+    batchAbandoned_ = false;
     ::close(batchLockFd_);
     batchLockFd_ = -1;
     return code;

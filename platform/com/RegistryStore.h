@@ -25,10 +25,11 @@ class RegistryStore {
     LONG Write(const std::function<LONG(nlohmann::json& root, bool* changed)>& change);
 
     // Between BeginBatch and the matching EndBatch (they nest), the file lock is held and changes are written
-    // once, by the outermost EndBatch. EndBatch answers the result of that write; when it fails, the changes
-    // are dropped and the tree is read again from the file.
+    // once, by the outermost EndBatch. EndBatch answers the result of that write; when it fails, or when any
+    // of the nested batches ended without `write`, the changes are dropped and the tree is read again from
+    // the file.
     LONG BeginBatch();
-    LONG EndBatch();
+    LONG EndBatch(bool write);
 
     // The file that the environment designates now.
     static std::string CurrentPath();
@@ -55,4 +56,5 @@ class RegistryStore {
     int batchDepth_ = 0;
     int batchLockFd_ = -1;
     bool batchDirty_ = false;
+    bool batchAbandoned_ = false;
 };

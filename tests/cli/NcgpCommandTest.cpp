@@ -2,11 +2,14 @@
 // help output, first-run registration, usage errors.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@ struct Result {
     int status = -1;
     std::string out;
     std::string err;
+    std::string All() const { return out + err; }
 };
 
 std::string ReadFile(const std::filesystem::path& path) {
@@ -62,6 +66,42 @@ class NcgpTest : public ::testing::Test {
         result.err = ReadFile(folder / "err");
         EXPECT_EQ(result.err.find("internal error"), std::string::npos) << result.err;
         return result;
+    }
+
+    // Runs ncgp once per argument list, all at the same time, each with its own output files.
+    std::vector<Result> RunTogether(const std::vector<std::vector<std::string>>& runs) const {
+        std::string script;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const std::string base = (folder / ("run" + std::to_string(i))).string();
+            script += "(NCGP_REGISTRY='" + Registry().string() + "' '" NCGP_EXECUTABLE "'";
+            for (const std::string& argument : runs[i]) script += " '" + argument + "'";
+            script += " >'" + base + ".out' 2>'" + base + ".err'; echo $? >'" + base + ".status') & ";
+        }
+        script += "wait";
+        EXPECT_EQ(std::system(script.c_str()), 0);
+        std::vector<Result> results;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const std::filesystem::path base = folder / ("run" + std::to_string(i));
+            Result result;
+            result.status = std::stoi("0" + ReadFile(base.string() + ".status"));
+            result.out = ReadFile(base.string() + ".out");
+            result.err = ReadFile(base.string() + ".err");
+            results.push_back(result);
+        }
+        return results;
+    }
+
+    // The registered tools as the registry file holds them (read as plain JSON): version-independent ProgID
+    // to the module path of its class.
+    std::map<std::string, std::string> RegisteredTools() const {
+        const nlohmann::json root = nlohmann::json::parse(ReadFile(Registry()))["HKEY_CLASSES_ROOT"]["keys"];
+        std::map<std::string, std::string> tools;
+        for (const auto& [name, key] : root.items()) {
+            if (name.rfind("vornGeoprocessing.", 0) != 0 || name.find('.', 18) != std::string::npos) continue;
+            const std::string clsid = key["keys"]["CLSID"]["values"][""]["data"];
+            tools[name] = root["CLSID"]["keys"][clsid]["keys"]["InprocServer32"]["values"][""]["data"];
+        }
+        return tools;
     }
 
     std::filesystem::path folder;
@@ -188,6 +228,80 @@ TEST_F(NcgpTest, RegisterAndUnregister) {
     const Result list = Run({"list"});
     EXPECT_EQ(list.status, 0);
     EXPECT_EQ(Lines(list.out).size(), kToolNames.size());
+}
+
+TEST_F(NcgpTest, TenFirstRunsAtOnceAllSucceedAndRegisterEveryTool) {
+    const std::vector<Result> results = RunTogether(std::vector<std::vector<std::string>>(10, {"list"}));
+    for (const Result& result : results) {
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(Lines(result.out).size(), kToolNames.size()) << result.out << result.err;
+    }
+    const auto tools = RegisteredTools();
+    EXPECT_EQ(tools.size(), kToolNames.size());
+    for (const auto& [progId, server] : tools) EXPECT_FALSE(server.empty()) << progId;
+}
+
+TEST_F(NcgpTest, ARegistryMissingAToolIsCompletedByTheNextRun) {
+    ASSERT_EQ(Run({"register"}).status, 0);
+    nlohmann::json registry = nlohmann::json::parse(ReadFile(Registry()));
+    auto& root = registry["HKEY_CLASSES_ROOT"]["keys"];
+    ASSERT_EQ(root.erase("vornGeoprocessing.GPDescribeNetCDFFile"), 1u);
+    std::ofstream(Registry()) << registry.dump(1);
+
+    const Result help = Run({"help", "DescribeNetCDFFile"});
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_EQ(RegisteredTools().size(), kToolNames.size());
+}
+
+TEST_F(NcgpTest, RunsOfTwoCopiesOfTheModuleAtOnceAllWork) {
+    const std::filesystem::path copy = folder / "copy" / "libncgp_tools.so";
+    std::filesystem::create_directories(copy.parent_path());
+    const std::filesystem::path installed =
+        std::filesystem::path(NCGP_EXECUTABLE).parent_path().parent_path() / "lib" / "libncgp_tools.so";
+    std::filesystem::copy_file(installed, copy);
+    std::vector<std::vector<std::string>> runs;
+    for (int i = 0; i < 5; ++i) {
+        runs.push_back({"list"});
+        runs.push_back({"--module", copy.string(), "list"});
+    }
+    for (const Result& result : RunTogether(runs)) {
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(Lines(result.out).size(), kToolNames.size()) << result.err;
+    }
+    // The last registration wins whole: every tool names the same copy.
+    const auto tools = RegisteredTools();
+    ASSERT_EQ(tools.size(), kToolNames.size());
+    for (const auto& [progId, server] : tools) EXPECT_EQ(server, tools.begin()->second) << progId;
+}
+
+TEST_F(NcgpTest, AnOutputThatLeadsToTheInputOrADeviceIsRefused) {
+    const std::filesystem::path input = folder / "cube.nc";
+    std::filesystem::copy_file(NCGP_CLI_FIXTURES "/cube.nc", input);
+    const std::string bytes = ReadFile(input);
+    std::filesystem::create_symlink(input, folder / "out.md");
+    // A device node of our own (the null device) where one can be made, else a FIFO: never the system's.
+    const std::filesystem::path device = folder / "device";
+    const bool isDevice = ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    if (!isDevice) {
+        ASSERT_EQ(::mkfifo(device.c_str(), 0666), 0);
+    }
+    std::filesystem::create_symlink(device, folder / "device.md");
+    struct Case {
+        std::string output;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {(folder / "out.md").string(), "it is the input \"" + input.string() + "\" of this run"},
+        {(folder / "device.md").string(), isDevice ? "is a character device" : "is a FIFO"},
+    };
+    for (const Case& c : cases) {
+        const Result result = Run({"--overwrite", "run", "DescribeNetCDFFile", input.string(), c.output});
+        EXPECT_EQ(result.status, 1) << c.output;
+        EXPECT_NE(result.All().find("cannot write \"" + c.output + "\""), std::string::npos) << result.All();
+        EXPECT_NE(result.All().find(c.reason), std::string::npos) << result.All();
+    }
+    EXPECT_EQ(ReadFile(input), bytes);
+    EXPECT_FALSE(std::filesystem::is_regular_file(device));
 }
 
 TEST_F(NcgpTest, ARegistryThatCannotBeUsedIsNamedWithTheReason) {

@@ -179,6 +179,39 @@ TEST(Registry, BatchWritesTheFileOnceAtItsEnd) {
     EXPECT_NE(ReadFile(reg.File()).find("Batch"), std::string::npos);
 }
 
+TEST(Registry, ABatchOnANewRegistryKeepsEveryChange) {
+    TemporaryRegistry reg;
+    {
+        RegistryBatch batch;
+        ASSERT_EQ(batch.Status(), ERROR_SUCCESS);
+        for (const char16_t* name : {u"First", u"Second", u"Third"})
+            RegCloseKey(Create(HKEY_CLASSES_ROOT, name));
+        EXPECT_FALSE(std::filesystem::exists(reg.File()));
+        EXPECT_EQ(batch.Finish(), ERROR_SUCCESS);
+    }
+    const std::string text = ReadFile(reg.File());
+    for (const char* name : {"First", "Second", "Third"})
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+}
+
+TEST(Registry, AnAbandonedBatchWritesNothing) {
+    TemporaryRegistry reg;
+    RegCloseKey(Create(HKEY_CLASSES_ROOT, u"Before"));
+    const std::string before = ReadFile(reg.File());
+    {
+        RegistryBatch outer;
+        {
+            RegistryBatch inner;
+            RegCloseKey(Create(HKEY_CLASSES_ROOT, u"Dropped"));
+            inner.Abandon();
+        }
+        RegCloseKey(Create(HKEY_CLASSES_ROOT, u"AlsoDropped"));
+        EXPECT_EQ(outer.Finish(), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(ReadFile(reg.File()), before);
+    EXPECT_EQ(Dump().find("Dropped"), std::string::npos) << Dump();
+}
+
 TEST(Registry, CorruptFileIsAnErrorAndIsNotOverwritten) {
     TemporaryRegistry reg;
     RegCloseKey(Create(HKEY_CLASSES_ROOT, u"Fine"));

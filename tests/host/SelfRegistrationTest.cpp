@@ -1,5 +1,5 @@
 // Self-registration compiled with an object map of one class and a module path the test chooses: a path that
-// cannot be read fails the registration and leaves nothing behind.
+// cannot be read fails the registration and leaves the registry as it was.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -59,6 +59,18 @@ TEST_F(SelfRegistrationTest, APathThatCannotBeReadFailsAndLeavesNothing) {
     ASSERT_EQ(vorn::RegisterObjectMap(), S_OK);
     EXPECT_NE(RegistryText().find("@ = \"/opt/tools/libncgp_tools.so\""), std::string::npos)
         << RegistryText();
+}
+
+TEST_F(SelfRegistrationTest, AFailedRegistrationLeavesTheRegistryAsItWas) {
+    vorn::testModulePath = u"/opt/tools/libncgp_tools.so";
+    ASSERT_EQ(vorn::RegisterObjectMap(), S_OK);
+    const std::string registered = RegistryText();
+    EXPECT_NE(registered.find("vornGeoprocessingModule\n  @ = \"/opt/tools/libncgp_tools.so\""),
+              std::string::npos)
+        << registered;
+    vorn::testModulePath.clear();
+    EXPECT_TRUE(FAILED(vorn::RegisterObjectMap()));
+    EXPECT_EQ(RegistryText(), registered) << "all or nothing: the earlier registration stays whole";
 }
 
 }  // namespace

@@ -189,7 +189,10 @@ class MakeNetCDFRasterLayerRun : public ::testing::Test {
                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json"))
                    .string();
     }
-    void TearDown() override { std::filesystem::remove(map_); }
+    void TearDown() override {
+        std::filesystem::remove(map_);
+        std::filesystem::remove(map_ + ".lock");
+    }
     std::string map_;
 };
 

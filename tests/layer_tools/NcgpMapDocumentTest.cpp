@@ -25,7 +25,10 @@ using nlohmann::json;
 
 class NcgpMapDocument : public ::testing::Test {
   protected:
-    void TearDown() override { std::remove(map_.c_str()); }
+    void TearDown() override {
+        std::remove(map_.c_str());
+        std::remove((map_ + ".lock").c_str());
+    }
 
     NcgpOutcome Run(const std::string& arguments) const {
         return RunNcgp("--map " + Quoted(map_) + " " + arguments);
