@@ -13,11 +13,6 @@ namespace {
 thread_local std::string lastError;
 }
 
-NcError NcError::FromStatus(int status, const std::string& what) {
-    const HRESULT result = status == NC_ENOMEM ? E_OUTOFMEMORY : E_FAIL;
-    return NcError(result, what + ": " + nc_strerror(status));
-}
-
 // The text also becomes the thread's error information, where hosts look for the reason of a failure.
 void NetCDFBoundary::SetLastError(std::string text) {
     lastError = std::move(text);
