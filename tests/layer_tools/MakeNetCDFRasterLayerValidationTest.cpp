@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "module/host/ToolIds.h"
+#include "platform/com/TextEncoding.h"
 #include "platform/gp/IGPEnvironment.h"
 #include "platform/runtime/BString.h"
 #include "platform/runtime/ClassTable.h"
@@ -15,10 +16,6 @@ using namespace layer_tools_test;
 
 constexpr LONG kFile = 0, kVariable = 1, kX = 2, kY = 3, kOutput = 4, kBand = 5, kTable = 6, kMethod = 7;
 
-std::u16string Wide(const std::string& text) {
-    return String816(text).Str();
-}
-
 struct Validated {
     ComPtr<IGPFunction> tool;
     ComPtr<IArray> values;
@@ -29,7 +26,7 @@ struct Validated {
 Validated Validate(const char* fixture, std::vector<std::pair<LONG, std::u16string>> texts) {
     Validated v;
     v.tool = CreateTool(CLSID_GPMakeNetCDFRasterLayer);
-    texts.insert(texts.begin(), {kFile, Wide(Fixture(fixture))});
+    texts.insert(texts.begin(), {kFile, TextEncoding::Utf8ToUtf16(Fixture(fixture))});
     v.values = Values(v.tool.Get(), texts);
     ComPtr<IGPEnvironmentManager> environment;
     AfCreateInstance(CLSID_GPEnvironmentManager, environment.Put());
