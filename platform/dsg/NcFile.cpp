@@ -48,6 +48,7 @@ void NcFile::Check(int status, const char* what) const {
 }
 
 std::vector<NcAttribute> NcFile::ReadAttributes(int varid, int count) const {
+    ncio::NcLock lock;
     std::vector<NcAttribute> atts;
     for (int i = 0; i < count; ++i) {
         char name[NC_MAX_NAME + 1] = {};

@@ -1,7 +1,7 @@
 #pragma once
-// One NetCDF file opened read-only through NetCDF-C. Every status is checked where it is returned and turned
-// into a VornDSG::Exception naming the file and the cause; every hyperslab is bounds-checked before it is
-// read.
+// One NetCDF file opened read-only through ncio (its header check and memo of failed opens). Every NetCDF-C
+// call holds ncio's lock; every status is checked where it is returned and turned into a VornDSG::Exception
+// naming the file and the cause; every hyperslab is bounds-checked before it is read.
 
 #include <netcdf.h>
 

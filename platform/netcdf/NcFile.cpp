@@ -308,6 +308,7 @@ HRESULT NcFile::AttributeAsVariant(int varid, const char* name, VARIANT* value) 
 
 template <typename T>
 HRESULT NcFile::NumberAttributeAsVariant(int varid, const char* name, size_t len, VARIANT* value) const {
+    ncio::NcLock lock;
     std::vector<T> raw(len);
     if (len > 0) Check(nc_get_att(ncid_, varid, name, raw.data()), std::string("cannot read ") + name);
     constexpr VARTYPE vt = VariantTypeFor<T>();
@@ -331,6 +332,7 @@ HRESULT NcFile::NumberAttributeAsVariant(int varid, const char* name, size_t len
 }
 
 HRESULT NcFile::StringArrayAttribute(int varid, const char* name, size_t len, VARIANT* value) const {
+    ncio::NcLock lock;
     std::vector<char*> texts(len, nullptr);
     Check(nc_get_att_string(ncid_, varid, name, texts.data()), std::string("cannot read ") + name);
     SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(len));

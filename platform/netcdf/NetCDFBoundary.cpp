@@ -1,7 +1,5 @@
 #include "platform/netcdf/NetCDFBoundary.h"
 
-#include <netcdf.h>
-
 #include <new>
 
 #include "platform/com/ComPtr.h"
