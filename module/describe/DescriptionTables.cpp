@@ -8,7 +8,6 @@
 #include "module/describe/NetCDFDirectFacts.h"
 #include "module/describe/ValueText.h"
 #include "platform/com/TextEncoding.h"
-#include "platform/runtime/String816.h"
 
 namespace {
 std::u16string Join(const std::vector<std::u16string>& items, std::u16string_view separator) {

@@ -9,7 +9,6 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/TextEncoding.h"
 #include "platform/runtime/BString.h"
-#include "platform/runtime/String816.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include "platform/com/TextEncoding.h"
 #include "platform/runtime/String.h"
-#include "platform/runtime/String816.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include "platform/runtime/BString.h"
 #include "platform/runtime/CfTime.h"
 #include "platform/runtime/ClassTable.h"
-#include "platform/runtime/UTF8Util.h"
 
 namespace {
 HostClassRegistration registration(CLSID_NetCDFHelper, &CreateHostObject<NetCDFHelper>);
@@ -85,7 +84,7 @@ HRESULT NetCDFHelper::GetKnownUnitNames(BSTR separator, BSTR* names, BSTR* other
     try {
         const UnitNameCatalog* catalog = nullptr;
         if (HRESULT hr = UnitNameCatalog::Get(&catalog); FAILED(hr)) return hr;
-        const std::string sep = UTF8Util::ToUtf8(SeparatorOr(separator, u","));
+        const std::string sep = TextEncoding::Utf16ToUtf8(SeparatorOr(separator, u","));
         std::string joined;
         for (const std::string& name : catalog->Names()) {
             if (!joined.empty()) joined += sep;
@@ -112,7 +111,7 @@ HRESULT NetCDFHelper::GetDimensionValueList(INetCDFWorkspace* workspace, BSTR di
     return NetCDFBoundary::Run([&] {
         auto file = RequireFile(workspace);
         const DimensionValues& list = file->Coordinates(RequireDimension(*file, dimension));
-        const std::string sep = UTF8Util::ToUtf8(SeparatorOr(separator, u", "));
+        const std::string sep = TextEncoding::Utf16ToUtf8(SeparatorOr(separator, u", "));
         if (HRESULT hr = PutText(JoinValues(list, sep), values); FAILED(hr)) return hr;
         return PutText(list.Units(), other);
     });
@@ -124,7 +123,7 @@ HRESULT NetCDFHelper::GetDimensionIndexList(LONG first, LONG last, BSTR separato
     *indexes = nullptr;
     ClearOut(other);
     return NetCDFBoundary::Run([&] {
-        const std::string sep = UTF8Util::ToUtf8(SeparatorOr(separator, u", "));
+        const std::string sep = TextEncoding::Utf16ToUtf8(SeparatorOr(separator, u", "));
         if (HRESULT hr = PutText(JoinIndexes(first, last, sep), indexes); FAILED(hr)) return hr;
         return PutText(std::to_string(first) + ":" + std::to_string(last), other);
     });
@@ -239,7 +238,7 @@ HRESULT NetCDFHelper::ListDimensionValues(INetCDFWorkspace* workspace, BSTR dime
     return NetCDFBoundary::Run([&] {
         auto file = RequireFile(workspace);
         const DimensionValues& values = file->Coordinates(RequireDimension(*file, dimension));
-        const std::string sep = UTF8Util::ToUtf8(SeparatorOr(separator, u", "));
+        const std::string sep = TextEncoding::Utf16ToUtf8(SeparatorOr(separator, u", "));
         const long long n = static_cast<long long>(values.Size());
         const std::string wanted = TextEncoding::Utf16ToUtf8(text);
         std::string joined, selected;

@@ -4,7 +4,6 @@
 
 #include "module/describe/TextFileWriter.h"
 #include "platform/com/TextEncoding.h"
-#include "platform/runtime/UTF8Util.h"
 #include "tests/describe/TestFiles.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "platform/gp/IGPEnvironment.h"
 #include "platform/runtime/BString.h"
 #include "platform/runtime/ClassTable.h"
-#include "platform/runtime/String816.h"
 #include "tests/layer_tools/ToolValues.h"
 
 namespace {
