@@ -5,9 +5,11 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "module/describe/NetCDFDirectFacts.h"
 #include "module/describe/ValueText.h"
+#include "platform/ncio/NcTypeDispatch.h"
 #include "platform/runtime/String816.h"
 
 // The values are read with NetCDF-C: every NcAtt::getValues overload of netcdf-cxx4 4.3.1 first asks
@@ -90,70 +92,25 @@ Number Load(const unsigned char* data) {
 
 std::u16string AtomicText(nc_type type, const unsigned char* data) {
     Variant value;
-    switch (type) {
-        case NC_BYTE:
-            Put(*value.Put(), Load<signed char>(data));
-            break;
-        case NC_UBYTE:
-            Put(*value.Put(), Load<unsigned char>(data));
-            break;
-        case NC_SHORT:
-            Put(*value.Put(), Load<short>(data));
-            break;
-        case NC_USHORT:
-            Put(*value.Put(), Load<unsigned short>(data));
-            break;
-        case NC_INT:
-            Put(*value.Put(), Load<int>(data));
-            break;
-        case NC_UINT:
-            Put(*value.Put(), Load<unsigned int>(data));
-            break;
-        case NC_INT64:
-            Put(*value.Put(), Load<long long>(data));
-            break;
-        case NC_UINT64:
-            Put(*value.Put(), Load<unsigned long long>(data));
-            break;
-        case NC_FLOAT:
-            Put(*value.Put(), Load<float>(data));
-            break;
-        case NC_DOUBLE:
-            Put(*value.Put(), Load<double>(data));
-            break;
-        case NC_CHAR:
-            value = Variant(String816(std::string(1, static_cast<char>(data[0]))).View());
-            break;
-        case NC_STRING: {
-            const char* text = Load<const char*>(data);
-            value = Variant(String816(text ? text : "").View());
-            break;
-        }
-        default:
-            break;
+    if (type == NC_CHAR) {
+        value = Variant(String816(std::string(1, static_cast<char>(data[0]))).View());
+    } else if (type == NC_STRING) {
+        const char* text = Load<const char*>(data);
+        value = Variant(String816(text ? text : "").View());
+    } else {
+        ncio::VisitNcNumber(type, [&]<typename T>() { Put(*value.Put(), Load<T>(data)); });
     }
     return VariantToText(value.Get());
 }
 
 long long EnumNumber(nc_type base, const unsigned char* data) {
-    switch (base) {
-        case NC_BYTE:
-            return Load<signed char>(data);
-        case NC_UBYTE:
-            return Load<unsigned char>(data);
-        case NC_SHORT:
-            return Load<short>(data);
-        case NC_USHORT:
-            return Load<unsigned short>(data);
-        case NC_INT:
-            return Load<int>(data);
-        case NC_UINT:
-            return Load<unsigned int>(data);
-        case NC_UINT64:
-            return static_cast<long long>(Load<unsigned long long>(data));
-        default:
+    return ncio::VisitNcNumber(
+        base,
+        [&]<typename T>() -> long long {
+            if constexpr (std::is_integral_v<T>) return static_cast<long long>(Load<T>(data));
             return Load<long long>(data);
-    }
+        },
+        [&] { return Load<long long>(data); });
 }
 
 std::u16string EnumText(int group, nc_type type, nc_type base, const unsigned char* data) {
@@ -214,18 +171,11 @@ std::u16string ElementText(int group, nc_type type, const unsigned char* data) {
     nc_type base = NC_NAT;
     int typeClass = 0;
     CheckNetCDF(nc_inq_user_type(group, type, nullptr, &size, &base, &fields, &typeClass));
-    switch (typeClass) {
-        case NC_ENUM:
-            return EnumText(group, type, base, data);
-        case NC_OPAQUE:
-            return OpaqueText(data, size);
-        case NC_VLEN:
-            return VlenText(group, base, data);
-        case NC_COMPOUND:
-            return CompoundText(group, type, fields, data);
-        default:
-            return {};
-    }
+    if (typeClass == NC_ENUM) return EnumText(group, type, base, data);
+    if (typeClass == NC_OPAQUE) return OpaqueText(data, size);
+    if (typeClass == NC_VLEN) return VlenText(group, base, data);
+    if (typeClass == NC_COMPOUND) return CompoundText(group, type, fields, data);
+    return {};
 }
 
 // The elements of an attribute of a user-defined type, each as ElementText writes it. The memory that
@@ -258,45 +208,13 @@ bool ReadAttributeValues(const netCDF::NcAtt& attribute, std::vector<Variant>& v
     AttributeTypeAndLength(at, &type, &length);
     if (length < 1) return false;
     values.resize(type == NC_CHAR ? 1 : length);
-    switch (type) {
-        case NC_BYTE:
-            ReadNumbers<signed char>(at, values);
-            break;
-        case NC_UBYTE:
-            ReadNumbers<unsigned char>(at, values);
-            break;
-        case NC_SHORT:
-            ReadNumbers<short>(at, values);
-            break;
-        case NC_USHORT:
-            ReadNumbers<unsigned short>(at, values);
-            break;
-        case NC_INT:
-            ReadNumbers<int>(at, values);
-            break;
-        case NC_UINT:
-            ReadNumbers<unsigned int>(at, values);
-            break;
-        case NC_INT64:
-            ReadNumbers<long long>(at, values);
-            break;
-        case NC_UINT64:
-            ReadNumbers<unsigned long long>(at, values);
-            break;
-        case NC_FLOAT:
-            ReadNumbers<float>(at, values);
-            break;
-        case NC_DOUBLE:
-            ReadNumbers<double>(at, values);
-            break;
-        case NC_CHAR:
-            ReadChars(at, length, values);
-            break;
-        case NC_STRING:
-            ReadStrings(at, values);
-            break;
-        default:
-            break;  // user-defined types: the values stay empty
+    if (type == NC_CHAR) {
+        ReadChars(at, length, values);
+    } else if (type == NC_STRING) {
+        ReadStrings(at, values);
+    } else {
+        // User-defined types leave the values empty.
+        ncio::VisitNcNumber(type, [&]<typename T>() { ReadNumbers<T>(at, values); });
     }
     return true;
 }

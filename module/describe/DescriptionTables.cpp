@@ -7,13 +7,9 @@
 #include "module/describe/DescriptionRecords.h"
 #include "module/describe/NetCDFDirectFacts.h"
 #include "module/describe/ValueText.h"
-#include "platform/runtime/String816.h"
+#include "platform/com/TextEncoding.h"
 
 namespace {
-std::u16string Wide(const std::string& narrow) {
-    return String816(narrow).Str();
-}
-
 std::u16string Join(const std::vector<std::u16string>& items, std::u16string_view separator) {
     std::u16string text;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -33,7 +29,7 @@ std::u16string DecimalText(std::uint64_t value) {
 std::map<std::string, std::vector<std::u16string>> VariablesByDimensionName(const netCDF::NcGroup& group) {
     std::map<std::string, std::vector<std::u16string>> users;
     for (const auto& [name, variable] : group.getVars(netCDF::NcGroup::Current)) {
-        const std::u16string variableName = Wide(name);
+        const std::u16string variableName = TextEncoding::Utf8ToUtf16(name);
         for (const auto& dimension : variable.getDims()) users[dimension.getName()].push_back(variableName);
     }
     for (auto& [name, variables] : users) {
@@ -48,16 +44,20 @@ std::vector<AttributeRecord> ReadAttributeRecords(const netCDF::NcVar& variable)
     const auto attributes = variable.getAtts();
     records.reserve(attributes.size());
     for (const auto& [name, attribute] : attributes) {
-        AttributeRecord record{Wide(name), {}, AttributeValueText(attribute).value_or(u"")};
+        AttributeRecord record{
+            TextEncoding::Utf8ToUtf16(name), {}, AttributeValueText(attribute).value_or(u"")};
         records.push_back(std::move(record));
     }
     return records;
 }
 
 VariableRecord ReadVariableRecord(const std::string& name, const netCDF::NcVar& variable) {
-    VariableRecord record{Wide(name), Wide(VariableTypeName(variable)), {}, ReadAttributeRecords(variable)};
+    VariableRecord record{TextEncoding::Utf8ToUtf16(name),
+                          TextEncoding::Utf8ToUtf16(VariableTypeName(variable)),
+                          {},
+                          ReadAttributeRecords(variable)};
     for (const auto& dimension : variable.getDims())
-        record.dimensionNames.push_back(Wide(dimension.getName()));
+        record.dimensionNames.push_back(TextEncoding::Utf8ToUtf16(dimension.getName()));
     return record;
 }
 }  // namespace
@@ -66,7 +66,8 @@ void BuildDimensionsTable(const netCDF::NcGroup& group, ReportTable& table) {
     auto users = VariablesByDimensionName(group);
     std::vector<DimensionRecord> records;
     for (const auto& [name, dimension] : group.getDims(netCDF::NcGroup::Current)) {
-        records.push_back(DimensionRecord{Wide(name), dimension.getSize(), std::move(users[name])});
+        records.push_back(
+            DimensionRecord{TextEncoding::Utf8ToUtf16(name), dimension.getSize(), std::move(users[name])});
     }
     SortRecordsByName(records);
 
@@ -98,7 +99,8 @@ void BuildVariablesTable(const netCDF::NcGroup& group, ReportTable& table) {
 void BuildGlobalAttributesTable(const netCDF::NcGroup& group, ReportTable& table) {
     std::vector<AttributeRecord> records;
     for (const auto& [name, attribute] : group.getAtts(netCDF::NcGroup::Current)) {
-        if (auto text = AttributeValueText(attribute)) records.push_back({Wide(name), {}, std::move(*text)});
+        if (auto text = AttributeValueText(attribute))
+            records.push_back({TextEncoding::Utf8ToUtf16(name), {}, std::move(*text)});
     }
     SortRecordsByName(records);
 
@@ -110,6 +112,6 @@ void BuildGlobalAttributesTable(const netCDF::NcGroup& group, ReportTable& table
 void BuildGroupsTable(const netCDF::NcGroup& rootGroup, ReportTable& table) {
     auto& names = table.AddColumn(u"Name", ColumnAlignment::Left).cells;
     for (const auto& [shortName, group] : rootGroup.getGroups(netCDF::NcGroup::AllGrps)) {
-        if (!group.isNull()) names.push_back(Wide(GroupFullName(group)));
+        if (!group.isNull()) names.push_back(TextEncoding::Utf8ToUtf16(GroupFullName(group)));
     }
 }

@@ -1,8 +1,7 @@
 #pragma once
-// Opening the input of the description, read-only. Every open goes through here: a classic-format header is
-// checked before NetCDF-C reads it (a damaged one makes NetCDF-C overrun buffers), and a file that failed to
-// open once in this process is not opened again (NetCDF-C with HDF5 can crash on the second try of a damaged
-// NetCDF-4 file).
+// Opening the input of the description, read-only. Every open goes through here and through ncio's checks
+// first (ncio::NcOpen: the classic header, the memo of failed opens). The file returned holds ncio's NetCDF
+// lock until it is released, so it is released on the thread that opened it.
 
 #include <memory>
 #include <netcdf>

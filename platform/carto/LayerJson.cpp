@@ -7,20 +7,12 @@
 #include "platform/carto/RasterLayer.h"
 #include "platform/carto/StretchRenderer.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/TextEncoding.h"
 #include "platform/runtime/BString.h"
-#include "platform/runtime/String816.h"
 
 namespace {
 
 using nlohmann::json;
-
-std::string Narrow(const BString& text) {
-    return String816Helper::convert(text.View());
-}
-
-std::u16string Wide(const std::string& text) {
-    return String816(text).Str();
-}
 
 HRESULT Invalid(std::string* error, std::string text) {
     if (error) *error = std::move(text);
@@ -40,7 +32,7 @@ json RampToJson(IColorRamp* ramp) {
             stops.push_back(
                 {{"position", position}, {"rgb", {(rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF}}});
     }
-    return {{"name", Narrow(name)}, {"stops", stops}};
+    return {{"name", TextEncoding::Utf16ToUtf8(name.View())}, {"stops", stops}};
 }
 
 json StretchToJson(IStretchColorizer* stretch) {
@@ -66,7 +58,7 @@ json StretchToJson(IStretchColorizer* stretch) {
         ComPtr<IStretchLabel> label;
         BString text;
         if (SUCCEEDED(list->GetItem(i, label.Put())) && label && SUCCEEDED(label->GetText(&text)))
-            labels.push_back(Narrow(text));
+            labels.push_back(TextEncoding::Utf16ToUtf8(text.View()));
     }
     out["labels"] = labels;
     return out;
@@ -76,11 +68,11 @@ json RendererToJson(IRasterRendererOut* renderer) {
     if (auto stretch = ComPtr<IStretchColorizer>::QueryFrom(renderer)) return StretchToJson(stretch.Get());
     BString type;
     renderer->GetRendererType(&type);
-    return {{"type", Narrow(type)}};
+    return {{"type", TextEncoding::Utf16ToUtf8(type.View())}};
 }
 
 ComPtr<IColorRamp> RampFromJson(const json& record) {
-    const std::u16string name = Wide(record.value("name", std::string()));
+    const std::u16string name = TextEncoding::Utf8ToUtf16(record.value("name", std::string()));
     if (ComPtr<IColorRamp> known = ColorRampCatalog::MakeRamp(name)) return known;
     std::vector<ColorStop> stops;
     for (const auto& s : record.value("stops", json::array())) {
@@ -110,8 +102,8 @@ ComPtr<IRasterRendererOut> RendererFromJson(const json& record) {
         stretch->RestoreStatistics(stats);
         const auto labels = record.value("labels", json::array());
         if (labels.size() >= 2 && labels.front().is_string() && labels.back().is_string())
-            stretch->RestoreLabelTexts(Wide(labels.front().get<std::string>()),
-                                       Wide(labels.back().get<std::string>()));
+            stretch->RestoreLabelTexts(TextEncoding::Utf8ToUtf16(labels.front().get<std::string>()),
+                                       TextEncoding::Utf8ToUtf16(labels.back().get<std::string>()));
     }
     return ComPtr<IRasterRendererOut>(static_cast<IRasterRendererOut*>(stretch.Get()));
 }
@@ -131,13 +123,14 @@ HRESULT LayerJson::Write(IUnknown* layer, nlohmann::json* out, std::string* erro
         BString connectionText;
         if (FAILED(raster->GetDataConnection(connection.Put())) || !connection ||
             FAILED(connection->GetDefinitionText(&connectionText)))
-            return Invalid(error, "the layer \"" + Narrow(name) + "\" has no data connection");
+            return Invalid(
+                error, "the layer \"" + TextEncoding::Utf16ToUtf8(name.View()) + "\" has no data connection");
         LONG flag = 0;
         if (auto part = ComPtr<ILayerDataPart>::QueryFrom(layer)) part->GetLayerFlag(&flag);
-        json record = {{"name", Narrow(name)},
+        json record = {{"name", TextEncoding::Utf16ToUtf8(name.View())},
                        {"kind", "raster"},
                        {"flag", flag},
-                       {"dataConnection", json::parse(Narrow(connectionText))}};
+                       {"dataConnection", json::parse(TextEncoding::Utf16ToUtf8(connectionText.View()))}};
         ComPtr<IRasterRendererOut> renderer;
         if (raster->GetRenderer(renderer.Put()) == S_OK && renderer)
             record["renderer"] = RendererToJson(renderer.Get());
@@ -166,7 +159,8 @@ HRESULT LayerJson::Read(const nlohmann::json& record, IUnknown** layer, std::str
         if (FAILED(hr)) return hr;
         ComPtr<IRasterRendererOut> renderer = RendererFromJson(record.value("renderer", json()));
         ComPtr<IUnknown> made;
-        hr = RasterLayer::Make(Wide(name).c_str(), connection.Get(), renderer.Get(), made.Put());
+        hr = RasterLayer::Make(TextEncoding::Utf8ToUtf16(name).c_str(), connection.Get(), renderer.Get(),
+                               made.Put());
         if (FAILED(hr)) return hr;
         if (auto part = ComPtr<ILayerDataPart>::QueryFrom(made))
             part->PutLayerFlag(record.value("flag", LONG{0}));

@@ -1,19 +1,11 @@
 #include "platform/carto/RasterConnectionRecord.h"
 
+#include "platform/com/TextEncoding.h"
 #include "platform/runtime/String.h"
-#include "platform/runtime/String816.h"
 
 namespace {
 
 constexpr const char16_t* kRegistrations[] = {u"CENTER", u"LOWER_LEFT", u"UPPER_LEFT"};
-
-std::string Narrow(std::u16string_view text) {
-    return String816Helper::convert(text);
-}
-
-std::u16string Wide(const std::string& text) {
-    return String816(text).Str();
-}
 
 // Reads a member as text; false (with the reason) when it is missing or not a text.
 bool ReadText(const nlohmann::json& json, const char* key, std::u16string* out, std::string* error,
@@ -28,7 +20,7 @@ bool ReadText(const nlohmann::json& json, const char* key, std::u16string* out, 
         *error = std::string("\"") + key + "\" of the data connection is not a text";
         return false;
     }
-    *out = Wide(it->get<std::string>());
+    *out = TextEncoding::Utf8ToUtf16(it->get<std::string>());
     return true;
 }
 
@@ -48,7 +40,8 @@ bool ReadDimensions(const nlohmann::json& json, RasterConnectionRecord* record, 
         if (index != item.end()) {
             if (!index->is_number_integer() || index->get<long long>() < -1 ||
                 index->get<long long>() > 0x7FFFFFFF) {
-                *error = "the index of dimension \"" + Narrow(d.name) + "\" is not a whole number from -1";
+                *error = "the index of dimension \"" + TextEncoding::Utf16ToUtf8(d.name) +
+                         "\" is not a whole number from -1";
                 return false;
             }
             d.index = static_cast<LONG>(index->get<long long>());
@@ -89,15 +82,17 @@ LONG RasterConnectionRecord::RegistrationCode(std::u16string_view name) {
 nlohmann::json RasterConnectionRecord::ToJson() const {
     nlohmann::json dims = nlohmann::json::array();
     for (const auto& d : dimensions)
-        dims.push_back({{"name", Narrow(d.name)}, {"index", d.index}, {"value", Narrow(d.value)}});
-    return {{"workspaceFactory", Narrow(workspaceFactory)},
-            {"workspace", Narrow(workspace)},
-            {"dataset", Narrow(dataset)},
-            {"variable", Narrow(variable)},
-            {"cellRegistration", Narrow(RegistrationName(cellRegistration))},
-            {"x", Narrow(x)},
-            {"y", Narrow(y)},
-            {"band", Narrow(band)},
+        dims.push_back({{"name", TextEncoding::Utf16ToUtf8(d.name)},
+                        {"index", d.index},
+                        {"value", TextEncoding::Utf16ToUtf8(d.value)}});
+    return {{"workspaceFactory", TextEncoding::Utf16ToUtf8(workspaceFactory)},
+            {"workspace", TextEncoding::Utf16ToUtf8(workspace)},
+            {"dataset", TextEncoding::Utf16ToUtf8(dataset)},
+            {"variable", TextEncoding::Utf16ToUtf8(variable)},
+            {"cellRegistration", TextEncoding::Utf16ToUtf8(RegistrationName(cellRegistration))},
+            {"x", TextEncoding::Utf16ToUtf8(x)},
+            {"y", TextEncoding::Utf16ToUtf8(y)},
+            {"band", TextEncoding::Utf16ToUtf8(band)},
             {"yFlag", yFlag},
             {"dimensions", dims}};
 }

@@ -95,4 +95,8 @@ std::string Utf16ToUtf8(std::u16string_view s) {
     }
     return out;
 }
+
+std::string Utf16ToUtf8(const char16_t* s) {
+    return s ? Utf16ToUtf8(std::u16string_view(s)) : std::string();
+}
 }  // namespace TextEncoding

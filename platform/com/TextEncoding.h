@@ -1,6 +1,6 @@
 #pragma once
-// UTF-8 <-> UTF-16, the one implementation of the platform (the runtime's UTF8Util forwards here). Ill-formed
-// input becomes U+FFFD (an unpaired surrogate, a truncated or overlong sequence); nothing throws.
+// UTF-8 <-> UTF-16, the one implementation of the whole tree (the runtime's UTF8Util forwards here).
+// Ill-formed input becomes U+FFFD (an unpaired surrogate, a truncated or overlong sequence); nothing throws.
 
 #include <string>
 #include <string_view>
@@ -8,4 +8,6 @@
 namespace TextEncoding {
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
+// A zero-terminated text (a BSTR, read up to its first zero); null gives the empty text.
+std::string Utf16ToUtf8(const char16_t* utf16);
 }  // namespace TextEncoding

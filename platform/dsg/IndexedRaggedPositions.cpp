@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/ncio/NcTypeDispatch.h"
+
 namespace VornDSG {
 namespace {
 
@@ -129,10 +131,10 @@ void IndexedRaggedPositions::Gather(const VornNetCDFDSG::NcFile& file, const Vor
             if (block_.type == NC_STRING) {
                 out.strings.resize(out.count);
             } else {
-                out.bytes.resize(out.count * VornNetCDFDSG::TypeSize(block_.type));
+                out.bytes.resize(out.count * ncio::NcTypeSize(block_.type));
             }
         }
-        const size_t size = VornNetCDFDSG::TypeSize(block_.type);
+        const size_t size = ncio::NcTypeSize(block_.type);
         for (size_t k = r; k <= e; ++k) {
             const size_t from = static_cast<size_t>(found_[k] - a) * width;
             const size_t to = static_cast<size_t>(owner_[k]) * width;

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/dsg/ClassicHeaderCheck.h"
 #include "platform/dsg/DsgException.h"
-#include "platform/runtime/NetCDFOpenMemo.h"
+#include "platform/ncio/NcLock.h"
+#include "platform/ncio/NcOpen.h"
+#include "platform/ncio/NcStatusError.h"
+#include "platform/ncio/NcTypeDispatch.h"
 
 namespace VornNetCDFDSG {
 namespace {
@@ -14,98 +16,27 @@ namespace {
 // allocations.
 constexpr size_t kMaxElements = size_t{1} << 31;
 
-template <typename T>
-void AppendNumbers(const std::vector<unsigned char>& buffer, size_t n, std::vector<long double>& out) {
-    const T* p = reinterpret_cast<const T*>(buffer.data());
-    for (size_t i = 0; i < n; ++i) out.push_back(static_cast<long double>(p[i]));
-}
-
 void NumbersFromRaw(nc_type type, const std::vector<unsigned char>& buffer, size_t n,
                     std::vector<long double>& out) {
-    switch (type) {
-        case NC_BYTE:
-            AppendNumbers<signed char>(buffer, n, out);
-            break;
-        case NC_UBYTE:
-            AppendNumbers<unsigned char>(buffer, n, out);
-            break;
-        case NC_SHORT:
-            AppendNumbers<short>(buffer, n, out);
-            break;
-        case NC_USHORT:
-            AppendNumbers<unsigned short>(buffer, n, out);
-            break;
-        case NC_INT:
-            AppendNumbers<int>(buffer, n, out);
-            break;
-        case NC_UINT:
-            AppendNumbers<unsigned int>(buffer, n, out);
-            break;
-        case NC_INT64:
-            AppendNumbers<long long>(buffer, n, out);
-            break;
-        case NC_UINT64:
-            AppendNumbers<unsigned long long>(buffer, n, out);
-            break;
-        case NC_FLOAT:
-            AppendNumbers<float>(buffer, n, out);
-            break;
-        case NC_DOUBLE:
-            AppendNumbers<double>(buffer, n, out);
-            break;
-        default:
-            break;
-    }
+    ncio::VisitNcNumber(type, [&]<typename T>() {
+        const T* p = reinterpret_cast<const T*>(buffer.data());
+        for (size_t i = 0; i < n; ++i) out.push_back(static_cast<long double>(p[i]));
+    });
 }
 
 }  // namespace
 
-size_t TypeSize(nc_type type) {
-    switch (type) {
-        case NC_BYTE:
-        case NC_UBYTE:
-        case NC_CHAR:
-            return 1;
-        case NC_SHORT:
-        case NC_USHORT:
-            return 2;
-        case NC_INT:
-        case NC_UINT:
-        case NC_FLOAT:
-            return 4;
-        case NC_INT64:
-        case NC_UINT64:
-        case NC_DOUBLE:
-            return 8;
-        default:
-            return 0;
-    }
-}
-
 bool IsAtomicType(nc_type type) {
-    return type == NC_STRING || TypeSize(type) != 0;
+    return type == NC_STRING || ncio::NcTypeSize(type) != 0;
 }
 
 std::shared_ptr<NcFile> NcFile::Open(const std::filesystem::path& path) {
     const std::string text = path.string();
-    // A file that failed to open is not handed to NetCDF-C again (see NetCDFOpenMemo).
-    if (const std::optional<std::string> earlier = NetCDFOpenMemo::EarlierFailure(text)) {
-        throw VornDSG::Exception(text, *earlier);
+    try {
+        return std::shared_ptr<NcFile>(new NcFile(ncio::NcOpen(ncio::NcSource(text))));
+    } catch (const ncio::NcOpenError& e) {
+        throw VornDSG::Exception(text, "cannot be opened as NetCDF (" + e.Reason() + ")");
     }
-    auto refuse = [&](const std::string& reason) {
-        const std::string cause = "cannot be opened as NetCDF (" + reason + ")";
-        NetCDFOpenMemo::RecordFailure(text, cause);
-        throw VornDSG::Exception(text, cause);
-    };
-    if (const std::optional<std::string> problem = ClassicHeaderCheck::Check(path)) refuse(*problem);
-    int ncid = -1;
-    const int status = nc_open(text.c_str(), NC_NOWRITE, &ncid);
-    if (status != NC_NOERR) refuse(nc_strerror(status));
-    return std::shared_ptr<NcFile>(new NcFile(ncid, text));
-}
-
-NcFile::~NcFile() {
-    nc_close(ncid_);
 }
 
 void NcFile::Fail(const std::string& cause) const {
@@ -113,10 +44,11 @@ void NcFile::Fail(const std::string& cause) const {
 }
 
 void NcFile::Check(int status, const char* what) const {
-    if (status != NC_NOERR) Fail(std::string(what) + ": " + nc_strerror(status));
+    ncio::CheckStatus<VornDSG::Exception>(status, pathText_, what);
 }
 
 std::vector<NcAttribute> NcFile::ReadAttributes(int varid, int count) const {
+    ncio::NcLock lock;
     std::vector<NcAttribute> atts;
     for (int i = 0; i < count; ++i) {
         char name[NC_MAX_NAME + 1] = {};
@@ -138,8 +70,8 @@ std::vector<NcAttribute> NcFile::ReadAttributes(int varid, int count) const {
                 Check(nc_get_att_string(ncid_, varid, name, ptrs.data()), "reading a string attribute");
             for (char* p : ptrs) att.strings.emplace_back(p ? p : "");
             if (len > 0) nc_free_string(len, ptrs.data());
-        } else if (TypeSize(att.type) != 0) {
-            std::vector<unsigned char> buffer(len * TypeSize(att.type) + 8);
+        } else if (ncio::NcTypeSize(att.type) != 0) {
+            std::vector<unsigned char> buffer(len * ncio::NcTypeSize(att.type) + 8);
             if (len > 0) Check(nc_get_att(ncid_, varid, name, buffer.data()), "reading an attribute");
             NumbersFromRaw(att.type, buffer, len, att.numbers);
         } else {
@@ -151,6 +83,7 @@ std::vector<NcAttribute> NcFile::ReadAttributes(int varid, int count) const {
 }
 
 NcSchema NcFile::ReadSchema() const {
+    ncio::NcLock lock;
     NcSchema schema;
     int ndims = 0, nvars = 0, ngatts = 0, unlimited = -1;
     Check(nc_inq(ncid_, &ndims, &nvars, &ngatts, &unlimited), "reading the file's contents");
@@ -235,6 +168,7 @@ void NcFile::Read(const NcSchema& schema, const NcVariableInfo& var, const std::
         out.bytes.clear();
         return;
     }
+    ncio::NcLock lock;
     if (var.type == NC_STRING) {
         std::vector<char*> ptrs(n, nullptr);
         Check(nc_get_vara_string(ncid_, var.varid, start.data(), count.data(), ptrs.data()),
@@ -244,7 +178,7 @@ void NcFile::Read(const NcSchema& schema, const NcVariableInfo& var, const std::
         nc_free_string(n, ptrs.data());
         return;
     }
-    out.bytes.resize(n * TypeSize(var.type));
+    out.bytes.resize(n * ncio::NcTypeSize(var.type));
     Check(nc_get_vara(ncid_, var.varid, start.data(), count.data(), out.bytes.data()),
           ("reading variable " + var.name).c_str());
 }

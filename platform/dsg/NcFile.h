@@ -1,7 +1,7 @@
 #pragma once
-// One NetCDF file opened read-only through NetCDF-C. Every status is checked where it is returned and turned
-// into a VornDSG::Exception naming the file and the cause; every hyperslab is bounds-checked before it is
-// read.
+// One NetCDF file opened read-only through ncio (its header check and memo of failed opens). Every NetCDF-C
+// call holds ncio's lock; every status is checked where it is returned and turned into a VornDSG::Exception
+// naming the file and the cause; every hyperslab is bounds-checked before it is read.
 
 #include <netcdf.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dsg/NcSchema.h"
+#include "platform/ncio/NcHandle.h"
 
 namespace VornNetCDFDSG {
 
@@ -28,8 +29,6 @@ struct RawBlock {
     }
 };
 
-// Size in bytes of one element of a fixed-size external type; 0 for NC_STRING and unknown types.
-size_t TypeSize(nc_type type);
 // True for the types the reader decodes (the classic and NetCDF-4 atomic types).
 bool IsAtomicType(nc_type type);
 
@@ -37,7 +36,6 @@ class NcFile {
   public:
     // Throws when the file cannot be opened as NetCDF.
     static std::shared_ptr<NcFile> Open(const std::filesystem::path& path);
-    ~NcFile();
     NcFile(const NcFile&) = delete;
     NcFile& operator=(const NcFile&) = delete;
 
@@ -55,9 +53,11 @@ class NcFile {
     void Check(int status, const char* what) const;
 
   private:
-    NcFile(int ncid, std::string pathText) : ncid_(ncid), pathText_(std::move(pathText)) {}
+    explicit NcFile(ncio::NcHandle handle)
+        : handle_(std::move(handle)), ncid_(handle_.Id()), pathText_(handle_.Source()) {}
     std::vector<NcAttribute> ReadAttributes(int varid, int count) const;
 
+    ncio::NcHandle handle_;
     int ncid_;
     std::string pathText_;
 };

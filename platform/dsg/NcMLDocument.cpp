@@ -7,8 +7,11 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <type_traits>
+#include <utility>
 
 #include "platform/dsg/DsgException.h"
+#include "platform/ncio/NcTypeDispatch.h"
 
 namespace VornNetCDFDSG {
 
@@ -81,64 +84,24 @@ bool ParseInteger(const std::string& token, nc_type type, long double& out) {
     }
     const long long v = std::strtoll(token.c_str(), &end, 10);
     if (end == token.c_str() || *end != '\0' || errno == ERANGE) return false;
-    long long lo = 0;
-    long long hi = 0;
-    switch (type) {
-        case NC_BYTE:
-            lo = -128;
-            hi = 127;
-            break;
-        case NC_UBYTE:
-            lo = 0;
-            hi = 255;
-            break;
-        case NC_SHORT:
-            lo = -32768;
-            hi = 32767;
-            break;
-        case NC_USHORT:
-            lo = 0;
-            hi = 65535;
-            break;
-        case NC_INT:
-            lo = -2147483648LL;
-            hi = 2147483647LL;
-            break;
-        case NC_UINT:
-            lo = 0;
-            hi = 4294967295LL;
-            break;
-        default:
-            lo = std::numeric_limits<long long>::min();
-            hi = std::numeric_limits<long long>::max();
-            break;
-    }
+    const auto [lo, hi] = ncio::VisitNcNumber(
+        type,
+        []<typename T>() -> std::pair<long long, long long> {
+            if constexpr (std::is_integral_v<T> && sizeof(T) <= 4)
+                return {std::numeric_limits<T>::min(), std::numeric_limits<T>::max()};
+            return {std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max()};
+        },
+        []() -> std::pair<long long, long long> {
+            return {std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max()};
+        });
     if (v < lo || v > hi) return false;
     out = static_cast<long double>(v);
     return true;
 }
 
 const char* TypeName(nc_type type) {
-    switch (type) {
-        case NC_BYTE:
-            return "byte";
-        case NC_UBYTE:
-            return "ubyte";
-        case NC_SHORT:
-            return "short";
-        case NC_USHORT:
-            return "ushort";
-        case NC_INT:
-            return "int";
-        case NC_UINT:
-            return "uint";
-        case NC_INT64:
-            return "int64";
-        case NC_UINT64:
-            return "uint64";
-        default:
-            return "number";
-    }
+    const bool integer = ncio::IsNcNumber(type) && type != NC_FLOAT && type != NC_DOUBLE;
+    return integer ? ncio::NcTypeName(type) : "number";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "platform/ncio/NcTypeDispatch.h"
+
 namespace VornDSG {
 
 using VornNetCDFDSG::NcAttribute;
@@ -14,35 +16,25 @@ using VornNetCDFDSG::RawBlock;
 namespace {
 
 bool DefaultFill(nc_type type, long double& fill) {
-    switch (type) {
-        case NC_SHORT:
-            fill = NC_FILL_SHORT;
-            return true;
-        case NC_USHORT:
-            fill = NC_FILL_USHORT;
-            return true;
-        case NC_INT:
-            fill = NC_FILL_INT;
-            return true;
-        case NC_UINT:
-            fill = NC_FILL_UINT;
-            return true;
-        case NC_INT64:
-            fill = NC_FILL_INT64;
-            return true;
-        case NC_UINT64:
-            fill = NC_FILL_UINT64;
-            return true;
-        case NC_FLOAT:
-            fill = NC_FILL_FLOAT;
-            return true;
-        case NC_DOUBLE:
-            fill = NC_FILL_DOUBLE;
-            return true;
-        default:
-            return false;  // bytes have no default fill; every byte value is data
-    }
+    return ncio::VisitNcNumber(
+        type,
+        [&]<typename T>() {
+            if constexpr (sizeof(T) == 1) {
+                return false;  // bytes have no default fill; every byte value is data
+            } else {
+                fill = static_cast<long double>(ncio::NcDefaultFill<T>());
+                return true;
+            }
+        },
+        [] { return false; });
 }
+
+// The value alternative that a number of type T is delivered as (unsigned shorts widen to int32).
+template <typename T>
+using Delivered = std::conditional_t<
+    std::is_same_v<T, unsigned short>, int32_t,
+    std::conditional_t<std::is_same_v<T, long long>, int64_t,
+                       std::conditional_t<std::is_same_v<T, unsigned long long>, uint64_t, T>>>;
 
 }  // namespace
 
@@ -134,36 +126,20 @@ bool Variable::IsMissing(long double raw) const {
 System::NcVariant Variable::FromNumber(long double v) const {
     // Values that the unpacked type cannot hold (a damaged file, a wrong valid range) become no value rather
     // than an undefined conversion.
-    auto fits = [&](long double lo, long double hi) { return v >= lo && v <= hi; };
-    switch (unpackedType_) {
-        case NC_BYTE:
-            if (fits(-128, 127)) return static_cast<int8_t>(v);
-            break;
-        case NC_UBYTE:
-            if (fits(0, 255)) return static_cast<uint8_t>(v);
-            break;
-        case NC_SHORT:
-            if (fits(-32768, 32767)) return static_cast<int16_t>(v);
-            break;
-        case NC_USHORT:
-        case NC_INT:
-            if (fits(-2147483648.0L, 2147483647.0L)) return static_cast<int32_t>(v);
-            break;
-        case NC_UINT:
-            if (fits(0, 4294967295.0L)) return static_cast<uint32_t>(v);
-            break;
-        case NC_INT64:
-            if (fits(-9223372036854775808.0L, 9223372036854775807.0L)) return static_cast<int64_t>(v);
-            break;
-        case NC_UINT64:
-            if (fits(0, 18446744073709551615.0L)) return static_cast<uint64_t>(v);
-            break;
-        case NC_FLOAT:
-            return static_cast<float>(v);
-        default:
-            return static_cast<double>(v);
-    }
-    return std::monostate{};
+    return ncio::VisitNcNumber(
+        unpackedType_,
+        [&]<typename T>() -> System::NcVariant {
+            using D = Delivered<T>;
+            if constexpr (std::is_floating_point_v<D>) {
+                return static_cast<D>(v);
+            } else {
+                const bool fits = v >= static_cast<long double>(std::numeric_limits<D>::min()) &&
+                                  v <= static_cast<long double>(std::numeric_limits<D>::max());
+                if (fits) return static_cast<D>(v);
+                return std::monostate{};
+            }
+        },
+        [&]() -> System::NcVariant { return static_cast<double>(v); });
 }
 
 namespace {
@@ -269,41 +245,8 @@ void Variable::DecodeInto(const RawBlock& b, size_t i, System::NcVariant& out) c
         out = Decode(b, i);
         return;
     }
-    switch (b.type) {
-        case NC_BYTE:
-            DecodeIntoT(b.As<signed char>()[i], out);
-            return;
-        case NC_UBYTE:
-            DecodeIntoT(b.As<unsigned char>()[i], out);
-            return;
-        case NC_SHORT:
-            DecodeIntoT(b.As<short>()[i], out);
-            return;
-        case NC_USHORT:
-            DecodeIntoT(b.As<unsigned short>()[i], out);
-            return;
-        case NC_INT:
-            DecodeIntoT(b.As<int>()[i], out);
-            return;
-        case NC_UINT:
-            DecodeIntoT(b.As<unsigned int>()[i], out);
-            return;
-        case NC_INT64:
-            DecodeIntoT(b.As<long long>()[i], out);
-            return;
-        case NC_UINT64:
-            DecodeIntoT(b.As<unsigned long long>()[i], out);
-            return;
-        case NC_FLOAT:
-            DecodeIntoT(b.As<float>()[i], out);
-            return;
-        case NC_DOUBLE:
-            DecodeIntoT(b.As<double>()[i], out);
-            return;
-        default:
-            out = std::monostate{};
-            return;
-    }
+    ncio::VisitNcNumber(
+        b.type, [&]<typename T>() { DecodeIntoT(b.As<T>()[i], out); }, [&] { out = std::monostate{}; });
 }
 
 template <typename T>
@@ -328,58 +271,16 @@ System::NcVariant Variable::Decode(const RawBlock& b, size_t i) const {
         return std::string(p, len);
     }
     if (i >= b.count) return std::monostate{};
-    switch (b.type) {
-        case NC_BYTE:
-            return DecodeT(b.As<signed char>()[i]);
-        case NC_UBYTE:
-            return DecodeT(b.As<unsigned char>()[i]);
-        case NC_SHORT:
-            return DecodeT(b.As<short>()[i]);
-        case NC_USHORT:
-            return DecodeT(b.As<unsigned short>()[i]);
-        case NC_INT:
-            return DecodeT(b.As<int>()[i]);
-        case NC_UINT:
-            return DecodeT(b.As<unsigned int>()[i]);
-        case NC_INT64:
-            return DecodeT(b.As<long long>()[i]);
-        case NC_UINT64:
-            return DecodeT(b.As<unsigned long long>()[i]);
-        case NC_FLOAT:
-            return DecodeT(b.As<float>()[i]);
-        case NC_DOUBLE:
-            return DecodeT(b.As<double>()[i]);
-        default:
-            return std::monostate{};
-    }
+    return ncio::VisitNcNumber(
+        b.type, [&]<typename T>() -> System::NcVariant { return DecodeT(b.As<T>()[i]); },
+        []() -> System::NcVariant { return std::monostate{}; });
 }
 
 double Variable::DecodeDouble(const RawBlock& b, size_t i) const {
     if (i >= b.count) return std::numeric_limits<double>::quiet_NaN();
-    switch (b.type) {
-        case NC_BYTE:
-            return DecodeDoubleT(b.As<signed char>()[i]);
-        case NC_UBYTE:
-            return DecodeDoubleT(b.As<unsigned char>()[i]);
-        case NC_SHORT:
-            return DecodeDoubleT(b.As<short>()[i]);
-        case NC_USHORT:
-            return DecodeDoubleT(b.As<unsigned short>()[i]);
-        case NC_INT:
-            return DecodeDoubleT(b.As<int>()[i]);
-        case NC_UINT:
-            return DecodeDoubleT(b.As<unsigned int>()[i]);
-        case NC_INT64:
-            return DecodeDoubleT(b.As<long long>()[i]);
-        case NC_UINT64:
-            return DecodeDoubleT(b.As<unsigned long long>()[i]);
-        case NC_FLOAT:
-            return DecodeDoubleT(b.As<float>()[i]);
-        case NC_DOUBLE:
-            return DecodeDoubleT(b.As<double>()[i]);
-        default:
-            return std::numeric_limits<double>::quiet_NaN();
-    }
+    return ncio::VisitNcNumber(
+        b.type, [&]<typename T>() { return DecodeDoubleT(b.As<T>()[i]); },
+        [] { return std::numeric_limits<double>::quiet_NaN(); });
 }
 
 }  // namespace VornDSG

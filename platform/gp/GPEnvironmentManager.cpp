@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/com/TextEncoding.h"
 #include "platform/gp/GPKinds.h"
 #include "platform/gp/GPText.h"
 #include "platform/gp/IArray.h"
@@ -119,7 +120,7 @@ std::u16string GPEnvironmentManager::ScratchFolder() const {
     if (!scratch.empty() && !GPKinds::IsMemoryWorkspace(scratch)) return scratch;
     std::error_code ec;
     const auto temp = std::filesystem::temp_directory_path(ec);
-    return ec ? u"/tmp" : GPText::FromUtf8(temp.string());
+    return ec ? u"/tmp" : TextEncoding::Utf8ToUtf16(temp.string());
 }
 
 HRESULT GPEnvironmentManager::GetScratchFolder(BSTR* path) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/com/TextEncoding.h"
 #include "platform/gp/GPKinds.h"
 #include "platform/gp/GPMessage.h"
 #include "platform/gp/GPMessageCatalogue.h"
@@ -327,7 +328,8 @@ std::u16string FirstInputText(IArray* values) {
 }
 
 std::u16string BaseNameOf(const std::u16string& path) {
-    std::u16string name = GPText::FromUtf8(fs::path(GPText::Utf8(path)).stem().string());
+    std::u16string name =
+        TextEncoding::Utf8ToUtf16(fs::path(TextEncoding::Utf16ToUtf8(path)).stem().string());
     std::u16string cleaned;
     for (char16_t c : name) {
         if (c != u' ' && c != u'\t') cleaned += c;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/com/TextEncoding.h"
 #include "platform/gp/GPText.h"
 #include "platform/gp/IGPEnvironment.h"
 
@@ -13,7 +14,7 @@ namespace GPPathChecks {
 static fs::file_status StatusOf(std::u16string_view path) {
     std::error_code ec;
     if (path.empty()) return fs::file_status(fs::file_type::not_found);
-    return fs::status(fs::path(GPText::Utf8(path)), ec);
+    return fs::status(fs::path(TextEncoding::Utf16ToUtf8(path)), ec);
 }
 
 bool FileExists(std::u16string_view path) {
@@ -55,8 +56,8 @@ bool Exists(GPExistence rule, std::u16string_view path, IGPEnvironmentNames* nam
 }
 
 std::u16string ParentFolder(std::u16string_view path) {
-    const fs::path parent = fs::path(GPText::Utf8(path)).parent_path();
-    return parent.empty() ? u"." : GPText::FromUtf8(parent.string());
+    const fs::path parent = fs::path(TextEncoding::Utf16ToUtf8(path)).parent_path();
+    return parent.empty() ? u"." : TextEncoding::Utf8ToUtf16(parent.string());
 }
 
 }  // namespace GPPathChecks

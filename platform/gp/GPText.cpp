@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/runtime/UTF8Util.h"
-
 namespace GPText {
 
 HRESULT Assign(std::u16string& field, const OLECHAR* text) {
@@ -100,13 +98,6 @@ std::u16string FormatDouble(double value) {
 std::u16string FormatLong(LONG value) {
     const std::string digits = std::to_string(value);
     return std::u16string(digits.begin(), digits.end());
-}
-
-std::string Utf8(std::u16string_view text) {
-    return UTF8Util::ToUtf8(text);
-}
-std::u16string FromUtf8(std::string_view text) {
-    return UTF8Util::ToUtf16(text);
 }
 
 }  // namespace GPText

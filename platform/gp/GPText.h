@@ -41,7 +41,4 @@ bool ParseDouble(std::u16string_view text, double* value);
 std::u16string FormatDouble(double value);
 std::u16string FormatLong(LONG value);
 
-std::string Utf8(std::u16string_view text);
-std::u16string FromUtf8(std::string_view text);
-
 }  // namespace GPText

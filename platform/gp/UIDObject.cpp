@@ -1,6 +1,7 @@
 #include "platform/gp/UIDObject.h"
 
 #include "platform/com/ComPtr.h"
+#include "platform/com/TextEncoding.h"
 #include "platform/gp/GPText.h"
 #include "platform/runtime/ClassTable.h"
 
@@ -19,7 +20,7 @@ HRESULT UIDObject::GetSubType(LONG* subType) {
 }
 
 HRESULT UIDObject::GetText(BSTR* text) {
-    return GPText::CopyOut(GPText::FromUtf8(GuidToString(value_)), text);
+    return GPText::CopyOut(TextEncoding::Utf8ToUtf16(GuidToString(value_)), text);
 }
 
 HRESULT UIDObject::SetValue(REFGUID value, LONG subType) {

@@ -1,6 +1,7 @@
 #include "platform/netcdf/DimensionSelections.h"
 
 #include "platform/com/SafeArray.h"
+#include "platform/com/TextEncoding.h"
 #include "platform/gp/DatasetNames.h"
 #include "platform/netcdf/NetCDFBoundary.h"
 #include "platform/netcdf/StringArray.h"
@@ -10,9 +11,6 @@
 namespace {
 std::u16string TextOf(BSTR text) {
     return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
-}
-std::string Utf8(BSTR text) {
-    return BString(text).Utf8();
 }
 }  // namespace
 
@@ -40,11 +38,13 @@ HRESULT DimensionSelections::SetIndex(INetCDFWorkspace* workspace, BSTR dimensio
     if (workspace != nullptr) {
         LONG size = 0;
         if (FAILED(workspace->GetDimensionSize(dimension, &size)))
-            return NetCDFBoundary::Fail(E_INVALIDARG, "no dimension \"" + Utf8(dimension) + "\"");
+            return NetCDFBoundary::Fail(E_INVALIDARG,
+                                        "no dimension \"" + TextEncoding::Utf16ToUtf8(dimension) + "\"");
         if (index < 0 || index >= size)
             return NetCDFBoundary::Fail(E_INVALIDARG, "index " + std::to_string(index) +
-                                                          " is outside dimension \"" + Utf8(dimension) +
-                                                          "\" (0 to " + std::to_string(size - 1) + ")");
+                                                          " is outside dimension \"" +
+                                                          TextEncoding::Utf16ToUtf8(dimension) + "\" (0 to " +
+                                                          std::to_string(size - 1) + ")");
     }
     try {
         Put({TextOf(dimension), Variant(static_cast<int>(index)), index});
@@ -60,14 +60,15 @@ HRESULT DimensionSelections::SetValue(INetCDFWorkspace* workspace, BSTR dimensio
     if (workspace != nullptr) {
         LONG size = 0;
         if (FAILED(workspace->GetDimensionSize(dimension, &size)))
-            return NetCDFBoundary::Fail(E_INVALIDARG, "no dimension \"" + Utf8(dimension) + "\"");
+            return NetCDFBoundary::Fail(E_INVALIDARG,
+                                        "no dimension \"" + TextEncoding::Utf16ToUtf8(dimension) + "\"");
         if (workspace->GetDimensionIndex(dimension, value, &index) != S_OK) {
             Variant text;
             std::string shown = SUCCEEDED(Variant(value).ConvertTo(VT_BSTR, &text)) && text.Type() == VT_BSTR
                                     ? BString(text.Get().bstrVal).Utf8()
                                     : std::string("the value");
-            return NetCDFBoundary::Fail(
-                E_INVALIDARG, "dimension \"" + Utf8(dimension) + "\" has no value \"" + shown + "\"");
+            return NetCDFBoundary::Fail(E_INVALIDARG, "dimension \"" + TextEncoding::Utf16ToUtf8(dimension) +
+                                                          "\" has no value \"" + shown + "\"");
         }
     }
     try {

@@ -4,7 +4,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 
+#include "platform/ncio/NcTypeDispatch.h"
 #include "platform/netcdf/INetCDFWorkspace.h"
 #include "platform/netcdf/NcFile.h"
 #include "platform/runtime/BString.h"
@@ -151,19 +153,15 @@ LONG DimensionValues::TypeCode() const {
         case Kind::Number:
             break;
     }
-    switch (type_) {
-        case NC_BYTE:
-        case NC_UBYTE:
-        case NC_SHORT:
-        case NC_USHORT:
-            return NetCDFDimensionSmallInteger;
-        case NC_INT:
-            return NetCDFDimensionInteger;
-        case NC_FLOAT:
-            return NetCDFDimensionSingle;
-        default:
+    return ncio::VisitNcNumber(
+        type_,
+        []<typename T>() -> LONG {
+            if constexpr (std::is_integral_v<T> && sizeof(T) <= 2) return NetCDFDimensionSmallInteger;
+            if constexpr (std::is_same_v<T, int>) return NetCDFDimensionInteger;
+            if constexpr (std::is_same_v<T, float>) return NetCDFDimensionSingle;
             return NetCDFDimensionDouble;
-    }
+        },
+        []() -> LONG { return NetCDFDimensionDouble; });
 }
 
 std::string DimensionValues::Format(size_t index) const {

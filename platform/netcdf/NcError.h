@@ -6,12 +6,14 @@
 #include <string>
 
 #include "platform/com/Types.h"
+#include "platform/ncio/NcStatusError.h"
 
 class NcError : public std::runtime_error {
   public:
     NcError(HRESULT result, const std::string& text) : std::runtime_error(text), result_(result) {}
-    // A NetCDF-C status, with the library's own text appended to `what`.
-    static NcError FromStatus(int status, const std::string& what);
+    // A failed NetCDF-C call (see ncio::CheckStatus).
+    explicit NcError(const ncio::NcStatusError& failure)
+        : std::runtime_error(failure.what()), result_(failure.Result()) {}
     // An argument from outside that is wrong (unknown name, index out of range).
     static NcError InvalidArgument(const std::string& text) { return NcError(E_INVALIDARG, text); }
 

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <type_traits>
+
 #include "platform/com/SafeArray.h"
-#include "platform/dsg/ClassicHeaderCheck.h"
+#include "platform/ncio/NcLock.h"
+#include "platform/ncio/NcOpen.h"
+#include "platform/ncio/NcStatusError.h"
+#include "platform/ncio/NcTypeDispatch.h"
 #include "platform/netcdf/DimensionValues.h"
 #include "platform/netcdf/NcError.h"
 #include "platform/runtime/BString.h"
-#include "platform/runtime/NetCDFOpenMemo.h"
 #include "platform/runtime/String.h"
 
 namespace {
-void Check(int status, const std::string& what) {
-    if (status != NC_NOERR) throw NcError::FromStatus(status, what);
-}
-
 template <class Items>
 int FindByName(const Items& items, std::string_view name) {
     for (size_t i = 0; i < items.size(); ++i)
@@ -27,135 +27,161 @@ int FindByName(const Items& items, std::string_view name) {
     return -1;
 }
 
-VARTYPE VariantTypeOf(nc_type type) {
-    switch (type) {
-        case NC_BYTE:
-            return VT_I1;
-        case NC_UBYTE:
-            return VT_UI1;
-        case NC_SHORT:
-            return VT_I2;
-        case NC_USHORT:
-            return VT_UI2;
-        case NC_INT:
-            return VT_I4;
-        case NC_UINT:
-            return VT_UI4;
-        case NC_INT64:
-            return VT_I8;
-        case NC_UINT64:
-            return VT_UI8;
-        case NC_FLOAT:
-            return VT_R4;
-        case NC_DOUBLE:
-            return VT_R8;
-        default:
-            return VT_EMPTY;
-    }
+// The VARIANT type of a value of C++ type T and the member that holds it.
+template <typename T>
+constexpr VARTYPE VariantTypeFor() {
+    if constexpr (std::is_same_v<T, signed char>) return VT_I1;
+    if constexpr (std::is_same_v<T, unsigned char>) return VT_UI1;
+    if constexpr (std::is_same_v<T, short>) return VT_I2;
+    if constexpr (std::is_same_v<T, unsigned short>) return VT_UI2;
+    if constexpr (std::is_same_v<T, int>) return VT_I4;
+    if constexpr (std::is_same_v<T, unsigned int>) return VT_UI4;
+    if constexpr (std::is_same_v<T, long long>) return VT_I8;
+    if constexpr (std::is_same_v<T, unsigned long long>) return VT_UI8;
+    if constexpr (std::is_same_v<T, float>) return VT_R4;
+    if constexpr (std::is_same_v<T, double>) return VT_R8;
 }
 
-// Puts element i of a numeric attribute read as its own type into a VARIANT's value slot.
-void StoreElement(nc_type type, const std::vector<unsigned char>& raw, size_t i, VARIANT& v) {
-    const unsigned char* p = raw.data();
-    switch (type) {
-        case NC_BYTE:
-            v.cVal = reinterpret_cast<const signed char*>(p)[i];
-            break;
-        case NC_UBYTE:
-            v.bVal = p[i];
-            break;
-        case NC_SHORT:
-            v.iVal = reinterpret_cast<const short*>(p)[i];
-            break;
-        case NC_USHORT:
-            v.uiVal = reinterpret_cast<const unsigned short*>(p)[i];
-            break;
-        case NC_INT:
-            v.lVal = reinterpret_cast<const int*>(p)[i];
-            break;
-        case NC_UINT:
-            v.ulVal = reinterpret_cast<const unsigned int*>(p)[i];
-            break;
-        case NC_INT64:
-            v.llVal = reinterpret_cast<const long long*>(p)[i];
-            break;
-        case NC_UINT64:
-            v.ullVal = reinterpret_cast<const unsigned long long*>(p)[i];
-            break;
-        case NC_FLOAT:
-            v.fltVal = reinterpret_cast<const float*>(p)[i];
-            break;
-        case NC_DOUBLE:
-            v.dblVal = reinterpret_cast<const double*>(p)[i];
-            break;
-        default:
-            break;
-    }
+template <typename T>
+void StoreValue(T x, VARIANT& v) {
+    if constexpr (std::is_same_v<T, signed char>) v.cVal = static_cast<std::int8_t>(x);
+    if constexpr (std::is_same_v<T, unsigned char>) v.bVal = x;
+    if constexpr (std::is_same_v<T, short>) v.iVal = x;
+    if constexpr (std::is_same_v<T, unsigned short>) v.uiVal = x;
+    if constexpr (std::is_same_v<T, int>) v.lVal = x;
+    if constexpr (std::is_same_v<T, unsigned int>) v.ulVal = x;
+    if constexpr (std::is_same_v<T, long long>) v.llVal = x;
+    if constexpr (std::is_same_v<T, unsigned long long>) v.ullVal = x;
+    if constexpr (std::is_same_v<T, float>) v.fltVal = x;
+    if constexpr (std::is_same_v<T, double>) v.dblVal = x;
+}
+
+// NetCDF-C's reads that convert to the type of the memory they fill, one overload per type.
+int GetVara(int ncid, int varid, const size_t* start, const size_t* count, signed char* out) {
+    return nc_get_vara_schar(ncid, varid, start, count, out);
+}
+int GetVara(int ncid, int varid, const size_t* start, const size_t* count, unsigned char* out) {
+    return nc_get_vara_uchar(ncid, varid, start, count, out);
+}
+int GetVara(int ncid, int varid, const size_t* start, const size_t* count, short* out) {
+    return nc_get_vara_short(ncid, varid, start, count, out);
+}
+int GetVara(int ncid, int varid, const size_t* start, const size_t* count, unsigned short* out) {
+    return nc_get_vara_ushort(ncid, varid, start, count, out);
+}
+int GetVara(int ncid, int varid, const size_t* start, const size_t* count, int* out) {
+    return nc_get_vara_int(ncid, varid, start, count, out);
+}
+int GetVara(int ncid, int varid, const size_t* start, const size_t* count, unsigned int* out) {
+    return nc_get_vara_uint(ncid, varid, start, count, out);
+}
+int GetVara(int ncid, int varid, const size_t* start, const size_t* count, long long* out) {
+    return nc_get_vara_longlong(ncid, varid, start, count, out);
+}
+int GetVara(int ncid, int varid, const size_t* start, const size_t* count, unsigned long long* out) {
+    return nc_get_vara_ulonglong(ncid, varid, start, count, out);
+}
+int GetVara(int ncid, int varid, const size_t* start, const size_t* count, float* out) {
+    return nc_get_vara_float(ncid, varid, start, count, out);
+}
+int GetVara(int ncid, int varid, const size_t* start, const size_t* count, double* out) {
+    return nc_get_vara_double(ncid, varid, start, count, out);
+}
+
+int GetVarm(int ncid, int varid, const size_t* start, const size_t* count, const ptrdiff_t* imap,
+            signed char* out) {
+    return nc_get_varm_schar(ncid, varid, start, count, nullptr, imap, out);
+}
+int GetVarm(int ncid, int varid, const size_t* start, const size_t* count, const ptrdiff_t* imap,
+            unsigned char* out) {
+    return nc_get_varm_uchar(ncid, varid, start, count, nullptr, imap, out);
+}
+int GetVarm(int ncid, int varid, const size_t* start, const size_t* count, const ptrdiff_t* imap,
+            short* out) {
+    return nc_get_varm_short(ncid, varid, start, count, nullptr, imap, out);
+}
+int GetVarm(int ncid, int varid, const size_t* start, const size_t* count, const ptrdiff_t* imap,
+            unsigned short* out) {
+    return nc_get_varm_ushort(ncid, varid, start, count, nullptr, imap, out);
+}
+int GetVarm(int ncid, int varid, const size_t* start, const size_t* count, const ptrdiff_t* imap, int* out) {
+    return nc_get_varm_int(ncid, varid, start, count, nullptr, imap, out);
+}
+int GetVarm(int ncid, int varid, const size_t* start, const size_t* count, const ptrdiff_t* imap,
+            unsigned int* out) {
+    return nc_get_varm_uint(ncid, varid, start, count, nullptr, imap, out);
+}
+int GetVarm(int ncid, int varid, const size_t* start, const size_t* count, const ptrdiff_t* imap,
+            long long* out) {
+    return nc_get_varm_longlong(ncid, varid, start, count, nullptr, imap, out);
+}
+int GetVarm(int ncid, int varid, const size_t* start, const size_t* count, const ptrdiff_t* imap,
+            unsigned long long* out) {
+    return nc_get_varm_ulonglong(ncid, varid, start, count, nullptr, imap, out);
+}
+int GetVarm(int ncid, int varid, const size_t* start, const size_t* count, const ptrdiff_t* imap,
+            float* out) {
+    return nc_get_varm_float(ncid, varid, start, count, nullptr, imap, out);
+}
+int GetVarm(int ncid, int varid, const size_t* start, const size_t* count, const ptrdiff_t* imap,
+            double* out) {
+    return nc_get_varm_double(ncid, varid, start, count, nullptr, imap, out);
 }
 }  // namespace
 
-std::recursive_mutex& NcFile::Lock() {
-    static std::recursive_mutex lock;
-    return lock;
-}
-
 std::shared_ptr<NcFile> NcFile::Open(const std::string& pathOrUrl) {
-    // NetCDF-C trusts the lengths in a classic header (a damaged one overruns name buffers or allocates
-    // gigabytes), so a local file's header is checked first.
-    std::error_code ec;
+    const ncio::NcSource given(pathOrUrl);
     std::string source = pathOrUrl;
-    if (std::filesystem::is_regular_file(pathOrUrl, ec)) {
-        if (auto problem = VornNetCDFDSG::ClassicHeaderCheck::Check(pathOrUrl))
-            throw NcError(E_FAIL, "cannot open \"" + pathOrUrl + "\" as NetCDF: " + *problem);
+    if (!given.IsUrl()) {
         // A local file is known by its absolute path, so that layers kept for later runs find it from any
         // working directory.
+        std::error_code ec;
         const auto absolute = std::filesystem::absolute(pathOrUrl, ec);
         if (!ec) source = absolute.lexically_normal().string();
     }
-    // A second open of a damaged NetCDF-4 file can crash NetCDF-C, so a file that failed once is not retried.
-    if (auto earlier = NetCDFOpenMemo::EarlierFailure(source)) throw NcError(E_FAIL, *earlier);
-    std::lock_guard guard(Lock());
-    int ncid = -1;
-    if (const int status = nc_open(source.c_str(), NC_NOWRITE, &ncid); status != NC_NOERR) {
-        NcError failure = NcError::FromStatus(status, "cannot open \"" + pathOrUrl + "\" as NetCDF");
-        NetCDFOpenMemo::RecordFailure(source, failure.what());
-        throw failure;
+    ncio::NcHandle handle;
+    try {
+        handle = ncio::NcOpen(ncio::NcSource(source));
+    } catch (const ncio::NcOpenError& e) {
+        const HRESULT result = e.Status() == NC_ENOMEM ? E_OUTOFMEMORY : E_FAIL;
+        throw NcError(result, "cannot open \"" + pathOrUrl + "\" as NetCDF: " + e.Reason());
     }
-    std::shared_ptr<NcFile> file(new NcFile(ncid, source));
+    std::shared_ptr<NcFile> file(new NcFile(std::move(handle)));
     file->LoadShape();
     return file;
 }
 
 NcFile::~NcFile() {
-    std::lock_guard guard(Lock());
+    ncio::NcLock lock;
     coordinates_.clear();
-    nc_close(ncid_);
+}
+
+void NcFile::Check(int status, const std::string& what) const {
+    ncio::CheckStatus<NcError>(status, path_, what);
 }
 
 void NcFile::LoadShape() {
+    ncio::NcLock lock;
     int ndims = 0;
-    Check(nc_inq_dimids(ncid_, &ndims, nullptr, 0), "cannot list the dimensions of " + path_);
+    Check(nc_inq_dimids(ncid_, &ndims, nullptr, 0), "cannot list the dimensions");
     std::vector<int> dimids(static_cast<size_t>(ndims));
-    if (ndims > 0)
-        Check(nc_inq_dimids(ncid_, &ndims, dimids.data(), 0), "cannot list the dimensions of " + path_);
+    if (ndims > 0) Check(nc_inq_dimids(ncid_, &ndims, dimids.data(), 0), "cannot list the dimensions");
     std::sort(dimids.begin(), dimids.end());
     for (int id : dimids) {
         char name[NC_MAX_NAME + 1] = {};
         size_t size = 0;
-        Check(nc_inq_dim(ncid_, id, name, &size), "cannot read a dimension of " + path_);
+        Check(nc_inq_dim(ncid_, id, name, &size), "cannot read a dimension");
         dims_.push_back({name, id, size});
     }
     int nvars = 0;
-    Check(nc_inq_varids(ncid_, &nvars, nullptr), "cannot list the variables of " + path_);
+    Check(nc_inq_varids(ncid_, &nvars, nullptr), "cannot list the variables");
     std::vector<int> varids(static_cast<size_t>(nvars));
-    if (nvars > 0)
-        Check(nc_inq_varids(ncid_, &nvars, varids.data()), "cannot list the variables of " + path_);
+    if (nvars > 0) Check(nc_inq_varids(ncid_, &nvars, varids.data()), "cannot list the variables");
     for (int id : varids) {
         char name[NC_MAX_NAME + 1] = {};
         Variable var;
         int nd = 0;
-        Check(nc_inq_var(ncid_, id, name, &var.type, &nd, nullptr, nullptr),
-              "cannot read a variable of " + path_);
+        Check(nc_inq_var(ncid_, id, name, &var.type, &nd, nullptr, nullptr), "cannot read a variable");
         std::vector<int> ids(static_cast<size_t>(nd));
         if (nd > 0)
             Check(nc_inq_vardimid(ncid_, id, ids.data()),
@@ -217,20 +243,20 @@ bool NcFile::IsStringLengthDimension(int dim) const {
 }
 
 bool NcFile::HasAttribute(int varid, const char* name) const {
-    std::lock_guard guard(Lock());
+    ncio::NcLock lock;
     int attnum = 0;
     return nc_inq_attid(ncid_, varid, name, &attnum) == NC_NOERR;
 }
 
 nc_type NcFile::AttributeType(int varid, const char* name) const {
-    std::lock_guard guard(Lock());
+    ncio::NcLock lock;
     nc_type type = NC_NAT;
     if (nc_inq_atttype(ncid_, varid, name, &type) != NC_NOERR) return NC_NAT;
     return type;
 }
 
 std::optional<std::string> NcFile::TextAttribute(int varid, const char* name) const {
-    std::lock_guard guard(Lock());
+    ncio::NcLock lock;
     nc_type type = NC_NAT;
     size_t len = 0;
     if (nc_inq_att(ncid_, varid, name, &type, &len) != NC_NOERR) return std::nullopt;
@@ -252,19 +278,18 @@ std::optional<std::string> NcFile::TextAttribute(int varid, const char* name) co
 }
 
 std::optional<std::vector<double>> NcFile::NumberAttribute(int varid, const char* name) const {
-    std::lock_guard guard(Lock());
+    ncio::NcLock lock;
     nc_type type = NC_NAT;
     size_t len = 0;
     if (nc_inq_att(ncid_, varid, name, &type, &len) != NC_NOERR) return std::nullopt;
-    if (type == NC_CHAR || type == NC_STRING || len == 0 || VariantTypeOf(type) == VT_EMPTY)
-        return std::nullopt;
+    if (type == NC_CHAR || type == NC_STRING || len == 0 || !ncio::IsNcNumber(type)) return std::nullopt;
     std::vector<double> values(len);
     Check(nc_get_att_double(ncid_, varid, name, values.data()), std::string("cannot read ") + name);
     return values;
 }
 
 HRESULT NcFile::AttributeAsVariant(int varid, const char* name, VARIANT* value) const {
-    std::lock_guard guard(Lock());
+    ncio::NcLock lock;
     VariantClear(value);
     nc_type type = NC_NAT;
     size_t len = 0;
@@ -276,25 +301,30 @@ HRESULT NcFile::AttributeAsVariant(int varid, const char* name, VARIANT* value) 
         value->vt = VT_BSTR;
         return S_OK;
     }
-    const VARTYPE vt = VariantTypeOf(type);
-    if (vt == VT_EMPTY) return S_FALSE;  // user-defined types are not offered
-    size_t elementSize = 0;
-    Check(nc_inq_type(ncid_, type, nullptr, &elementSize), std::string("cannot read the type of ") + name);
-    std::vector<unsigned char> raw(len * elementSize);
+    return ncio::VisitNcNumber(
+        type, [&]<typename T>() { return NumberAttributeAsVariant<T>(varid, name, len, value); },
+        [] { return S_FALSE; });  // user-defined types are not offered
+}
+
+template <typename T>
+HRESULT NcFile::NumberAttributeAsVariant(int varid, const char* name, size_t len, VARIANT* value) const {
+    ncio::NcLock lock;
+    std::vector<T> raw(len);
     if (len > 0) Check(nc_get_att(ncid_, varid, name, raw.data()), std::string("cannot read ") + name);
+    constexpr VARTYPE vt = VariantTypeFor<T>();
     if (len == 1) {
-        StoreElement(type, raw, 0, *value);
+        StoreValue(raw[0], *value);
         value->vt = vt;
         return S_OK;
     }
     SAFEARRAY* array = SafeArrayCreateVector(vt, 0, static_cast<ULONG>(len));
     if (array == nullptr) return E_OUTOFMEMORY;
     for (size_t i = 0; i < len; ++i) {
-        VARIANT element;
-        VariantInit(&element);
-        StoreElement(type, raw, i, element);
         const LONG index = static_cast<LONG>(i);
-        SafeArrayPutElement(array, &index, &element.cVal);
+        if (FAILED(SafeArrayPutElement(array, &index, &raw[i]))) {
+            SafeArrayDestroy(array);
+            return E_FAIL;
+        }
     }
     value->parray = array;
     value->vt = static_cast<VARTYPE>(VT_ARRAY | vt);
@@ -302,6 +332,7 @@ HRESULT NcFile::AttributeAsVariant(int varid, const char* name, VARIANT* value) 
 }
 
 HRESULT NcFile::StringArrayAttribute(int varid, const char* name, size_t len, VARIANT* value) const {
+    ncio::NcLock lock;
     std::vector<char*> texts(len, nullptr);
     Check(nc_get_att_string(ncid_, varid, name, texts.data()), std::string("cannot read ") + name);
     SAFEARRAY* array = SafeArrayCreateVector(VT_BSTR, 0, static_cast<ULONG>(len));
@@ -319,7 +350,7 @@ HRESULT NcFile::StringArrayAttribute(int varid, const char* name, size_t len, VA
 }
 
 const DimensionValues& NcFile::Coordinates(int dim) const {
-    std::lock_guard guard(Lock());
+    ncio::NcLock lock;
     auto& slot = coordinates_[dim];
     if (!slot) slot = std::make_unique<DimensionValues>(DimensionValues::Read(*this, dim));
     return *slot;
@@ -327,34 +358,20 @@ const DimensionValues& NcFile::Coordinates(int dim) const {
 
 void NcFile::Read(const Variable& var, const size_t* start, const size_t* count, const ptrdiff_t* imap,
                   nc_type memType, void* buffer) const {
-    std::lock_guard guard(Lock());
-    int status = NC_NOERR;
-    switch (memType) {
-#define NCGP_READ(nctype, ctype, suffix)                                                                \
-    case nctype:                                                                                        \
-        status = imap ? nc_get_varm_##suffix(ncid_, var.id, start, count, nullptr, imap,                \
-                                             static_cast<ctype*>(buffer))                               \
-                      : nc_get_vara_##suffix(ncid_, var.id, start, count, static_cast<ctype*>(buffer)); \
-        break;
-        NCGP_READ(NC_BYTE, signed char, schar)
-        NCGP_READ(NC_UBYTE, unsigned char, uchar)
-        NCGP_READ(NC_SHORT, short, short)
-        NCGP_READ(NC_USHORT, unsigned short, ushort)
-        NCGP_READ(NC_INT, int, int)
-        NCGP_READ(NC_UINT, unsigned int, uint)
-        NCGP_READ(NC_INT64, long long, longlong)
-        NCGP_READ(NC_UINT64, unsigned long long, ulonglong)
-        NCGP_READ(NC_FLOAT, float, float)
-        NCGP_READ(NC_DOUBLE, double, double)
-#undef NCGP_READ
-        default:
-            throw NcError(E_INVALIDARG, "unsupported pixel type");
-    }
-    Check(status, "cannot read " + var.name + " of " + path_);
+    ncio::NcLock lock;
+    const int status = ncio::VisitNcNumber(
+        memType,
+        [&]<typename T>() {
+            T* out = static_cast<T*>(buffer);
+            return imap ? GetVarm(ncid_, var.id, start, count, imap, out)
+                        : GetVara(ncid_, var.id, start, count, out);
+        },
+        []() -> int { throw NcError(E_INVALIDARG, "unsupported pixel type"); });
+    Check(status, "cannot read " + var.name);
 }
 
 std::vector<double> NcFile::ReadAllAsDouble(const Variable& var) const {
-    std::lock_guard guard(Lock());
+    ncio::NcLock lock;
     size_t total = 1;
     for (int d : var.dims) total *= dims_[static_cast<size_t>(d)].size;
     std::vector<double> values(total);
@@ -363,7 +380,7 @@ std::vector<double> NcFile::ReadAllAsDouble(const Variable& var) const {
 }
 
 std::vector<std::string> NcFile::ReadTexts(const Variable& var) const {
-    std::lock_guard guard(Lock());
+    ncio::NcLock lock;
     std::vector<std::string> texts;
     if (var.dims.empty()) return texts;
     const size_t n = dims_[static_cast<size_t>(var.dims[0])].size;

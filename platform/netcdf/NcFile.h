@@ -1,20 +1,20 @@
 #pragma once
 // An open NetCDF data set (file or OPeNDAP URL), read-only, with the names and shapes of its root group read
-// once at opening. Every NetCDF-C call of the data source goes through here, under one process-wide lock (the
-// library is not thread-safe), and every status is checked where it is returned (NcError on failure).
-// Coordinate values are read on first use per dimension and kept.
+// once at opening. Every NetCDF-C call of the data source goes through here, under ncio::NcLock (the library
+// is not thread-safe), and every status is checked where it is returned (NcError on failure). Coordinate
+// values are read on first use per dimension and kept.
 
 #include <netcdf.h>
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/com/Variant.h"
+#include "platform/ncio/NcHandle.h"
 
 #include "platform/netcdf/DimensionValues.h"
 
@@ -38,10 +38,8 @@ class NcFile {
     NcFile(const NcFile&) = delete;
     NcFile& operator=(const NcFile&) = delete;
 
-    static std::recursive_mutex& Lock();
-
     const std::string& Path() const { return path_; }
-    int Id() const { return ncid_; }
+    int Id() const { return handle_.Id(); }
     const std::vector<Dimension>& Dimensions() const { return dims_; }
     const std::vector<Variable>& Variables() const { return vars_; }
 
@@ -76,10 +74,15 @@ class NcFile {
     std::vector<std::string> ReadTexts(const Variable& var) const;
 
   private:
-    NcFile(int ncid, std::string path) : ncid_(ncid), path_(std::move(path)) {}
+    explicit NcFile(ncio::NcHandle handle)
+        : handle_(std::move(handle)), ncid_(handle_.Id()), path_(handle_.Source()) {}
     void LoadShape();
+    void Check(int status, const std::string& what) const;
     HRESULT StringArrayAttribute(int varid, const char* name, size_t len, VARIANT* value) const;
+    template <typename T>
+    HRESULT NumberAttributeAsVariant(int varid, const char* name, size_t len, VARIANT* value) const;
 
+    ncio::NcHandle handle_;
     int ncid_;
     std::string path_;
     std::vector<Dimension> dims_;

@@ -1,7 +1,5 @@
 #include "platform/netcdf/NetCDFBoundary.h"
 
-#include <netcdf.h>
-
 #include <new>
 
 #include "platform/com/ComPtr.h"
@@ -11,11 +9,6 @@
 
 namespace {
 thread_local std::string lastError;
-}
-
-NcError NcError::FromStatus(int status, const std::string& what) {
-    const HRESULT result = status == NC_ENOMEM ? E_OUTOFMEMORY : E_FAIL;
-    return NcError(result, what + ": " + nc_strerror(status));
 }
 
 // The text also becomes the thread's error information, where hosts look for the reason of a failure.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/com/TextEncoding.h"
 #include "platform/netcdf/DimensionValues.h"
 #include "platform/netcdf/GridAxes.h"
 #include "platform/netcdf/GridGeometry.h"
@@ -15,7 +16,6 @@
 #include "platform/runtime/BString.h"
 #include "platform/runtime/CfTime.h"
 #include "platform/runtime/ClassTable.h"
-#include "platform/runtime/UTF8Util.h"
 
 namespace {
 HostClassRegistration registration(CLSID_NetCDFHelper, &CreateHostObject<NetCDFHelper>);
@@ -23,10 +23,6 @@ HostClassRegistration registration(CLSID_NetCDFHelper, &CreateHostObject<NetCDFH
 std::u16string SeparatorOr(BSTR separator, std::u16string_view fallback) {
     if (separator == nullptr) return std::u16string(fallback);
     return std::u16string(separator, SysStringLen(separator));
-}
-
-std::string Utf8(BSTR text) {
-    return BString(text).Utf8();
 }
 
 // The open file behind a workspace of this library; NcError for anything else.
@@ -37,14 +33,16 @@ std::shared_ptr<NcFile> RequireFile(INetCDFWorkspace* workspace) {
 }
 
 int RequireDimension(const NcFile& file, BSTR dimension) {
-    const int d = file.FindDimension(Utf8(dimension));
-    if (d < 0) throw NcError::InvalidArgument("no dimension \"" + Utf8(dimension) + "\" in " + file.Path());
+    const int d = file.FindDimension(TextEncoding::Utf16ToUtf8(dimension));
+    if (d < 0)
+        throw NcError::InvalidArgument("no dimension \"" + TextEncoding::Utf16ToUtf8(dimension) + "\" in " +
+                                       file.Path());
     return d;
 }
 
 // The variable name of a raster definition's variable text ("name" or "name = registration").
 std::string VariableName(BSTR variableText) {
-    std::string text = Utf8(variableText);
+    std::string text = TextEncoding::Utf16ToUtf8(variableText);
     text = text.substr(0, text.find('='));
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return {};
@@ -86,7 +84,7 @@ HRESULT NetCDFHelper::GetKnownUnitNames(BSTR separator, BSTR* names, BSTR* other
     try {
         const UnitNameCatalog* catalog = nullptr;
         if (HRESULT hr = UnitNameCatalog::Get(&catalog); FAILED(hr)) return hr;
-        const std::string sep = UTF8Util::ToUtf8(SeparatorOr(separator, u","));
+        const std::string sep = TextEncoding::Utf16ToUtf8(SeparatorOr(separator, u","));
         std::string joined;
         for (const std::string& name : catalog->Names()) {
             if (!joined.empty()) joined += sep;
@@ -101,7 +99,8 @@ HRESULT NetCDFHelper::GetKnownUnitNames(BSTR separator, BSTR* names, BSTR* other
 }
 
 HRESULT NetCDFHelper::IsTimeUnits(BSTR units) {
-    return NetCDFBoundary::Run([&] { return CfTime::IsTimeUnits(Utf8(units)) ? S_OK : S_FALSE; });
+    return NetCDFBoundary::Run(
+        [&] { return CfTime::IsTimeUnits(TextEncoding::Utf16ToUtf8(units)) ? S_OK : S_FALSE; });
 }
 
 HRESULT NetCDFHelper::GetDimensionValueList(INetCDFWorkspace* workspace, BSTR dimension, BSTR separator,
@@ -112,7 +111,7 @@ HRESULT NetCDFHelper::GetDimensionValueList(INetCDFWorkspace* workspace, BSTR di
     return NetCDFBoundary::Run([&] {
         auto file = RequireFile(workspace);
         const DimensionValues& list = file->Coordinates(RequireDimension(*file, dimension));
-        const std::string sep = UTF8Util::ToUtf8(SeparatorOr(separator, u", "));
+        const std::string sep = TextEncoding::Utf16ToUtf8(SeparatorOr(separator, u", "));
         if (HRESULT hr = PutText(JoinValues(list, sep), values); FAILED(hr)) return hr;
         return PutText(list.Units(), other);
     });
@@ -124,7 +123,7 @@ HRESULT NetCDFHelper::GetDimensionIndexList(LONG first, LONG last, BSTR separato
     *indexes = nullptr;
     ClearOut(other);
     return NetCDFBoundary::Run([&] {
-        const std::string sep = UTF8Util::ToUtf8(SeparatorOr(separator, u", "));
+        const std::string sep = TextEncoding::Utf16ToUtf8(SeparatorOr(separator, u", "));
         if (HRESULT hr = PutText(JoinIndexes(first, last, sep), indexes); FAILED(hr)) return hr;
         return PutText(std::to_string(first) + ":" + std::to_string(last), other);
     });
@@ -135,7 +134,7 @@ HRESULT NetCDFHelper::FindDimensionValue(IUnknown* dimension, BSTR text, LONG* i
     return NetCDFBoundary::Run([&] {
         const DimensionValues* values = NetCDFDimension::ValuesOf(dimension);
         if (values == nullptr) throw NcError::InvalidArgument("no NetCDF dimension object given");
-        const auto found = values->Match(Utf8(text));
+        const auto found = values->Match(TextEncoding::Utf16ToUtf8(text));
         if (!found) return S_FALSE;
         if (index) *index = static_cast<LONG>(*found);
         return S_OK;
@@ -149,18 +148,21 @@ HRESULT NetCDFHelper::CheckXYDimension(INetCDFWorkspace* workspace, BSTR variabl
     return NetCDFBoundary::Run([&] {
         auto file = RequireFile(workspace);
         const int v = file->FindVariable(VariableName(variable));
-        if (v < 0) return NetCDFBoundary::Fail(E_INVALIDARG, "no variable \"" + Utf8(variable) + "\"");
+        if (v < 0)
+            return NetCDFBoundary::Fail(E_INVALIDARG,
+                                        "no variable \"" + TextEncoding::Utf16ToUtf8(variable) + "\"");
         const auto& var = file->Variables()[static_cast<size_t>(v)];
-        const int pos = file->FindDimensionOf(var, Utf8(dimension));
+        const int pos = file->FindDimensionOf(var, TextEncoding::Utf16ToUtf8(dimension));
         if (pos < 0)
-            return NetCDFBoundary::Fail(
-                E_INVALIDARG, "\"" + Utf8(dimension) + "\" is not a dimension of \"" + var.name + "\"");
+            return NetCDFBoundary::Fail(E_INVALIDARG, "\"" + TextEncoding::Utf16ToUtf8(dimension) +
+                                                          "\" is not a dimension of \"" + var.name + "\"");
         const int dim = var.dims[static_cast<size_t>(pos)];
         if (requireCoordinate && !GridAxes::CanServeAsXY(*file, dim))
-            return NetCDFBoundary::Fail(E_INVALIDARG,
-                                        "\"" + Utf8(dimension) + "\" has no numeric coordinates");
+            return NetCDFBoundary::Fail(
+                E_INVALIDARG, "\"" + TextEncoding::Utf16ToUtf8(dimension) + "\" has no numeric coordinates");
         if (!GridGeometry::Regular(file->Coordinates(dim)))
-            return NetCDFBoundary::Fail(E_INVALIDARG, GridGeometry::IrregularReason(Utf8(dimension)));
+            return NetCDFBoundary::Fail(E_INVALIDARG,
+                                        GridGeometry::IrregularReason(TextEncoding::Utf16ToUtf8(dimension)));
         if (size) *size = static_cast<LONG>(file->Dimensions()[static_cast<size_t>(dim)].size);
         const int coord = file->CoordinateVariable(dim);
         return coord >= 0 ? PutText(file->Variables()[static_cast<size_t>(coord)].name, coordinate) : S_OK;
@@ -187,7 +189,8 @@ HRESULT NetCDFHelper::CheckRasterSelection(INetCDFWorkspace* workspace, BSTR var
         const int v = file->FindVariable(VariableName(variableText));
         if (v < 0) return S_OK;
         const auto& var = file->Variables()[static_cast<size_t>(v)];
-        const int xp = file->FindDimensionOf(var, Utf8(x)), yp = file->FindDimensionOf(var, Utf8(y));
+        const int xp = file->FindDimensionOf(var, TextEncoding::Utf16ToUtf8(x)),
+                  yp = file->FindDimensionOf(var, TextEncoding::Utf16ToUtf8(y));
         if (var.dims.size() < 2 || xp < 0 || yp < 0 || xp == yp) return S_OK;
         for (int d : var.dims)
             if (file->Dimensions()[static_cast<size_t>(d)].size == 0) return S_OK;
@@ -235,9 +238,9 @@ HRESULT NetCDFHelper::ListDimensionValues(INetCDFWorkspace* workspace, BSTR dime
     return NetCDFBoundary::Run([&] {
         auto file = RequireFile(workspace);
         const DimensionValues& values = file->Coordinates(RequireDimension(*file, dimension));
-        const std::string sep = UTF8Util::ToUtf8(SeparatorOr(separator, u", "));
+        const std::string sep = TextEncoding::Utf16ToUtf8(SeparatorOr(separator, u", "));
         const long long n = static_cast<long long>(values.Size());
-        const std::string wanted = Utf8(text);
+        const std::string wanted = TextEncoding::Utf16ToUtf8(text);
         std::string joined, selected;
         if (byIndex) {
             joined = JoinIndexes(0, n - 1, sep);

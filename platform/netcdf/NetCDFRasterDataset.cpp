@@ -38,10 +38,6 @@ const PixelTypeInfo* ByNc(nc_type nc) {
     return nullptr;
 }
 
-std::string Utf8(const BString& text) {
-    return text.Utf8();
-}
-
 std::string Trim(const std::string& s) {
     const auto first = s.find_first_not_of(" \t");
     if (first == std::string::npos) return {};
@@ -113,7 +109,7 @@ ComPtr<NetCDFRasterDataset> NetCDFRasterDataset::Make(std::shared_ptr<NcFile> fi
     d.nameObject_ = ComPtr<IName>::QueryFrom(definition);
     d.name_ = std::move(name);
 
-    const auto [varName, registration] = ParseVariableText(Utf8(variableText));
+    const auto [varName, registration] = ParseVariableText(variableText.Utf8());
     d.var_ = file->FindVariable(varName);
     if (d.var_ < 0) throw NcError::InvalidArgument("no variable \"" + varName + "\" in " + file->Path());
     const NcFile::Variable& var = file->Variables()[static_cast<size_t>(d.var_)];
@@ -122,9 +118,9 @@ ComPtr<NetCDFRasterDataset> NetCDFRasterDataset::Make(std::shared_ptr<NcFile> fi
         throw NcError::InvalidArgument("variable \"" + var.name + "\" does not hold numbers");
 
     const auto positionOf = [&](const BString& dim, const char* role) {
-        const int pos = file->FindDimensionOf(var, Utf8(dim));
+        const int pos = file->FindDimensionOf(var, dim.Utf8());
         if (pos < 0)
-            throw NcError::InvalidArgument(std::string(role) + " dimension \"" + Utf8(dim) +
+            throw NcError::InvalidArgument(std::string(role) + " dimension \"" + dim.Utf8() +
                                            "\" is not a dimension of \"" + var.name + "\"");
         return pos;
     };

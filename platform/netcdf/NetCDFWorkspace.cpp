@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/com/TextEncoding.h"
 #include "platform/netcdf/DimensionValues.h"
 #include "platform/netcdf/GridAxes.h"
 #include "platform/netcdf/ILayerDefinition.h"
@@ -14,10 +15,6 @@
 #include "platform/runtime/String.h"
 
 namespace {
-std::string Utf8(BSTR text) {
-    return BString(text).Utf8();
-}
-
 template <class T>
 HRESULT Hand(ComPtr<T> object, T** out) {
     *out = object.Detach();
@@ -45,14 +42,18 @@ std::shared_ptr<NcFile> NetCDFWorkspace::FileOf(IUnknown* workspace) {
 }
 
 int NetCDFWorkspace::RequireDimension(BSTR dimension) const {
-    const int d = file_->FindDimension(Utf8(dimension));
-    if (d < 0) throw NcError::InvalidArgument("no dimension \"" + Utf8(dimension) + "\" in " + file_->Path());
+    const int d = file_->FindDimension(TextEncoding::Utf16ToUtf8(dimension));
+    if (d < 0)
+        throw NcError::InvalidArgument("no dimension \"" + TextEncoding::Utf16ToUtf8(dimension) + "\" in " +
+                                       file_->Path());
     return d;
 }
 
 int NetCDFWorkspace::RequireVariable(BSTR variable) const {
-    const int v = file_->FindVariable(Utf8(variable));
-    if (v < 0) throw NcError::InvalidArgument("no variable \"" + Utf8(variable) + "\" in " + file_->Path());
+    const int v = file_->FindVariable(TextEncoding::Utf16ToUtf8(variable));
+    if (v < 0)
+        throw NcError::InvalidArgument("no variable \"" + TextEncoding::Utf16ToUtf8(variable) + "\" in " +
+                                       file_->Path());
     return v;
 }
 
@@ -81,7 +82,8 @@ HRESULT NetCDFWorkspace::GetDimensionSize(BSTR dimension, LONG* size) {
     *size = 0;
     return NetCDFBoundary::Run([&] {
         const size_t n = file_->Dimensions()[static_cast<size_t>(RequireDimension(dimension))].size;
-        if (n > 0x7FFFFFFF) throw NcError(E_FAIL, "dimension \"" + Utf8(dimension) + "\" is too long");
+        if (n > 0x7FFFFFFF)
+            throw NcError(E_FAIL, "dimension \"" + TextEncoding::Utf16ToUtf8(dimension) + "\" is too long");
         *size = static_cast<LONG>(n);
         return S_OK;
     });
@@ -102,11 +104,11 @@ HRESULT NetCDFWorkspace::GetAttribute(BSTR variable, BSTR name, LONG, VARIANT* v
     return NetCDFBoundary::Run([&] {
         int varid = NC_GLOBAL;
         if (!BString(variable).IsEmpty()) {
-            const int v = file_->FindVariable(Utf8(variable));
+            const int v = file_->FindVariable(TextEncoding::Utf16ToUtf8(variable));
             if (v < 0) return S_FALSE;  // absent, as an attribute of no variable
             varid = file_->Variables()[static_cast<size_t>(v)].id;
         }
-        return file_->AttributeAsVariant(varid, Utf8(name).c_str(), value);
+        return file_->AttributeAsVariant(varid, TextEncoding::Utf16ToUtf8(name).c_str(), value);
     });
 }
 
@@ -147,7 +149,8 @@ HRESULT NetCDFWorkspace::GetDimensionValue(BSTR dimension, LONG index, VARIANT* 
         const DimensionValues& values = file_->Coordinates(RequireDimension(dimension));
         if (index < 0 || static_cast<size_t>(index) >= values.Size())
             throw NcError::InvalidArgument("index " + std::to_string(index) + " is outside dimension \"" +
-                                           Utf8(dimension) + "\" of size " + std::to_string(values.Size()));
+                                           TextEncoding::Utf16ToUtf8(dimension) + "\" of size " +
+                                           std::to_string(values.Size()));
         const size_t i = static_cast<size_t>(index);
         switch (values.GetKind()) {
             case DimensionValues::Kind::Index:
@@ -184,7 +187,7 @@ HRESULT NetCDFWorkspace::GetCoordinateDimensions(BSTR variable, IStringArray** n
     if (names == nullptr) return E_POINTER;
     *names = nullptr;
     return NetCDFBoundary::Run([&] {
-        const int v = file_->FindVariable(Utf8(variable));
+        const int v = file_->FindVariable(TextEncoding::Utf16ToUtf8(variable));
         std::vector<std::string> list;
         if (v >= 0)
             list = DimensionNames(
@@ -202,7 +205,7 @@ HRESULT NetCDFWorkspace::GetDefaultXYDimensions(BSTR variable, IStringArray* dim
         if (dimensions != nullptr) {
             for (const std::string& name : StringArray::ToUtf8(dimensions))
                 if (int d = file_->FindDimension(name); d >= 0) candidates.push_back(d);
-        } else if (int v = file_->FindVariable(Utf8(variable)); v >= 0) {
+        } else if (int v = file_->FindVariable(TextEncoding::Utf16ToUtf8(variable)); v >= 0) {
             candidates = file_->Variables()[static_cast<size_t>(v)].dims;
         }
         int xd = -1, yd = -1;
@@ -218,7 +221,8 @@ HRESULT NetCDFWorkspace::GetXYCoordinateNames(BSTR x, BSTR y, BSTR* xName, BSTR*
     if (xName == nullptr || yName == nullptr) return E_POINTER;
     *xName = *yName = nullptr;
     return NetCDFBoundary::Run([&] {
-        const int xd = file_->FindDimension(Utf8(x)), yd = file_->FindDimension(Utf8(y));
+        const int xd = file_->FindDimension(TextEncoding::Utf16ToUtf8(x)),
+                  yd = file_->FindDimension(TextEncoding::Utf16ToUtf8(y));
         const int xc = xd >= 0 ? file_->CoordinateVariable(xd) : -1;
         const int yc = yd >= 0 ? file_->CoordinateVariable(yd) : -1;
         if (xc < 0 || yc < 0) return S_FALSE;
@@ -235,7 +239,7 @@ HRESULT NetCDFWorkspace::GetCompatibleVariables(IStringArray* names, BSTR variab
     *compatible = nullptr;
     return NetCDFBoundary::Run([&] {
         std::vector<std::string> list;
-        const int v = file_->FindVariable(Utf8(variable));
+        const int v = file_->FindVariable(TextEncoding::Utf16ToUtf8(variable));
         if (v >= 0) {
             const auto wanted = DimensionNames(*file_, file_->Variables()[static_cast<size_t>(v)].dims);
             for (const std::string& name : StringArray::ToUtf8(names)) {
@@ -254,7 +258,7 @@ HRESULT NetCDFWorkspace::GetDimension(BSTR dimension, IUnknown** object) {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
     return NetCDFBoundary::Run([&] {
-        const int d = file_->FindDimension(Utf8(dimension));
+        const int d = file_->FindDimension(TextEncoding::Utf16ToUtf8(dimension));
         if (d < 0) return S_FALSE;
         *object = static_cast<INetCDFDimension*>(NetCDFDimension::Create(file_, d));
         return S_OK;
@@ -322,8 +326,8 @@ HRESULT NetCDFWorkspace::CreateDataset(BSTR name, IUnknown* definition, IDataset
         return NetCDFBoundary::Fail(E_NOTIMPL,
                                     "feature classes and tables from NetCDF variables are not made yet");
     return NetCDFBoundary::Run([&] {
-        auto raster =
-            NetCDFRasterDataset::Make(file_, static_cast<INetCDFWorkspace*>(this), Utf8(name), definition);
+        auto raster = NetCDFRasterDataset::Make(file_, static_cast<INetCDFWorkspace*>(this),
+                                                TextEncoding::Utf16ToUtf8(name), definition);
         *dataset = static_cast<IDataset*>(raster.Detach());
         return S_OK;
     });

@@ -27,6 +27,6 @@ HRESULT UTF82BSTR(std::string_view utf8, BSTR* out) {
 }
 
 std::string BSTR2UTF8NullTerminated(const OLECHAR* text) {
-    return text ? ToUtf8(std::u16string_view(text)) : std::string();
+    return TextEncoding::Utf16ToUtf8(text);
 }
 }  // namespace UTF8Util

@@ -1,5 +1,6 @@
 #pragma once
-// Conversions between UTF-8 and UTF-16. Ill-formed input becomes U+FFFD; nothing throws.
+// The runtime's names for the conversions of TextEncoding (ill-formed input becomes U+FFFD; nothing throws),
+// and BSTR helpers over them.
 
 #include <string>
 #include <string_view>

@@ -3,16 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "module/describe/TextFileWriter.h"
-#include "platform/runtime/UTF8Util.h"
+#include "platform/com/TextEncoding.h"
 #include "tests/describe/TestFiles.h"
 
 namespace {
-std::string Utf8(const std::u16string& text) {
-    return UTF8Util::ToUtf8(text);
-}
-
 nlohmann::json ParseMessage(const std::u16string& message) {
-    const std::string text = Utf8(message);
+    const std::string text = TextEncoding::Utf16ToUtf8(message);
     EXPECT_EQ(text.rfind("json:", 0), 0u) << text;
     return nlohmann::json::parse(text.substr(5));
 }
@@ -38,7 +34,7 @@ std::string Markdown(const ReportTable& table) {
 
 TEST(ReportTableJson, WritesTheWholeMessageInItsFixedOrder) {
     EXPECT_EQ(
-        Utf8(TwoColumnTable().ToJson()),
+        TextEncoding::Utf16ToUtf8(TwoColumnTable().ToJson()),
         R"(json:{"element":"table","data":[)"
         R"([{"data":"Dimension","prop":{"font-weight":"bold"}},{"data":"Size","prop":{"font-weight":"bold"}}],)"
         R"(["lat","180"],["lon","360"]],"elementProps":{"className":"large","striped":false,"noHeader":false,)"
@@ -49,7 +45,7 @@ TEST(ReportTableJson, WritesTheWholeMessageInItsFixedOrder) {
 TEST(ReportTableJson, WithoutHeadersTheFirstRowOpensTheDataDirectly) {
     ReportTable table;
     table.AddColumn(u"", ColumnAlignment::Right).cells = {u"a", u"b"};
-    EXPECT_EQ(Utf8(table.ToJson()),
+    EXPECT_EQ(TextEncoding::Utf16ToUtf8(table.ToJson()),
               R"(json:{"element":"table","data":[["a"],["b"]],"elementProps":{"className":"large",)"
               R"("striped":false,"noHeader":true,"0":{"align":"right","pad":"0px","wrap":true}}})");
 }
@@ -57,7 +53,7 @@ TEST(ReportTableJson, WithoutHeadersTheFirstRowOpensTheDataDirectly) {
 TEST(ReportTableJson, HeaderOfQuotesOnlyStillWritesTheHeaderRow) {
     ReportTable table;
     table.AddColumn(u"\"\"", ColumnAlignment::Left).cells = {u"x"};
-    const std::string text = Utf8(table.ToJson());
+    const std::string text = TextEncoding::Utf16ToUtf8(table.ToJson());
     EXPECT_NE(text.find(R"([[{"data":"","prop":{"font-weight":"bold"}}],["x"]])"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("noHeader":false)"), std::string::npos);
 }
@@ -76,7 +72,7 @@ TEST(ReportTableJson, ShortColumnsGetEmptyCells) {
 }
 
 TEST(ReportTableJson, TitleOnlyTableHasAnEmptyDataArray) {
-    EXPECT_EQ(Utf8(ReportTable(u"Group:  /b").ToJson()),
+    EXPECT_EQ(TextEncoding::Utf16ToUtf8(ReportTable(u"Group:  /b").ToJson()),
               R"(json:{"element":"table","data":[],"elementProps":{"className":"large","striped":false,)"
               R"("noHeader":true,"title":"Group:  /b"}})");
 }
@@ -86,7 +82,7 @@ TEST(ReportTableJson, FootnotesComeAfterTheTitleAndBeforeTheColumns) {
     table.AddFootnote(u"first");
     table.AddFootnote(u"sec\"ond");
     table.AddColumn(u"A", ColumnAlignment::Left).cells = {u"1"};
-    const std::string text = Utf8(table.ToJson());
+    const std::string text = TextEncoding::Utf16ToUtf8(table.ToJson());
     EXPECT_NE(text.find(R"("title":"T","footnote":["first","second"],"0":{)"), std::string::npos) << text;
 }
 
@@ -114,8 +110,8 @@ TEST(ReportTableJson, AnyCellTextKeepsTheMessageValidJson) {
         table.AddColumn(c.cell, ColumnAlignment::Left).cells = {c.cell};
         table.AddFootnote(c.cell);
         nlohmann::json json;
-        ASSERT_NO_THROW(json = ParseMessage(table.ToJson())) << Utf8(c.cell);
-        const std::string shown = Utf8(c.shown);
+        ASSERT_NO_THROW(json = ParseMessage(table.ToJson())) << TextEncoding::Utf16ToUtf8(c.cell);
+        const std::string shown = TextEncoding::Utf16ToUtf8(c.shown);
         EXPECT_EQ(json["data"][1][0].get<std::string>(), shown);
         EXPECT_EQ(json["elementProps"]["footnote"][0].get<std::string>(), shown);
         if (!shown.empty()) {

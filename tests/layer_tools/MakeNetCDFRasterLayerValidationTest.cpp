@@ -4,10 +4,10 @@
 
 #include "module/layer_tools/GPMakeNetCDFRasterLayer.h"
 #include "module/toolkit/ToolIds.h"
+#include "platform/com/TextEncoding.h"
 #include "platform/gp/IGPEnvironment.h"
 #include "platform/runtime/BString.h"
 #include "platform/runtime/ClassTable.h"
-#include "platform/runtime/String816.h"
 #include "tests/layer_tools/ToolValues.h"
 
 namespace {
@@ -15,10 +15,6 @@ namespace {
 using namespace layer_tools_test;
 
 using Tool = GPMakeNetCDFRasterLayer;
-
-std::u16string Wide(const std::string& text) {
-    return String816(text).Str();
-}
 
 struct Validated {
     ComPtr<IGPFunction> tool;
@@ -30,7 +26,7 @@ struct Validated {
 Validated Validate(const char* fixture, std::vector<std::pair<LONG, std::u16string>> texts) {
     Validated v;
     v.tool = CreateTool(CLSID_GPMakeNetCDFRasterLayer);
-    texts.insert(texts.begin(), {Tool::kInNetCDFFile, Wide(Fixture(fixture))});
+    texts.insert(texts.begin(), {Tool::kInNetCDFFile, TextEncoding::Utf8ToUtf16(Fixture(fixture))});
     v.values = Values(v.tool.Get(), texts);
     ComPtr<IGPEnvironmentManager> environment;
     AfCreateInstance(CLSID_GPEnvironmentManager, environment.Put());

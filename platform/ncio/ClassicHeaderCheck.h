@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace VornNetCDFDSG {
+namespace ncio {
 
 class ClassicHeaderCheck {
   public:
@@ -17,4 +17,4 @@ class ClassicHeaderCheck {
     static std::optional<std::string> Check(const std::filesystem::path& path);
 };
 
-}  // namespace VornNetCDFDSG
+}  // namespace ncio

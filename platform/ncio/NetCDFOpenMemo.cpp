@@ -1,4 +1,4 @@
-#include "platform/runtime/NetCDFOpenMemo.h"
+#include "platform/ncio/NetCDFOpenMemo.h"
 
 #include <sys/stat.h>
 
@@ -27,6 +27,8 @@ Memo& TheMemo() {
 }
 }  // namespace
 
+namespace ncio {
+
 std::optional<std::string> NetCDFOpenMemo::EarlierFailure(const std::string& path) {
     const auto identity = IdentityOf(path);
     if (!identity) return std::nullopt;
@@ -44,3 +46,5 @@ void NetCDFOpenMemo::RecordFailure(const std::string& path, const std::string& t
     std::lock_guard guard(memo.lock);
     memo.failures.emplace(*identity, text);
 }
+
+}  // namespace ncio

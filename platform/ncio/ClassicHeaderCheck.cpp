@@ -1,4 +1,4 @@
-#include "platform/dsg/ClassicHeaderCheck.h"
+#include "platform/ncio/ClassicHeaderCheck.h"
 
 #include <netcdf.h>
 
@@ -7,7 +7,9 @@
 #include <fstream>
 #include <vector>
 
-namespace VornNetCDFDSG {
+#include "platform/ncio/NcTypeDispatch.h"
+
+namespace ncio {
 namespace {
 
 constexpr uint32_t kDimensionTag = 0x0A;
@@ -50,35 +52,11 @@ class HeaderReader {
         if (n == 0 || n > NC_MAX_NAME) throw Failure{"a name of " + std::to_string(n) + " bytes"};
         Skip((n + 3) / 4 * 4);
     }
+    // The classic formats know the six types of CDF-1; CDF-5 adds the unsigned and 64-bit integers.
     static uint64_t TypeSize(uint64_t type, int version) {
-        switch (type) {
-            case NC_BYTE:
-            case NC_CHAR:
-                return 1;
-            case NC_SHORT:
-                return 2;
-            case NC_INT:
-            case NC_FLOAT:
-                return 4;
-            case NC_DOUBLE:
-                return 8;
-            default:
-                break;
-        }
-        if (version != 5) return 0;
-        switch (type) {
-            case NC_UBYTE:
-                return 1;
-            case NC_USHORT:
-                return 2;
-            case NC_UINT:
-                return 4;
-            case NC_INT64:
-            case NC_UINT64:
-                return 8;
-            default:
-                return 0;
-        }
+        const uint64_t last = version == 5 ? NC_UINT64 : NC_DOUBLE;
+        if (type < NC_BYTE || type > last) return 0;
+        return NcTypeSize(static_cast<nc_type>(type));
     }
     void Attributes() {
         const uint64_t tag = Word(4), n = Count();
@@ -190,4 +168,4 @@ std::optional<std::string> ClassicHeaderCheck::Check(const std::filesystem::path
     return std::nullopt;
 }
 
-}  // namespace VornNetCDFDSG
+}  // namespace ncio

@@ -1,0 +1,23 @@
+#pragma once
+// The one process-wide lock around NetCDF-C and the HDF5 library beneath it, neither of which may be entered
+// from two threads at once. Every NetCDF-C call holds it: the owned handle and the open take it themselves,
+// code that calls nc_* directly holds an NcLock for the calls. It is recursive, so code that holds it can
+// call code that takes it again.
+
+#include <mutex>
+
+namespace ncio {
+
+class NcLock {
+  public:
+    NcLock() : guard_(Mutex()) {}
+    NcLock(const NcLock&) = delete;
+    NcLock& operator=(const NcLock&) = delete;
+
+    static std::recursive_mutex& Mutex();
+
+  private:
+    std::lock_guard<std::recursive_mutex> guard_;
+};
+
+}  // namespace ncio

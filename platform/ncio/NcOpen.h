@@ -1,0 +1,34 @@
+#pragma once
+// The one open of NetCDF data sets. For a local file it asks, always in this order: has the file failed to
+// open before (NetCDFOpenMemo), is its classic header sound (ClassicHeaderCheck), does NetCDF-C open it
+// (under NcLock). A failure of the last two is remembered, so that the file is not handed to NetCDF-C again.
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/ncio/NcHandle.h"
+#include "platform/ncio/NcSource.h"
+
+namespace ncio {
+
+// Read only for now; writing joins when something writes through here.
+enum class NcMode { Read };
+
+class NcOpenError : public std::runtime_error {
+  public:
+    NcOpenError(int status, const std::string& source, const std::string& reason);
+
+    // The NetCDF-C status; NC_NOERR when the file was refused before NetCDF-C saw it.
+    int Status() const { return status_; }
+    // Why, in one line: the header's damage, the earlier failure or NetCDF-C's text.
+    const std::string& Reason() const { return reason_; }
+
+  private:
+    int status_;
+    std::string reason_;
+};
+
+// Throws NcOpenError.
+NcHandle NcOpen(const NcSource& source, NcMode mode = NcMode::Read);
+
+}  // namespace ncio
