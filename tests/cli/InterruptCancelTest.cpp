@@ -25,3 +25,87 @@ TEST(InterruptCancel, AnInterruptCancelsTheTrackedRun) {
     // Outside a run the interrupt has its usual meaning again.
     EXPECT_EQ(std::signal(SIGINT, SIG_DFL), SIG_DFL);
 }
+
+#ifdef NCGP_EXECUTABLE
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Starts ncgp with its registry in `folder` and its standard error in folder/err.
+pid_t StartNcgp(const fs::path& folder, const std::vector<std::string>& arguments) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    setenv("NCGP_REGISTRY", (folder / "registry.json").c_str(), 1);
+    const int out = open((folder / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open((folder / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(NCGP_EXECUTABLE)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(NCGP_EXECUTABLE, argv.data());
+    _exit(127);
+}
+
+// The exit status, or -1 when the process has not ended within `limit` (it is then killed).
+int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    int raw = 0;
+    while (waitpid(pid, &raw, WNOHANG) == 0) {
+        if (Clock::now() > end) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &raw, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+}  // namespace
+
+// The statistics of the new layer read every block of a 64 GiB variable; Ctrl-C a second into the run ends
+// it at once, and the map document does not keep the layer.
+TEST(InterruptCancel, AnInterruptEndsALongRunWithoutKeepingItsLayer) {
+    const fs::path folder = fs::temp_directory_path() / ("ncgp-interrupt-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path map = folder / "map.json";
+    const pid_t pid =
+        StartNcgp(folder, {"--map", map.string(), "run", "MakeNetCDFRasterLayer",
+                           NCGP_CLI_FIXTURES "/huge_sparse.nc4", "huge", "x", "y", "huge_layer"});
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    const auto interrupted = Clock::now();
+    const int status = WaitFor(pid, std::chrono::seconds(10));
+    const auto took = Clock::now() - interrupted;
+    const std::string err = ReadFile(folder / "err");
+    EXPECT_TRUE(status == 1 || status == 130) << status << "\n" << err;
+    EXPECT_LT(took, std::chrono::seconds(1));
+    EXPECT_NE(err.find("cancelled"), std::string::npos) << err;
+    EXPECT_EQ(ReadFile(map).find("huge_layer"), std::string::npos);
+    fs::remove_all(folder);
+}
+
+#endif
