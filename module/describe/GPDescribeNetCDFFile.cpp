@@ -12,6 +12,7 @@
 #include "module/host/ToolIds.h"
 #include "module/resources/ModuleStringTable.h"
 #include "platform/com/ComPtr.h"
+#include "platform/gp/GPPathChecks.h"
 #include "platform/runtime/ClassTable.h"
 #include "platform/runtime/String816.h"
 
@@ -90,10 +91,11 @@ HRESULT CheckOutputEnding(IArray* values, IGPMessageService* service, IGPMessage
     return service->AddParameterMessage(GPMessageError, kMessageText, text.c_str(), kOutputFile, messages);
 }
 
-// Warns when the input is a space time cube. A file that cannot be read is no concern of validation.
+// Warns when the input is a space time cube. A file that cannot be read is no concern of validation; a FIFO
+// or device, which validation refuses, is not opened at all.
 HRESULT CheckCubeFile(IArray* values, IGPMessageService* service, IGPMessages* messages) {
     const BString input = GPDescribeNetCDFFile::GetParameterValueAsText(values, kInputFile);
-    if (input.IsEmpty()) return S_OK;
+    if (input.IsEmpty() || !GPPathChecks::SpecialFileKind(input.View()).empty()) return S_OK;
     bool cube = false;
     try {
         std::string ignored;

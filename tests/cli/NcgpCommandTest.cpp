@@ -2,6 +2,7 @@
 // help output, first-run registration, usage errors.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -242,6 +243,21 @@ TEST_F(NcgpTest, AFolderGivenAsAnInputFileIsCalledAFolder) {
     const Result result = Run({"run", "DescribeNetCDFFile", (folder / "d.nc").string()});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find("d.nc is a folder, not a file"), std::string::npos) << result.out;
+}
+
+// A FIFO named like a NetCDF file is refused by validation and never opened, which would wait for a writer
+// for ever; `timeout` keeps a regression from hanging the suite.
+TEST_F(NcgpTest, AFifoGivenAsAnInputFileIsRefusedAtOnce) {
+    const std::string fifo = (folder / "x.nc").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"run", "DescribeNetCDFFile", fifo, (folder / "x.txt").string()},
+          std::vector<std::string>{"run", "MakeNetCDFRasterLayer", fifo, "v", "x", "y", "layer"}}) {
+        SCOPED_TRACE(arguments[1]);
+        const Result result = Run(arguments, "timeout 10");
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_NE(result.out.find("x.nc is not a regular file but a FIFO"), std::string::npos) << result.out;
+    }
 }
 
 // The tool warns about a cube in validation and again in its run; the terminal shows the warning once, the
