@@ -85,7 +85,8 @@ void CheckDistinct(IArray* values, IGPMessages* messages) {
     if (!band.IsEmpty() && same(band, x)) both(kBand, kX);
 }
 
-// 2073 on x or y when the dimension cannot serve as a coordinate of the variable. An empty x or y, or x and y
+// 2073 on x or y when the dimension cannot serve as a coordinate of the variable, followed by the data
+// source's reason. An empty x or y, or x and y
 // of a variable that is not one of the choices, have their own messages already.
 void CheckUsableAsCoordinate(IArray* values, IGPMessages* messages, IGPUtilities* utilities,
                              INetCDFHelper* helper, INetCDFWorkspace* workspace, const BString& variable) {
@@ -95,8 +96,11 @@ void CheckUsableAsCoordinate(IArray* values, IGPMessages* messages, IGPUtilities
         if (text.IsEmpty()) continue;
         BString coordinate;
         LONG size = 0;
-        if (FAILED(helper->CheckXYDimension(workspace, variable, text, -1, &coordinate, &size)) && service)
+        ForgetDataSourceReason();
+        if (FAILED(helper->CheckXYDimension(workspace, variable, text, -1, &coordinate, &size)) && service) {
             service->AddParameterMessage(GPMessageError, kNotUsable, text, index, messages);
+            AddDataSourceReason(messages);
+        }
     }
 }
 
