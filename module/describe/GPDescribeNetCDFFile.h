@@ -29,5 +29,5 @@ class GPDescribeNetCDFFile : public vorn::ToolBase<GPFunctionBase> {
     static BString GetTextOutputPath(IArray* values);
 
   private:
-    HRESULT Describe(IArray* values, IGPMessages* messages);
+    HRESULT Describe(IArray* values, ITrackCancel* trackCancel, IGPMessages* messages);
 };
