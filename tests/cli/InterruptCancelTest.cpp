@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
 
 #include "cli/InterruptCancel.h"
 #include "platform/com/ComPtr.h"
@@ -24,6 +27,22 @@ TEST(InterruptCancel, AnInterruptCancelsTheTrackedRun) {
     }
     // Outside a run the interrupt has its usual meaning again.
     EXPECT_EQ(std::signal(SIGINT, SIG_DFL), SIG_DFL);
+}
+
+// A second Ctrl-C does not wait for the run: the cleanup runs and the process ends by the signal.
+TEST(InterruptCancel, ASecondInterruptCleansUpAndEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ComPtr<ITrackCancel> tracker;
+            AfCreateInstance(CLSID_TrackCancel, tracker.Put());
+            ncgp::InterruptCancel guard(tracker.Get(),
+                                        [] { static_cast<void>(write(STDERR_FILENO, "cleaned up", 10)); });
+            std::raise(SIGINT);
+            std::raise(SIGINT);
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGINT), "cleaned up");
 }
 
 #ifdef NCGP_EXECUTABLE
@@ -84,8 +103,8 @@ int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
 
 }  // namespace
 
-// The statistics of the new layer read every block of a 64 GiB variable; Ctrl-C a second into the run ends
-// it at once, and the map document does not keep the layer.
+// The statistics of the new layer read every block of a 64 GiB variable, showing their progress; Ctrl-C
+// while they run ends the run at once, and the map document does not keep the layer.
 TEST(InterruptCancel, AnInterruptEndsALongRunWithoutKeepingItsLayer) {
     const fs::path folder = fs::temp_directory_path() / ("ncgp-interrupt-" + std::to_string(getpid()));
     fs::remove_all(folder);
@@ -95,7 +114,10 @@ TEST(InterruptCancel, AnInterruptEndsALongRunWithoutKeepingItsLayer) {
         StartNcgp(folder, {"--map", map.string(), "run", "MakeNetCDFRasterLayer",
                            NCGP_CLI_FIXTURES "/huge_sparse.nc4", "huge", "x", "y", "huge_layer"});
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Off a terminal, progress shows once the statistics have run a second: the run is then well inside them.
+    const auto giveUp = Clock::now() + std::chrono::seconds(60);
+    while (ReadFile(folder / "err").find("progress:") == std::string::npos && Clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(kill(pid, SIGINT), 0);
     const auto interrupted = Clock::now();
     const int status = WaitFor(pid, std::chrono::seconds(10));
@@ -103,7 +125,7 @@ TEST(InterruptCancel, AnInterruptEndsALongRunWithoutKeepingItsLayer) {
     const std::string err = ReadFile(folder / "err");
     EXPECT_TRUE(status == 1 || status == 130) << status << "\n" << err;
     EXPECT_LT(took, std::chrono::seconds(1));
-    EXPECT_NE(err.find("cancelled"), std::string::npos) << err;
+    EXPECT_NE(err.find("cancelled"), std::string::npos) << status << "\n" << err << ReadFile(folder / "out");
     EXPECT_EQ(ReadFile(map).find("huge_layer"), std::string::npos);
     fs::remove_all(folder);
 }
