@@ -1,6 +1,9 @@
 #include "cli/Commands.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -14,6 +17,7 @@
 #include "nlohmann/json.hpp"
 #include "platform/carto/MapDocumentCommands.h"
 #include "platform/com/IErrorInfo.h"
+#include "platform/com/ReplacingFileWriter.h"
 #include "platform/gp/GpIds.h"
 #include "platform/gp/IGPEnvironment.h"
 #include "platform/gp/IGPValue.h"
@@ -229,8 +233,13 @@ bool ReportExecution(IGPMessages* messages, bool json, nlohmann::json* out,
     return error;
 }
 
-// Progress on stderr, one line per change of whole percent or message.
+// Progress on stderr, one line per change of whole percent or message. Off a terminal a step is shown only
+// once it has run a second, so that quick runs print nothing.
 struct ProgressPrinter {
+    using Clock = std::chrono::steady_clock;
+    bool terminal = isatty(STDERR_FILENO) == 1;
+    Clock::time_point stepStart = Clock::now();
+    std::u16string stepMessage;
     LONG lastPercent = -1;
     std::u16string lastMessage;
 
@@ -239,6 +248,11 @@ struct ProgressPrinter {
         const LONG span = maximum - minimum;
         const LONG percent = span > 0 ? static_cast<LONG>(100.0 * (position - minimum) / span) : -1;
         const std::u16string text = message != nullptr ? message : u"";
+        if (text != self->stepMessage || position == minimum) {
+            self->stepMessage = text;
+            self->stepStart = Clock::now();
+        }
+        if (!self->terminal && Clock::now() - self->stepStart < std::chrono::seconds(1)) return;
         if (percent == self->lastPercent && text == self->lastMessage) return;
         self->lastPercent = percent;
         self->lastMessage = text;
@@ -273,7 +287,7 @@ int Execute(IGPFunction* tool, const ToolParameters& parameters, IGPEnvironmentM
     }
     HRESULT hr = S_OK;
     {
-        InterruptCancel interrupt(tracker.Get());
+        InterruptCancel interrupt(tracker.Get(), RemoveLiveTemporaries);
         hr = tool->Execute(parameters.Array(), tracker.Get(), environment, messages.Get());
     }
     nlohmann::json lines = nlohmann::json::array();
@@ -283,7 +297,7 @@ int Execute(IGPFunction* tool, const ToolParameters& parameters, IGPEnvironmentM
         (*report)["result"] = HResultText(hr);
     }
     if (FAILED(hr)) {
-        Fail(hr == E_ABORT ? "the run was cancelled" : "the tool failed (" + HResultText(hr) + ")");
+        Fail(hr == E_ABORT ? "cancelled" : "the tool failed (" + HResultText(hr) + ")");
         return kExitFailure;
     }
     return error ? kExitFailure : kExitSuccess;

@@ -1,5 +1,7 @@
 #pragma once
-// While it lives, Ctrl-C cancels the run through the cancel tracker; a second Ctrl-C ends the process.
+// While it lives, Ctrl-C cancels the run through the cancel tracker. A second Ctrl-C, or SIGTERM, ends the
+// process at once, after calling `cleanup` (if given; it must be async-signal-safe), which is the place to
+// remove the run's live temporary files.
 
 #include "platform/gp/ITrackCancel.h"
 
@@ -7,7 +9,8 @@ namespace ncgp {
 
 class InterruptCancel {
   public:
-    explicit InterruptCancel(ITrackCancel* tracker);
+    using Cleanup = void (*)();
+    explicit InterruptCancel(ITrackCancel* tracker, Cleanup cleanup = nullptr);
     ~InterruptCancel();
     InterruptCancel(const InterruptCancel&) = delete;
     InterruptCancel& operator=(const InterruptCancel&) = delete;

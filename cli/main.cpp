@@ -4,9 +4,11 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/StandardOutput.h"
 #include "cli/ToolCatalog.h"
 #include "cli/ToolModule.h"
 #include "platform/com/Registry.h"
+#include "platform/com/ReplacingFileWriter.h"
 
 namespace {
 
@@ -30,9 +32,7 @@ bool IsCommand(const std::string& command) {
            command == "register" || command == "unregister";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     std::string error;
     const auto line = ncgp::ParseCommandLine(argc, argv, &error);
     if (!line) {
@@ -59,4 +59,16 @@ int main(int argc, char** argv) {
         return status == ncgp::kExitSuccess ? ncgp::kExitFailure : status;
     }
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ncgp::StandardOutput output;
+    InstallTemporaryCleanup();
+    const int status = Main(argc, argv);
+    std::string error;
+    if (output.Written(&error)) return status;
+    std::cerr << "ncgp: " << error << "\n";
+    return status == ncgp::kExitSuccess ? ncgp::kExitFailure : status;
 }

@@ -1,5 +1,6 @@
 #include "module/describe/GPDescribeNetCDFFile.h"
 
+#include <algorithm>
 #include <netcdf>
 #include <new>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "module/toolkit/MessageNumbers.h"
 #include "module/toolkit/ParameterTable.h"
 #include "platform/com/ComPtr.h"
+#include "platform/gp/GPPathChecks.h"
 #include "platform/runtime/ClassTable.h"
 #include "platform/runtime/String816.h"
 
@@ -76,10 +78,11 @@ HRESULT CheckOutputEnding(IArray* values, IGPMessageService* service, IGPMessage
                                         messages);
 }
 
-// Warns when the input is a space time cube. A file that cannot be read is no concern of validation.
+// Warns when the input is a space time cube. A file that cannot be read is no concern of validation; a FIFO
+// or device, which validation refuses, is not opened at all.
 HRESULT CheckCubeFile(IArray* values, IGPMessageService* service, IGPMessages* messages) {
     const BString input = GPDescribeNetCDFFile::GetParameterValueAsText(values, Tool::kInNetCDFFile);
-    if (input.IsEmpty()) return S_OK;
+    if (input.IsEmpty() || !GPPathChecks::SpecialFileKind(input.View()).empty()) return S_OK;
     bool cube = false;
     try {
         std::string ignored;
@@ -88,6 +91,26 @@ HRESULT CheckCubeFile(IArray* values, IGPMessageService* service, IGPMessages* m
     } catch (const netCDF::exceptions::NcException&) {
     }
     return cube ? service->AddMessage(GPMessageWarning, vorn::kMsgSpaceTimeCube, messages) : S_OK;
+}
+
+// Counts the variables described on the tracker's progressor; false once the run is cancelled.
+NetCDFFileDescription::ProgressCheck ProgressCheck(ITrackCancel* trackCancel) {
+    ComPtr<IStepProgressor> progressor;
+    if (trackCancel == nullptr) return {};
+    trackCancel->GetProgressor(progressor.Put());
+    return [trackCancel, progressor](std::int64_t done, std::int64_t total) {
+        if (progressor) {
+            constexpr std::int64_t kMaxRange = 1 << 20;
+            const std::int64_t range = std::min(std::max<std::int64_t>(total, 1), kMaxRange);
+            if (done == 0) {
+                progressor->PutMaxRange(static_cast<LONG>(range));
+                progressor->PutMessage(u"Describing variables");
+            }
+            progressor->PutPosition(static_cast<LONG>(done * range / std::max<std::int64_t>(total, 1)));
+        }
+        VARIANT_BOOL goOn = VARIANT_TRUE;
+        return FAILED(trackCancel->Continue(&goOn)) || goOn != VARIANT_FALSE;
+    };
 }
 
 HRESULT AddText(IGPMessageService* service, IGPMessages* messages, LONG level, const std::u16string& text) {
@@ -148,10 +171,10 @@ HRESULT GPDescribeNetCDFFile::Execute(IArray* values, ITrackCancel* trackCancel,
     LONG severity = 0;
     if (validation && SUCCEEDED(validation->GetMaxSeverity(&severity)) && severity >= GPMessageError)
         return E_FAIL;
-    return Describe(values, messages);
+    return Describe(values, trackCancel, messages);
 }
 
-HRESULT GPDescribeNetCDFFile::Describe(IArray* values, IGPMessages* messages) {
+HRESULT GPDescribeNetCDFFile::Describe(IArray* values, ITrackCancel* trackCancel, IGPMessages* messages) {
     ComPtr<IGPMessageService> service;
     HRESULT hr = AfCreateInstance(CLSID_GPMessageService, service.Put());
     if (FAILED(hr)) return hr;
@@ -166,6 +189,7 @@ HRESULT GPDescribeNetCDFFile::Describe(IArray* values, IGPMessages* messages) {
                     u"Cannot open \"" + input.Str() + u"\" as a NetCDF file: " + description.OpenError());
             return E_FAIL;
         }
+        description.SetProgressCheck(ProgressCheck(trackCancel));
         HRESULT added = S_OK;
         description.WriteMessages([&](const std::u16string& text) {
             if (SUCCEEDED(added)) added = AddText(service.Get(), messages, GPMessageInformative, text);
@@ -174,6 +198,9 @@ HRESULT GPDescribeNetCDFFile::Describe(IArray* values, IGPMessages* messages) {
         if (!markdownPath.IsEmpty()) description.WriteMarkdownFile(markdownPath.Str());
         if (!textPath.IsEmpty()) description.WriteCdlFile(textPath.Str());
         return S_OK;
+    } catch (const DescriptionCancelled&) {
+        CheckTrackCancel(trackCancel, messages);
+        return E_ABORT;
     } catch (const netCDF::exceptions::NcException& e) {
         // The result is E_FAIL whether or not the error could be added.
         AddText(service.Get(), messages, GPMessageError,

@@ -32,5 +32,5 @@ class GPDescribeNetCDFFile : public vorn::ToolBase<GPDescribeNetCDFFile> {
     static BString GetTextOutputPath(IArray* values);
 
   private:
-    HRESULT Describe(IArray* values, IGPMessages* messages);
+    HRESULT Describe(IArray* values, ITrackCancel* trackCancel, IGPMessages* messages);
 };

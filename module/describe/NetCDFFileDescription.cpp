@@ -18,10 +18,22 @@ NetCDFFileDescription::NetCDFFileDescription(std::u16string path) : path_(std::m
             return;
         }
         groupCount_ = file->getGroupCount(netCDF::NcGroup::AllGrps);
+        for (const auto& [name, group] : file->getGroups(netCDF::NcGroup::AllGrps))
+            if (!group.isNull()) variableCount_ += group.getVarCount();
         file_ = std::move(file);
     } catch (const std::exception& e) {
         openError_ = FailureText(e);
     }
+}
+
+void NetCDFFileDescription::StartProgress() const {
+    variablesDone_ = 0;
+    Advance(0);
+}
+
+void NetCDFFileDescription::Advance(std::int64_t variables) const {
+    variablesDone_ += variables;
+    if (progressCheck_ && !progressCheck_(variablesDone_, variableCount_)) throw DescriptionCancelled();
 }
 
 void NetCDFFileDescription::ClearTables() {

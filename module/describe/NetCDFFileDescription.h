@@ -32,6 +32,12 @@ class NetCDFFileDescription {
     // Removes the columns of the dimensions, variables and global attributes tables.
     void ClearTables();
 
+    // Called by each output as it goes through the file's variables, with the number done and the total
+    // (every variable of every group); false stops the output by throwing DescriptionCancelled, and a
+    // description file is then not put in place.
+    using ProgressCheck = std::function<bool(std::int64_t done, std::int64_t total)>;
+    void SetProgressCheck(ProgressCheck check) { progressCheck_ = std::move(check); }
+
     // Receives the text of each table message in turn.
     using MessageSink = std::function<void(const std::u16string& text)>;
     // The file title, then (for an open file) the groups table when there is more than the root group, and
@@ -42,6 +48,9 @@ class NetCDFFileDescription {
     void WriteCdlFile(const std::u16string& path);
 
   private:
+    // Starts an output's count of variables, or moves it on by `variables`.
+    void StartProgress() const;
+    void Advance(std::int64_t variables) const;
     void BuildGroupTables(const netCDF::NcGroup& group);
     bool GroupTablesHaveRows() const;
     void AddGroupMessages(const std::u16string& fullName, const MessageSink& addMessage) const;
@@ -58,8 +67,14 @@ class NetCDFFileDescription {
     ReportTable groups_{u"Groups"};
     std::shared_ptr<netCDF::NcFile> file_;
     std::int64_t groupCount_ = 0;
+    std::int64_t variableCount_ = 0;
+    mutable std::int64_t variablesDone_ = 0;
+    ProgressCheck progressCheck_;
     std::u16string openError_;
 };
+
+// Thrown by an output of a NetCDFFileDescription whose progress check said stop.
+struct DescriptionCancelled {};
 
 // "NetCDF File: " followed by the path.
 std::u16string MakeFileTitle(const std::u16string& path);

@@ -16,6 +16,7 @@ void NewLine(TextFileWriter& out, int tabs) {
 
 void NetCDFFileDescription::WriteCdlFile(const std::u16string& path) {
     if (path.empty() || !file_ || groupCount_ == 0) return;
+    StartProgress();
     TextFileWriter out(String816Helper::convert(path), {String816Helper::convert(path_)});
     out.Write(MakeFileTitle(path_)).Write(u" {");
     if (IsCubeFile(*file_)) out.EndLine().Write(kCubeNotice).EndLine();
@@ -82,6 +83,7 @@ void NetCDFFileDescription::WriteCdlVariables(TextFileWriter& out, const netCDF:
             out.WriteUtf8(name).Write(u":").WriteUtf8(attributeName).Write(u" = ");
             out.Write(AttributeValueText(attribute).value_or(u"")).Write(u" ;");
         }
+        Advance(1);
     }
 }
 

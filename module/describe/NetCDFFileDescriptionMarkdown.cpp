@@ -8,6 +8,7 @@
 
 void NetCDFFileDescription::WriteMarkdownFile(const std::u16string& path) {
     if (path.empty() || !file_ || groupCount_ == 0) return;
+    StartProgress();
     TextFileWriter out(String816Helper::convert(path), {String816Helper::convert(path_)});
     out.Write(u"# NetCDF File Description").EndLine().EndLine();
     out.Write(MakeFileTitle(path_)).EndLine().EndLine();
@@ -30,6 +31,7 @@ void NetCDFFileDescription::WriteMarkdownFile(const std::u16string& path) {
             table->WriteMarkdown(out);
             out.EndLine();
         }
+        Advance(group.getVarCount());
     }
     out.Commit();
 }

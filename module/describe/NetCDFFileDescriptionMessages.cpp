@@ -9,7 +9,7 @@ void NetCDFFileDescription::WriteMessages(const MessageSink& addMessage) {
     ClearTables();
     addMessage(MakeFileTitle(path_));
     if (!file_ || groupCount_ == 0) return;
-
+    StartProgress();
     if (groupCount_ > 1) {
         groups_.ClearColumns();
         BuildGroupsTable(*file_, groups_);
@@ -21,6 +21,7 @@ void NetCDFFileDescription::WriteMessages(const MessageSink& addMessage) {
         const std::u16string fullName = String816(GroupFullName(group)).Str();
         BuildGroupTables(group);
         AddGroupMessages(fullName, addMessage);
+        Advance(group.getVarCount());
     }
 }
 

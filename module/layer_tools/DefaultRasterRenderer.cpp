@@ -4,7 +4,8 @@
 #include "platform/com/ComPtr.h"
 #include "platform/runtime/ClassTable.h"
 
-HRESULT CreateDefaultRasterRenderer(IRaster* raster, const OLECHAR* rampName, IRasterRendererOut** renderer) {
+HRESULT CreateDefaultRasterRenderer(IRaster* raster, const OLECHAR* rampName, IRasterRendererOut** renderer,
+                                    ITrackCancel* trackCancel) {
     if (raster == nullptr) return E_FAIL;
     ComPtr<IStretchColorizer> stretch;
     if (FAILED(AfCreateInstance(CLSID_DefaultRasterRenderer, stretch.Put())) || !stretch) return E_FAIL;
@@ -18,7 +19,10 @@ HRESULT CreateDefaultRasterRenderer(IRaster* raster, const OLECHAR* rampName, IR
     ComPtr<IColorRamp> ramp;
     FindColorRampByName(rampName ? rampName : u"", ramp.Put());
     if (ramp) stretch->PutColorRamp(ramp.Get());
-    input->Update();
+    input->PutTrackCancel(trackCancel);
+    const HRESULT updated = input->Update();
+    input->PutTrackCancel(nullptr);
+    if (updated == E_ABORT) return E_ABORT;
     if (renderer) stretch->QueryInterface(IRasterRendererOut::iid, reinterpret_cast<void**>(renderer));
     return S_OK;
 }

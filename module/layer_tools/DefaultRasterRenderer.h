@@ -4,8 +4,11 @@
 
 #include "platform/carto/IRasterRenderer.h"
 #include "platform/gp/IRasterDataset.h"
+#include "platform/gp/ITrackCancel.h"
 
 // E_FAIL (and the slot untouched) for a null raster or a renderer that cannot be made; otherwise S_OK with
 // the renderer in the slot. A ramp name the colour-ramp catalogue does not have (or null) leaves the
-// renderer's own ramp.
-HRESULT CreateDefaultRasterRenderer(IRaster* raster, const OLECHAR* rampName, IRasterRendererOut** renderer);
+// renderer's own ramp. E_ABORT (and the slot untouched) when trackCancel, which may be null, is cancelled
+// while the statistics are read.
+HRESULT CreateDefaultRasterRenderer(IRaster* raster, const OLECHAR* rampName, IRasterRendererOut** renderer,
+                                    ITrackCancel* trackCancel = nullptr);

@@ -120,13 +120,13 @@ void SetDefaultIndexes(IGPDomain* tableDomain, INetCDFWorkspace* workspace, INet
 }
 
 // The layer's renderer: the default stretch renderer for a numeric grid; otherwise, and whenever no new
-// renderer comes about, the layer keeps the renderer it has.
-void PutRenderer(IUnknown* layer, IDataset* dataset, LONG kind) {
+// renderer comes about, the layer keeps the renderer it has. E_ABORT when the run is cancelled meanwhile.
+HRESULT PutRenderer(IUnknown* layer, IDataset* dataset, LONG kind, ITrackCancel* trackCancel) {
     auto definition = ComPtr<IRasterLayerDefinitionCarto>::QueryFrom(layer);
-    if (!definition) return;
+    if (!definition) return S_OK;
     ComPtr<IRasterRendererOut> current;
     definition->GetRenderer(current.Put());
-    if (kind != kNumericGrid) return;
+    if (kind != kNumericGrid) return S_OK;
     ComPtr<IRaster> raster;
     ComPtr<ICartoDataConnection> connection;
     if (SUCCEEDED(definition->GetDataConnection(connection.Put())) && connection)
@@ -135,12 +135,14 @@ void PutRenderer(IUnknown* layer, IDataset* dataset, LONG kind) {
         if (auto provider = ComPtr<IRasterProvider>::QueryFrom(dataset)) provider->GetRaster(raster.Put());
     }
     ComPtr<IRasterRendererOut> made;
-    if (SUCCEEDED(CreateDefaultRasterRenderer(raster.Get(), vorn::FindModuleString(kDefaultRampName),
-                                              made.Put())) &&
-        made)
+    const HRESULT hr = CreateDefaultRasterRenderer(raster.Get(), vorn::FindModuleString(kDefaultRampName),
+                                                   made.Put(), trackCancel);
+    if (hr == E_ABORT) return hr;
+    if (SUCCEEDED(hr) && made)
         definition->PutRenderer(made.Get());
     else if (current)
         definition->PutRenderer(current.Get());
+    return S_OK;
 }
 
 }  // namespace
@@ -221,7 +223,11 @@ HRESULT ExecuteRasterLayer(IArray* values, ITrackCancel* trackCancel, IGPMessage
     auto layerDataset = ComPtr<IDataset>::QueryFrom(layer);
     ComPtr<IGPValue> value;
     utilities->MakeValueFromDataset(layerDataset.Get(), value.Put());
-    PutRenderer(layer.Get(), dataset.Get(), kind);
+    hr = PutRenderer(layer.Get(), dataset.Get(), kind, trackCancel);
+    if (hr == E_ABORT) {
+        GPFunctionBase::CheckTrackCancel(trackCancel, messages);
+        return E_ABORT;
+    }
     GPFunctionBase::AddLayerDescription(nullptr, choice.layerName, layerDataset.Get());
     if (layerDataset) layerMaker->RegisterOutputDataset(layerDataset.Get(), 0);
     if (!value) return E_FAIL;

@@ -87,8 +87,9 @@ void CheckDistinct(IArray* values, IGPMessages* messages) {
     if (!band.IsEmpty() && same(band, x)) both(Tool::kBandDimension, Tool::kXDimension);
 }
 
-// kMsgDimensionNotUsable on x or y when the dimension cannot serve as a coordinate of the variable. An empty
-// x or y, or x and y of a variable that is not one of the choices, have their own messages already.
+// kMsgDimensionNotUsable on x or y when the dimension cannot serve as a coordinate of the variable, followed
+// by the data source's reason. An empty x or y, or x and y of a variable that is not one of the choices, have
+// their own messages already.
 void CheckUsableAsCoordinate(IArray* values, IGPMessages* messages, IGPUtilities* utilities,
                              INetCDFHelper* helper, INetCDFWorkspace* workspace, const BString& variable) {
     auto service = ComPtr<IGPMessageService>::QueryFrom(utilities);
@@ -97,8 +98,11 @@ void CheckUsableAsCoordinate(IArray* values, IGPMessages* messages, IGPUtilities
         if (text.IsEmpty()) continue;
         BString coordinate;
         LONG size = 0;
-        if (FAILED(helper->CheckXYDimension(workspace, variable, text, -1, &coordinate, &size)) && service)
+        ForgetDataSourceReason();
+        if (FAILED(helper->CheckXYDimension(workspace, variable, text, -1, &coordinate, &size)) && service) {
             service->AddParameterMessage(GPMessageError, vorn::kMsgDimensionNotUsable, text, index, messages);
+            AddDataSourceReason(messages);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 struct IRaster;
 struct IColorRamp;
+struct ITrackCancel;
 
 struct IRasterRendererInput : IUnknown {
     static constexpr const IID& iid = IID_IRasterRendererInput;
@@ -20,6 +21,9 @@ struct IRasterRendererInput : IUnknown {
     virtual HRESULT Update() = 0;
     // Forgets the raster and its statistics.
     virtual HRESULT Reset() = 0;
+    // The tracker Update checks between blocks and tells of its progress; null for none. Update returns
+    // E_ABORT when the run is cancelled.
+    virtual HRESULT PutTrackCancel(ITrackCancel* trackCancel) = 0;
 
   protected:
     ~IRasterRendererInput() = default;

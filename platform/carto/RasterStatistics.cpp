@@ -4,7 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/com/ComPtr.h"
 #include "platform/gp/IRasterDataset.h"
+#include "platform/gp/ITrackCancel.h"
 
 namespace {
 
@@ -24,10 +26,38 @@ struct Accumulator {
     }
 };
 
+// Counts the blocks read on the tracker's progressor and tells whether the run may go on.
+class BlockProgress {
+  public:
+    BlockProgress(ITrackCancel* trackCancel, std::uint64_t blocks)
+        : trackCancel_(trackCancel), blocks_(blocks) {
+        if (trackCancel_ == nullptr || FAILED(trackCancel_->GetProgressor(progressor_.Put())) || !progressor_)
+            return;
+        progressor_->PutMinRange(0);
+        progressor_->PutMaxRange(static_cast<LONG>(std::min(blocks_, kMaxRange)));
+        progressor_->PutPosition(0);
+        progressor_->PutMessage(u"Computing statistics");
+    }
+
+    // False once the run is cancelled.
+    bool Done(std::uint64_t done) {
+        if (progressor_)
+            progressor_->PutPosition(static_cast<LONG>(done * std::min(blocks_, kMaxRange) / blocks_));
+        VARIANT_BOOL goOn = VARIANT_TRUE;
+        return trackCancel_ == nullptr || FAILED(trackCancel_->Continue(&goOn)) || goOn != VARIANT_FALSE;
+    }
+
+  private:
+    static constexpr std::uint64_t kMaxRange = 1u << 20;
+    ITrackCancel* trackCancel_;
+    std::uint64_t blocks_;
+    ComPtr<IStepProgressor> progressor_;
+};
+
 }  // namespace
 
 HRESULT RasterStatistics::Compute(IRasterDatasetA* dataset, LONG band, RasterStatistics* out,
-                                  std::uint64_t blockCells) {
+                                  std::uint64_t blockCells, ITrackCancel* trackCancel) {
     if (dataset == nullptr || out == nullptr) return E_POINTER;
     *out = RasterStatistics();
     LONG columns = 0, rows = 0, bands = 0;
@@ -43,6 +73,10 @@ HRESULT RasterStatistics::Compute(IRasterDatasetA* dataset, LONG band, RasterSta
     const LONG blockHeight = static_cast<LONG>(
         std::clamp<std::uint64_t>(blockCells / blockWidth, 1, static_cast<std::uint64_t>(rows)));
     std::vector<double> buffer(static_cast<std::size_t>(blockWidth) * blockHeight);
+    const std::uint64_t blocks = static_cast<std::uint64_t>((rows + blockHeight - 1) / blockHeight) *
+                                 static_cast<std::uint64_t>((columns + blockWidth - 1) / blockWidth);
+    BlockProgress progress(trackCancel, blocks);
+    std::uint64_t done = 0;
     Accumulator acc;
     for (LONG row = 0; row < rows; row += blockHeight) {
         const LONG height = std::min(blockHeight, rows - row);
@@ -57,6 +91,7 @@ HRESULT RasterStatistics::Compute(IRasterDatasetA* dataset, LONG band, RasterSta
                 if (!std::isfinite(v) || (hasNoData && v == noData)) continue;
                 acc.Add(v);
             }
+            if (!progress.Done(++done)) return E_ABORT;
         }
     }
     if (acc.n == 0) return S_FALSE;

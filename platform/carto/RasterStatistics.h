@@ -7,6 +7,7 @@
 #include "platform/com/Types.h"
 
 struct IRasterDatasetA;
+struct ITrackCancel;
 
 struct RasterStatistics {
     double minimum = 0;
@@ -16,7 +17,10 @@ struct RasterStatistics {
     std::uint64_t count = 0;       // valid cells
 
     // S_OK with the statistics; S_FALSE (count 0) when the band holds no valid cell; a failure when the band
-    // does not exist or a block cannot be read. blockCells bounds the cells read at once.
+    // does not exist or a block cannot be read; E_ABORT when trackCancel (may be null) is cancelled, which
+    // is checked after every block, and whose progressor counts the blocks read. blockCells bounds the
+    // cells read at once.
     static HRESULT Compute(IRasterDatasetA* dataset, LONG band, RasterStatistics* out,
-                           std::uint64_t blockCells = std::uint64_t{1} << 20);
+                           std::uint64_t blockCells = std::uint64_t{1} << 20,
+                           ITrackCancel* trackCancel = nullptr);
 };

@@ -122,7 +122,7 @@ HRESULT StretchRenderer::Update() {
         HRESULT hr = raster_->GetRasterDataset(dataset.Put());
         if (FAILED(hr) || !dataset) return FAILED(hr) ? hr : E_FAIL;
         RasterStatistics s;
-        hr = RasterStatistics::Compute(dataset.Get(), band_, &s);
+        hr = RasterStatistics::Compute(dataset.Get(), band_, &s, std::uint64_t{1} << 20, trackCancel_.Get());
         if (FAILED(hr)) return hr;
         statistics_.reset();
         if (hr == S_OK) statistics_ = s;
@@ -133,6 +133,11 @@ HRESULT StretchRenderer::Update() {
     } catch (...) {
         return E_FAIL;
     }
+}
+
+HRESULT StretchRenderer::PutTrackCancel(ITrackCancel* trackCancel) {
+    trackCancel_ = ComPtr<ITrackCancel>(trackCancel);
+    return S_OK;
 }
 
 HRESULT StretchRenderer::Reset() {

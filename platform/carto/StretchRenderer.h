@@ -11,6 +11,7 @@
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gp/IRasterDataset.h"
+#include "platform/gp/ITrackCancel.h"
 
 class StretchRenderer final
     : public ComObject<StretchRenderer, IStretchColorizer, IRasterRendererInput, IRasterRendererOut> {
@@ -34,6 +35,7 @@ class StretchRenderer final
     HRESULT Prepare() override;
     HRESULT Update() override;
     HRESULT Reset() override;
+    HRESULT PutTrackCancel(ITrackCancel* trackCancel) override;
     // IRasterRendererOut
     HRESULT GetRendererType(BSTR* type) override;
     HRESULT Describe(BSTR* text) override;
@@ -54,6 +56,7 @@ class StretchRenderer final
     bool useStatistics_ = false;
     ComPtr<IColorRamp> ramp_;
     ComPtr<IRaster> raster_;
+    ComPtr<ITrackCancel> trackCancel_;
     std::optional<RasterStatistics> statistics_;
     ComPtr<StretchLabelList> labels_;
 };

@@ -132,6 +132,10 @@ void KeepOwner(int fd, const struct stat& existing) {
 
 }  // namespace
 
+void InstallTemporaryCleanup() noexcept {
+    InstallSignalHandlers();
+}
+
 void RemoveLiveTemporaries() noexcept {
     for (LiveSlot& slot : liveSlots) {
         if (slot.state.load() == 2) ::unlink(slot.path);

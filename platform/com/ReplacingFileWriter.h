@@ -62,3 +62,8 @@ class ReplacingFileWriter {
 // async-signal-safe calls, so a signal handler may call it (the writers' own handler of SIGINT and SIGTERM
 // does, before passing the signal on).
 void RemoveLiveTemporaries() noexcept;
+
+// Installs the writers' handler of SIGINT and SIGTERM now rather than at the first write, so that a program
+// which sets handlers of its own for a while (and restores them after) finds it in place and passes signals
+// on.
+void InstallTemporaryCleanup() noexcept;

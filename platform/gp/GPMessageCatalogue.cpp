@@ -67,6 +67,8 @@ constexpr Entry kEntries[] = {
     {GPMsgNoHostTool, u"There is no host tool named %s."},
     {GPMsgIsFolder, u"%s is a folder, not a file."},
     {GPMsgIsNotFolder, u"%s is a file, not a folder."},
+    {GPMsgCannotReach, u"%s cannot be reached: %s."},
+    {GPMsgNotRegularFile, u"%s is not a regular file but a %s."},
 };
 
 std::u16string NumberText(LONG number) {

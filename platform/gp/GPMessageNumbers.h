@@ -64,4 +64,6 @@ enum GPFrameworkMessage : LONG {
     GPMsgNoHostTool = 9016,
     GPMsgIsFolder = 9017,
     GPMsgIsNotFolder = 9018,
+    GPMsgCannotReach = 9019,
+    GPMsgNotRegularFile = 9020,
 };

@@ -1,5 +1,9 @@
 #include "platform/gp/GPPathChecks.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -53,6 +57,23 @@ bool Exists(GPExistence rule, std::u16string_view path, IGPEnvironmentNames* nam
             return NameInUse(path, names) || PathExists(path);
     }
     return false;
+}
+
+std::u16string AccessProblem(std::u16string_view path) {
+    struct stat info {};
+    if (path.empty() || ::stat(TextEncoding::Utf16ToUtf8(path).c_str(), &info) == 0) return {};
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    return TextEncoding::Utf8ToUtf16(std::strerror(errno));
+}
+
+std::u16string SpecialFileKind(std::u16string_view path) {
+    struct stat info {};
+    if (path.empty() || ::stat(TextEncoding::Utf16ToUtf8(path).c_str(), &info) != 0) return {};
+    if (S_ISFIFO(info.st_mode)) return u"FIFO";
+    if (S_ISCHR(info.st_mode)) return u"character device";
+    if (S_ISBLK(info.st_mode)) return u"block device";
+    if (S_ISSOCK(info.st_mode)) return u"socket";
+    return {};
 }
 
 std::u16string ParentFolder(std::u16string_view path) {

@@ -109,13 +109,32 @@ GPValidationResult ValueInDomain(const GPValidationContext& c) {
     return GPValidationResult::Passed();
 }
 
+// A path the system cannot look at, or one that names something other than a file or folder where a file
+// is read; such a path is never opened.
+GPValidationResult UnusablePath(GPExistence rule, const std::u16string& path, IGPEnvironmentNames* names) {
+    if (rule == GPExistence::Layer && GPPathChecks::Exists(rule, path, names) &&
+        !GPPathChecks::PathExists(path))
+        return GPValidationResult::Passed();
+    if (const std::u16string problem = GPPathChecks::AccessProblem(path); !problem.empty())
+        return GPValidationResult::Failed(GPMsgCannotReach, path, problem);
+    const bool readsFile =
+        rule == GPExistence::File || rule == GPExistence::Dataset || rule == GPExistence::Layer;
+    if (const std::u16string special = GPPathChecks::SpecialFileKind(path); readsFile && !special.empty())
+        return GPValidationResult::Failed(GPMsgNotRegularFile, path, special);
+    return GPValidationResult::Passed();
+}
+
 GPValidationResult InputExists(const GPValidationContext& c) {
     if (c.direction != GPParameterDirectionInput) return GPValidationResult::Passed();
     for (const auto& entry : EntriesOf(c.value.Get())) {
         const GPKindInfo* kind = GPKinds::FindByName(TypeNameOf(entry.Get()));
         if (!kind || kind->existence == GPExistence::None || HasAttachedData(entry.Get())) continue;
         const std::u16string path = PathUtility::Expand(TextOf(entry.Get()), c.paths);
-        if (path.empty() || GPPathChecks::Exists(kind->existence, path, c.names)) continue;
+        if (path.empty()) continue;
+        if (const GPValidationResult unusable = UnusablePath(kind->existence, path, c.names);
+            unusable.outcome == GPValidationResult::Fail)
+            return unusable;
+        if (GPPathChecks::Exists(kind->existence, path, c.names)) continue;
         if (kind->existence == GPExistence::File && GPPathChecks::FolderExists(path))
             return GPValidationResult::Failed(GPMsgIsFolder, path);
         if (kind->existence == GPExistence::Folder && GPPathChecks::FileExists(path))
@@ -140,6 +159,8 @@ GPValidationResult OutputWritable(const GPValidationContext& c) {
     if (path.empty()) return GPValidationResult::Passed();
     if (!c.overwrite && GPPathChecks::PathExists(path))
         return GPValidationResult::Failed(GPMsgOutputExists, path);
+    if (const std::u16string problem = GPPathChecks::AccessProblem(path); !problem.empty())
+        return GPValidationResult::Failed(GPMsgCannotReach, path, problem);
     const std::u16string folder = GPPathChecks::ParentFolder(path);
     if (!GPKinds::IsMemoryWorkspace(folder) && !GPPathChecks::FolderExists(folder))
         return GPValidationResult::Failed(GPMsgNoOutputFolder, path);

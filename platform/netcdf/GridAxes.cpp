@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "platform/netcdf/DimensionValues.h"
+#include "platform/netcdf/GridGeometry.h"
 
 namespace {
 std::string Lower(std::string s) {
@@ -15,6 +19,65 @@ std::string Lower(std::string s) {
 
 bool OneOf(const std::string& s, std::initializer_list<const char*> options) {
     return std::any_of(options.begin(), options.end(), [&](const char* o) { return s == o; });
+}
+
+std::string NumberText(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// The variable's _FillValue, else the default fill of its type, when it has numbers.
+std::optional<double> FillValue(const NcFile& file, const NcFile::Variable& var) {
+    if (const auto fill = file.NumberAttribute(var.id, "_FillValue"); fill && !fill->empty())
+        return fill->front();
+    switch (var.type) {
+        case NC_BYTE:
+            return NC_FILL_BYTE;
+        case NC_UBYTE:
+            return NC_FILL_UBYTE;
+        case NC_SHORT:
+            return NC_FILL_SHORT;
+        case NC_USHORT:
+            return NC_FILL_USHORT;
+        case NC_INT:
+            return NC_FILL_INT;
+        case NC_UINT:
+            return NC_FILL_UINT;
+        case NC_INT64:
+            return static_cast<double>(NC_FILL_INT64);
+        case NC_UINT64:
+            return static_cast<double>(NC_FILL_UINT64);
+        case NC_FLOAT:
+            return NC_FILL_FLOAT;
+        case NC_DOUBLE:
+            return NC_FILL_DOUBLE;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::string FillReason(const DimensionValues& values, double fill) {
+    size_t first = values.Size(), count = 0;
+    for (size_t i = 0; i < values.Size(); ++i) {
+        if (values.Number(i) != fill) continue;
+        first = std::min(first, i);
+        ++count;
+    }
+    if (count == 0) return {};
+    if (count == values.Size()) return "holds only fill values (" + NumberText(fill) + ")";
+    return "holds the fill value " + NumberText(fill) + " at index " + std::to_string(first);
+}
+
+std::string SpacingReason(const DimensionValues& values, const GridGeometry::Spacing& spacing) {
+    const auto at = values.Number(spacing.at);
+    if (!at || !std::isfinite(*at))
+        return "holds " + (at ? NumberText(*at) : std::string("no number")) + " at index " +
+               std::to_string(spacing.at);
+    if (spacing.at == 0) return "holds the same value " + NumberText(*at) + " at every index";
+    return "is unevenly spaced: steps " + NumberText(spacing.firstStep) + " and " +
+           NumberText(spacing.unevenStep) + " at index " + std::to_string(spacing.at) +
+           " differ by more than the tolerance " + NumberText(spacing.tolerance);
 }
 }  // namespace
 
@@ -53,6 +116,23 @@ bool GridAxes::CanServeAsXY(const NcFile& file, int dim) {
     if (coord < 0) return true;
     const DimensionValues::Kind kind = file.Coordinates(dim).GetKind();
     return kind == DimensionValues::Kind::Number;
+}
+
+std::string GridAxes::IrregularReason(const NcFile& file, int dim) {
+    const DimensionValues& values = file.Coordinates(dim);
+    const GridGeometry::Spacing spacing = GridGeometry::SpacingOf(values);
+    if (spacing.regular) return {};
+    const std::string name = file.Dimensions()[static_cast<size_t>(dim)].name;
+    const int coord = file.CoordinateVariable(dim);
+    std::string reason;
+    std::string variable = "its coordinates";
+    if (coord >= 0) {
+        const NcFile::Variable& var = file.Variables()[static_cast<size_t>(coord)];
+        variable = "its coordinate variable \"" + var.name + "\"";
+        if (const auto fill = FillValue(file, var)) reason = FillReason(values, *fill);
+    }
+    if (reason.empty()) reason = SpacingReason(values, spacing);
+    return "dimension \"" + name + "\" cannot be the x or y of a raster: " + variable + " " + reason;
 }
 
 std::vector<int> GridAxes::CoordinateDimensions(const NcFile& file, const NcFile::Variable& var) {

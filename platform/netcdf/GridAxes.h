@@ -1,6 +1,7 @@
 #pragma once
 // Which dimensions of a variable can serve as the x and y of a grid, and which are its usual x and y.
 
+#include <string>
 #include <vector>
 
 #include "platform/netcdf/NcFile.h"
@@ -15,6 +16,10 @@ class GridAxes {
     // True when the dimension has a numeric, non-time coordinate variable, or none at all (then its indexes
     // serve), and is no string-length dimension.
     static bool CanServeAsXY(const NcFile& file, int dim);
+    // Why the dimension's coordinates cannot be a raster's x or y, naming the dimension, its coordinate
+    // variable and the offending values: fill values, no number, or uneven steps with the tolerance. Empty
+    // when they are evenly spaced (GridGeometry::Regular).
+    static std::string IrregularReason(const NcFile& file, int dim);
     // The variable's dimensions that CanServeAsXY, in its order (indexes into file.Dimensions()).
     static std::vector<int> CoordinateDimensions(const NcFile& file, const NcFile::Variable& var);
     // The usual x and y among `candidates` (dimension indexes, in the variable's order): the last dimension

@@ -24,15 +24,27 @@ bool IsLongitudeUnits(std::string units) {
 void UnwrapLongitudes(std::vector<double>& values) {
     bool wrapped = false;
     for (size_t i = 1; i < values.size(); ++i) {
-        double step = values[i] - values[i - 1];
-        const double raw = step;
-        while (step > 180) step -= 360;
-        while (step <= -180) step += 360;
+        const double raw = values[i] - values[i - 1];
+        // fmod rather than repeated subtraction: a step of a fill value's size would never come down.
+        double step = std::fmod(raw, 360.0);
+        if (step > 180) step -= 360;
+        if (step <= -180) step += 360;
         wrapped = wrapped || step != raw;
         values[i] = values[i - 1] + step;
     }
     if (wrapped && !values.empty() && values.front() > 180)
         for (double& v : values) v -= 360;
+}
+
+// The index ending the first step that differs from the first one by more than the tolerance; failing that
+// (the steps drift), the first that differs from the mean step; 0 when all values are the same.
+size_t FirstUnevenStep(const std::vector<double>& numbers, double mean, double tolerance) {
+    const double first = numbers[1] - numbers[0];
+    for (size_t i = 2; i < numbers.size(); ++i)
+        if (std::fabs(numbers[i] - numbers[i - 1] - first) > tolerance) return i;
+    for (size_t i = 1; i < numbers.size(); ++i)
+        if (std::fabs(numbers[i] - numbers[i - 1] - mean) > tolerance) return i;
+    return 0;
 }
 }  // namespace
 
@@ -45,6 +57,7 @@ GridGeometry::Spacing GridGeometry::SpacingOf(const DimensionValues& values) {
         const auto number = values.Number(i);
         if (!number || !std::isfinite(*number)) {
             spacing.regular = false;
+            spacing.at = i;
             return spacing;
         }
         numbers.push_back(*number);
@@ -56,17 +69,17 @@ GridGeometry::Spacing GridGeometry::SpacingOf(const DimensionValues& values) {
     if (n == 1) return spacing;
     spacing.step = (numbers.back() - numbers.front()) / static_cast<double>(n - 1);
     const double magnitude = std::max(std::fabs(numbers.front()), std::fabs(numbers.back()));
-    const double tolerance = kStepTolerance * std::fabs(spacing.step) + kMagnitudeTolerance * magnitude;
+    spacing.tolerance = kStepTolerance * std::fabs(spacing.step) + kMagnitudeTolerance * magnitude;
     spacing.regular = spacing.step != 0 && std::isfinite(spacing.step);
     for (size_t i = 1; spacing.regular && i < n; ++i)
-        spacing.regular = std::fabs(numbers[i] - numbers[i - 1] - spacing.step) <= tolerance;
+        spacing.regular = std::fabs(numbers[i] - numbers[i - 1] - spacing.step) <= spacing.tolerance;
+    if (!spacing.regular) {
+        spacing.at = FirstUnevenStep(numbers, spacing.step, spacing.tolerance);
+        spacing.firstStep = numbers[1] - numbers[0];
+        if (spacing.at > 0) spacing.unevenStep = numbers[spacing.at] - numbers[spacing.at - 1];
+    }
     if (spacing.step == 0 || !std::isfinite(spacing.step)) spacing.step = 1.0;
     return spacing;
-}
-
-std::string GridGeometry::IrregularReason(const std::string& name) {
-    return "the coordinates of \"" + name +
-           "\" are not evenly spaced, so it cannot be the x or y dimension of a raster";
 }
 
 bool GridGeometry::Increasing(const DimensionValues& values, bool fallback) {

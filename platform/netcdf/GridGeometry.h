@@ -7,7 +7,7 @@
 // variable are the indexes. Longitudes (degrees_east) that cross the 0/360 seam are unwrapped first, so that
 // 350, 355, 0, 5 is the even run -10, -5, 0, 5.
 
-#include <string>
+#include <cstddef>
 
 #include "platform/netcdf/DimensionValues.h"
 
@@ -16,9 +16,14 @@ struct GridGeometry {
 
     // First coordinate and signed step of an axis, after unwrapping longitudes; `regular` when every step is
     // the mean step within a small tolerance.
+    // When not regular, `at` is the first index whose value is no finite number; or else the index that ends
+    // the first step (unevenStep, from values[at - 1] to values[at]) differing from firstStep by more than
+    // `tolerance`, 0 when every value is the same.
     struct Spacing {
         double first = 0, step = 1;
         bool regular = true;
+        size_t at = 0;
+        double tolerance = 0, firstStep = 0, unevenStep = 0;
     };
 
     double transform[6] = {0, 1, 0, 0, 0, -1};
@@ -31,8 +36,6 @@ struct GridGeometry {
     static Spacing SpacingOf(const DimensionValues& values);
     // True when the axis can be a raster's x or y: evenly spaced, finite, and not standing still.
     static bool Regular(const DimensionValues& values) { return SpacingOf(values).regular; }
-    // The reason an axis named `name` cannot be a raster's x or y.
-    static std::string IrregularReason(const std::string& name);
     // True when the values increase with the index (two or more values), else `fallback`.
     static bool Increasing(const DimensionValues& values, bool fallback);
 };

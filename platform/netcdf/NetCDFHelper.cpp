@@ -160,9 +160,8 @@ HRESULT NetCDFHelper::CheckXYDimension(INetCDFWorkspace* workspace, BSTR variabl
         if (requireCoordinate && !GridAxes::CanServeAsXY(*file, dim))
             return NetCDFBoundary::Fail(
                 E_INVALIDARG, "\"" + TextEncoding::Utf16ToUtf8(dimension) + "\" has no numeric coordinates");
-        if (!GridGeometry::Regular(file->Coordinates(dim)))
-            return NetCDFBoundary::Fail(E_INVALIDARG,
-                                        GridGeometry::IrregularReason(TextEncoding::Utf16ToUtf8(dimension)));
+        if (const std::string reason = GridAxes::IrregularReason(*file, dim); !reason.empty())
+            return NetCDFBoundary::Fail(E_INVALIDARG, reason);
         if (size) *size = static_cast<LONG>(file->Dimensions()[static_cast<size_t>(dim)].size);
         const int coord = file->CoordinateVariable(dim);
         return coord >= 0 ? PutText(file->Variables()[static_cast<size_t>(coord)].name, coordinate) : S_OK;

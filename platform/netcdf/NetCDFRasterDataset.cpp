@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/com/SafeArray.h"
+#include "platform/netcdf/GridAxes.h"
 #include "platform/netcdf/ILayerDefinition.h"
 #include "platform/netcdf/NcError.h"
 #include "platform/netcdf/NetCDFBoundary.h"
@@ -172,9 +173,8 @@ ComPtr<NetCDFRasterDataset> NetCDFRasterDataset::Make(std::shared_ptr<NcFile> fi
     if (auto rasterName = ComPtr<INetCDFRasterName>::QueryFrom(definition)) rasterName->GetYFlag(&yFlag);
     const int xDim = var.dims[static_cast<size_t>(d.xPos_)], yDim = var.dims[static_cast<size_t>(d.yPos_)];
     for (int axis : {xDim, yDim})
-        if (!GridGeometry::Regular(file->Coordinates(axis)))
-            throw NcError::InvalidArgument(
-                GridGeometry::IrregularReason(file->Dimensions()[static_cast<size_t>(axis)].name));
+        if (const std::string reason = GridAxes::IrregularReason(*file, axis); !reason.empty())
+            throw NcError::InvalidArgument(reason);
     d.geometry_ =
         GridGeometry::Build(file->Coordinates(xDim), file->Coordinates(yDim), registration, yFlag != 0);
     d.wkt_ = SpatialReferenceText::ForVariable(*file, var, xDim, yDim);

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "platform/com/ComPtr.h"
+#include "platform/gp/ITrackCancel.h"
+#include "platform/runtime/ClassTable.h"
 #include "tests/carto/MemoryRaster.h"
 
 namespace {
@@ -62,3 +64,22 @@ TEST(RasterStatistics, AllCellsMissingGiveNoStatistics) {
 }
 
 }  // namespace
+
+// Progress counts the blocks read; a tracker cancelled meanwhile stops the reading at the next block.
+TEST(RasterStatistics, CountsBlocksOnTheProgressorAndStopsWhenCancelled) {
+    auto raster = Raster(4, 3, {std::vector<double>(12, 1.0)});
+    ComPtr<ITrackCancel> tracker;
+    ASSERT_EQ(AfCreateInstance(CLSID_TrackCancel, tracker.Put()), S_OK);
+    ComPtr<IStepProgressor> progressor;
+    ASSERT_EQ(tracker->GetProgressor(progressor.Put()), S_OK);
+    RasterStatistics s;
+    ASSERT_EQ(RasterStatistics::Compute(raster.Get(), 0, &s, 4, tracker.Get()), S_OK);
+    LONG position = 0;
+    progressor->GetPosition(&position);
+    EXPECT_EQ(position, 3);  // one block per row
+
+    tracker->Cancel();
+    EXPECT_EQ(RasterStatistics::Compute(raster.Get(), 0, &s, 4, tracker.Get()), E_ABORT);
+    progressor->GetPosition(&position);
+    EXPECT_EQ(position, 1);
+}

@@ -358,6 +358,42 @@ TEST_F(NcgpTest, AFolderGivenAsAnInputFileIsCalledAFolder) {
     EXPECT_NE(result.out.find("d.nc is a folder, not a file"), std::string::npos) << result.out;
 }
 
+// What ncgp prints must reach its standard output: a full device or a closed descriptor is an error with the
+// system's reason, not a silent success.
+TEST_F(NcgpTest, AStandardOutputThatCannotBeWrittenIsAFailure) {
+    struct Case {
+        const char* redirection;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{">/dev/full", "No space left on device"}, Case{">&-", "Bad file descriptor"}}) {
+        SCOPED_TRACE(c.redirection);
+        const std::string err = (folder / "err").string();
+        const std::string command = "NCGP_REGISTRY='" + Registry().string() +
+                                    "' '" NCGP_EXECUTABLE "' list " + c.redirection + " 2>'" + err + "'";
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
+        const std::string text = ReadFile(err);
+        EXPECT_NE(text.find(std::string("cannot write to standard output: ") + c.reason), std::string::npos)
+            << text;
+    }
+}
+
+// A FIFO named like a NetCDF file is refused by validation and never opened, which would wait for a writer
+// for ever; `timeout` keeps a regression from hanging the suite.
+TEST_F(NcgpTest, AFifoGivenAsAnInputFileIsRefusedAtOnce) {
+    const std::string fifo = (folder / "x.nc").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"run", "DescribeNetCDFFile", fifo, (folder / "x.txt").string()},
+          std::vector<std::string>{"run", "MakeNetCDFRasterLayer", fifo, "v", "x", "y", "layer"}}) {
+        SCOPED_TRACE(arguments[1]);
+        const Result result = Run(arguments, "timeout 10");
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_NE(result.out.find("x.nc is not a regular file but a FIFO"), std::string::npos) << result.out;
+    }
+}
+
 // The tool warns about a cube in validation and again in its run; the terminal shows the warning once, the
 // JSON report in both lists.
 TEST_F(NcgpTest, AWarningOfValidationIsNotPrintedAgainFromTheRun) {

@@ -222,3 +222,35 @@ TEST(DescriptionFiles, NamesAndTextsReachTheFilesAsUtf8) {
         << md;
     EXPECT_NE(md.find("| temp  1 | 1 | temperature_\"q\" |"), std::string::npos) << md;
 }
+
+// Every output counts the file's variables, all groups together, and one told to stop ends at once: the
+// messages stop coming and a description file is not put in place.
+TEST(DescriptionProgress, EachOutputCountsVariablesAndStopsWhenTold) {
+    ScratchFolder folder;
+    NetCDFFileDescription description(WideFixture("all_types.nc4"));
+    std::vector<std::int64_t> counts;
+    std::int64_t total = 0;
+    description.SetProgressCheck([&](std::int64_t done, std::int64_t all) {
+        counts.push_back(done);
+        total = all;
+        return true;
+    });
+    description.WriteCdlFile(UTF8Util::ToUtf16(folder.File("all.txt")));
+    ASSERT_GT(total, 1);
+    EXPECT_EQ(counts.front(), 0);
+    EXPECT_EQ(counts.back(), total);
+
+    using Output = std::function<void(NetCDFFileDescription&)>;
+    const std::pair<const char*, Output> outputs[] = {
+        {"messages", [](NetCDFFileDescription& d) { d.WriteMessages([](const std::u16string&) {}); }},
+        {"markdown",
+         [&](NetCDFFileDescription& d) { d.WriteMarkdownFile(UTF8Util::ToUtf16(folder.File("x.md"))); }},
+        {"text", [&](NetCDFFileDescription& d) { d.WriteCdlFile(UTF8Util::ToUtf16(folder.File("x.txt"))); }},
+    };
+    for (const auto& [name, write] : outputs) {
+        SCOPED_TRACE(name);
+        description.SetProgressCheck([](std::int64_t done, std::int64_t) { return done == 0; });
+        EXPECT_THROW(write(description), DescriptionCancelled);
+    }
+    EXPECT_EQ(folder.Entries(), std::set<std::string>{"all.txt"});
+}

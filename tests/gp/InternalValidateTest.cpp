@@ -1,5 +1,9 @@
 // The internal validation: one case per rule, each a one-parameter tool checked against its expected message.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/gp/GPMessageCatalogue.h"
 #include "platform/gp/IGPEnvironment.h"
 #include "platform/gp/IGPListValue.h"
@@ -220,3 +224,87 @@ TEST(InternalValidate, ListOfFilesOrFolders) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file at the end of a chain of folders whose whole path is longer than the system takes (PATH_MAX); made
+// and removed folder by folder, relative to each other.
+class DeepFile {
+  public:
+    explicit DeepFile(const std::string& top) : path_(top) {
+        folders_.push_back(open(top.c_str(), O_RDONLY | O_DIRECTORY));
+        const std::string name(200, 'd');
+        while (path_.size() <= 4200 && folders_.back() >= 0) {
+            mkdirat(folders_.back(), name.c_str(), 0755);
+            folders_.push_back(openat(folders_.back(), name.c_str(), O_RDONLY | O_DIRECTORY));
+            path_ += "/" + name;
+        }
+        if (folders_.back() >= 0) close(openat(folders_.back(), "in.nc", O_WRONLY | O_CREAT, 0644));
+        path_ += "/in.nc";
+    }
+    ~DeepFile() {
+        const std::string name(200, 'd');
+        if (folders_.back() >= 0) unlinkat(folders_.back(), "in.nc", 0);
+        for (size_t i = folders_.size() - 1; i > 0; --i) {
+            if (folders_[i] >= 0) close(folders_[i]);
+            if (folders_[i - 1] >= 0) unlinkat(folders_[i - 1], name.c_str(), AT_REMOVEDIR);
+        }
+        if (folders_[0] >= 0) close(folders_[0]);
+    }
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+    std::vector<int> folders_;
+};
+
+}  // namespace
+
+// An input the system cannot look at is reported with the system's reason, and one that is no regular file
+// (it could block the run for ever) as such; neither as "does not exist".
+TEST(InternalValidate, UnusableInputsSayWhy) {
+    TempFolder folder;
+    ASSERT_EQ(symlink("loop_b.nc", folder.Path("loop_a.nc").c_str()), 0);
+    ASSERT_EQ(symlink("loop_a.nc", folder.Path("loop_b.nc").c_str()), 0);
+    ASSERT_EQ(mkfifo(folder.Path("x.nc").c_str(), 0644), 0);
+    std::filesystem::create_directory(folder.Path("locked"));
+    folder.File("locked/in.nc");
+    std::filesystem::permissions(folder.Path("locked"), std::filesystem::perms::none);
+    const DeepFile deep(folder.Path());
+    struct Unusable {
+        const char* name;
+        std::string path;
+        LONG expected;
+        const char* says;
+        bool asRoot;  // false: root passes the check
+    };
+    const Unusable cases[] = {
+        {"a path over the system's limit", deep.Path(), GPMsgCannotReach, "File name too long", true},
+        {"a symbolic link loop", folder.Path("loop_a.nc"), GPMsgCannotReach,
+         "Too many levels of symbolic links", true},
+        {"a folder without search permission", folder.Path("locked/in.nc"), GPMsgCannotReach,
+         "Permission denied", false},
+        {"a FIFO", folder.Path("x.nc"), GPMsgNotRegularFile, "not a regular file but a FIFO", true},
+        {"a character device", "/dev/null", GPMsgNotRegularFile, "not a regular file but a character device",
+         true},
+    };
+    auto utilities = Make<IGPUtilities>(CLSID_GPUtilities);
+    for (const Unusable& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.asRoot && geteuid() == 0) continue;
+        auto type = Make<IGPDataType>(CLSID_FileDataType);
+        auto parameter =
+            MakeParameter(u"p", In, Required, type, ValueFromText(type.Get(), U16(c.path)), nullptr);
+        ComPtr<IGPMessages> messages;
+        ASSERT_EQ(utilities->InternalValidate(nullptr, ArrayOf({parameter.Get()}).Get(), VARIANT_FALSE, 1,
+                                              nullptr, messages.Put()),
+                  S_OK);
+        auto message = ParameterMessage(messages.Get(), 0);
+        EXPECT_EQ(NumberOf(message.Get()), c.expected);
+        BString text;
+        if (message) message->GetDescription(&text);
+        EXPECT_NE(text.Utf8().find(c.says), std::string::npos) << text.Utf8();
+        EXPECT_EQ(text.Utf8().rfind(c.path, 0), 0u) << text.Utf8();
+    }
+    std::filesystem::permissions(folder.Path("locked"), std::filesystem::perms::owner_all);
+}

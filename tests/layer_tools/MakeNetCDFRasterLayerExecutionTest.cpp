@@ -452,7 +452,23 @@ TEST_F(MakeNetCDFRasterLayerRun, FailuresAreReportedWithTheirReasonAndMakeNoLaye
          Fixture("uneven_axes.nc"),
          {{Tool::kVariable, u"uneven"}, {Tool::kXDimension, u"lon"}, {Tool::kYDimension, u"ulat"}},
          {100, 2073},
-         "not evenly spaced"},
+         "variable \"ulat\" is unevenly spaced: steps 1 and 2 at index 2 differ by more than the tolerance"},
+        {"an x whose steps differ",
+         Fixture("refused_axes.nc"),
+         {{Tool::kVariable, u"uneven"}, {Tool::kXDimension, u"lon"}, {Tool::kYDimension, u"lat"}},
+         {100, 2073},
+         "dimension \"lon\" cannot be the x or y of a raster: its coordinate variable \"lon\" is unevenly "
+         "spaced: steps 0.5 and 0.75 at index 3 differ by more than the tolerance 0.000585"},
+        {"an x of fill values only",
+         Fixture("refused_axes.nc"),
+         {{Tool::kVariable, u"unfilled"}, {Tool::kXDimension, u"flon"}, {Tool::kYDimension, u"lat"}},
+         {100, 2073},
+         "its coordinate variable \"flon\" holds only fill values (-999)"},
+        {"an x with a fill value among its numbers",
+         Fixture("refused_axes.nc"),
+         {{Tool::kVariable, u"gap"}, {Tool::kXDimension, u"plon"}, {Tool::kYDimension, u"lat"}},
+         {100, 2073},
+         "its coordinate variable \"plon\" holds the fill value 9.96921e+36 at index 1"},
     };
     for (const auto& c : cases) {
         ToolRun run = Execute(c.path, c.texts);

@@ -48,6 +48,13 @@ TEST(NcgpRun, MakeNetCDFRasterLayerReportsItsOutcome) {
          "run MakeNetCDFRasterLayer " + Quoted(layer_tools_test::Fixture("uneven_axes.nc")) +
              " uneven lon ulat",
          1, "2073 [y_dimension]"},
+        {"an x of fill values only, with the reason right after the refusal",
+         "run MakeNetCDFRasterLayer " + Quoted(layer_tools_test::Fixture("refused_axes.nc")) +
+             " unfilled flon lat",
+         1,
+         "2073 [x_dimension]: Dimension flon cannot serve as a coordinate of the variable.\n"
+         "ERROR 952: An error occurred: dimension \"flon\" cannot be the x or y of a raster: its coordinate "
+         "variable \"flon\" holds only fill values (-999)"},
     };
     for (const auto& c : cases) {
         const auto outcome = RunNcgp(c.arguments);

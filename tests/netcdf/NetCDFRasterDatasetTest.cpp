@@ -318,7 +318,8 @@ TEST(NetCDFRasterDataset, LongitudesAcrossTheSeamAreUnwrappedAndUnevenAxesAreRef
     EXPECT_DOUBLE_EQ(t[5], -1);
 
     Create(Define("uneven_axes.nc", "uneven", "lon", "ulat"), E_INVALIDARG);
-    EXPECT_NE(LastNetCDFError().find("\"ulat\" are not evenly spaced"), std::string::npos)
+    EXPECT_NE(LastNetCDFError().find("variable \"ulat\" is unevenly spaced: steps 1 and 2 at index 2"),
+              std::string::npos)
         << LastNetCDFError();
 
     ComPtr<INetCDFHelper> helper;
