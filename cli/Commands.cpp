@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <set>
 #include <tuple>
@@ -17,7 +16,6 @@
 #include "platform/gp/GpIds.h"
 #include "platform/gp/IGPEnvironment.h"
 #include "platform/gp/IGPValue.h"
-#include "platform/netcdf/INetCDFHelper.h"
 #include "platform/runtime/BString.h"
 #include "platform/runtime/ClassTable.h"
 #include "platform/runtime/String.h"
@@ -44,23 +42,7 @@ std::string ToolText(IGPFunction* tool, HRESULT (IGPFunction::*getter)(BSTR*)) {
     return text.Utf8();
 }
 
-// The export tools read the unit names of the udunits2 database when they are made; a database that cannot
-// be read is the usual reason such a tool cannot be created.
-std::string UnitDatabaseProblem() {
-    ComPtr<INetCDFHelper> helper;
-    if (FAILED(AfCreateInstance(CLSID_NetCDFHelper, helper.Put()))) return {};
-    BString separator(u",");
-    BString names;
-    BString database;
-    if (SUCCEEDED(helper->GetKnownUnitNames(separator.Get(), &names, &database)) && !names.IsEmpty())
-        return {};
-    std::string text = "the unit names cannot be read from the udunits2 database";
-    if (const char* path = std::getenv("UDUNITS2_XML_PATH"); path != nullptr && *path != '\0')
-        text += std::string(" (UDUNITS2_XML_PATH=") + path + ")";
-    return text;
-}
-
-// Why creating a tool failed: the error information the tool left, else what the host can find out.
+// Why creating a tool failed: the error information the tool left, else the result code.
 std::string CreationFailure(HRESULT hr) {
     std::string reason;
     ComPtr<IErrorInfo> info;
@@ -68,7 +50,6 @@ std::string CreationFailure(HRESULT hr) {
         BString description;
         if (SUCCEEDED(info->GetDescription(&description))) reason = description.Utf8();
     }
-    if (reason.empty()) reason = UnitDatabaseProblem();
     return reason.empty() ? HResultText(hr) : reason + " (" + HResultText(hr) + ")";
 }
 

@@ -208,33 +208,22 @@ TEST_F(NcgpTest, ARegistryThatCannotBeUsedIsNamedWithTheReason) {
     EXPECT_EQ(ReadFile(Registry()), "{ not a registry") << "a corrupt registry is never overwritten";
 }
 
-// The export tools read the unit names of the units database when they are made.
-TEST_F(NcgpTest, AToolThatCannotBeCreatedIsListedWithTheReason) {
+// Making a tool reads no units database: the export tools read it when they first need the unit names, so
+// listing and describing tools work without one.
+TEST_F(NcgpTest, ListAndHelpDoNotNeedTheUnitsDatabase) {
     const std::string noUnits = "UDUNITS2_XML_PATH=/nonexistent.xml";
     const Result list = Run({"list"}, noUnits);
-    EXPECT_EQ(list.status, 1);
+    EXPECT_EQ(list.status, 0) << list.err;
     const std::vector<std::string> lines = Lines(list.out);
     ASSERT_EQ(lines.size(), kToolNames.size()) << list.out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), kToolNames[i]);
-        const bool exportTool = lines[i].rfind("FeatureToNetCDF", 0) == 0 ||
-                                lines[i].rfind("RasterToNetCDF", 0) == 0 ||
-                                lines[i].rfind("TableToNetCDF", 0) == 0;
-        EXPECT_EQ(lines[i].find("cannot be created: the unit names cannot be read from the udunits2 database "
-                                "(UDUNITS2_XML_PATH=/nonexistent.xml)") != std::string::npos,
-                  exportTool)
-            << lines[i];
+        EXPECT_EQ(lines[i].find("cannot be created"), std::string::npos) << lines[i];
     }
-    const Result json = Run({"--json", "list"}, noUnits);
-    const nlohmann::json tools = nlohmann::json::parse(json.out);
-    ASSERT_EQ(tools.size(), kToolNames.size());
-    EXPECT_TRUE(tools[1].contains("error")) << tools[1].dump();
-
-    const Result help = Run({"help", "FeatureToNetCDF"}, noUnits);
-    EXPECT_EQ(help.status, 1);
-    EXPECT_NE(help.err.find("cannot create the tool GPFeatureToNetCDF: the unit names cannot be read"),
-              std::string::npos)
-        << help.err;
+    for (const char* tool : {"FeatureToNetCDF", "MakeNetCDFRasterLayer"}) {
+        const Result help = Run({"help", tool}, noUnits);
+        EXPECT_EQ(help.err.find("cannot create the tool"), std::string::npos) << tool << ": " << help.err;
+    }
 }
 
 TEST_F(NcgpTest, AFolderGivenAsAnInputFileIsCalledAFolder) {
