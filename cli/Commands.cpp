@@ -9,10 +9,12 @@
 #include "cli/InterruptCancel.h"
 #include "cli/MapDocumentLink.h"
 #include "cli/MessageReport.h"
+#include "cli/ParameterChoices.h"
 #include "cli/ToolParameters.h"
 #include "nlohmann/json.hpp"
 #include "platform/carto/MapDocumentCommands.h"
 #include "platform/com/IErrorInfo.h"
+#include "platform/gp/GPMessageNumbers.h"
 #include "platform/gp/GpIds.h"
 #include "platform/gp/IGPEnvironment.h"
 #include "platform/gp/IGPValue.h"
@@ -165,6 +167,14 @@ MessageKey KeyOf(const MessageLine& line) {
     return {line.level, line.number, line.text};
 }
 
+// The choices of a parameter whose error is about a value not among them; none when the message names them
+// itself, as the framework's own refusal does.
+std::vector<std::string> RefusedChoices(const MessageLine& line, const ToolParameters& parameters,
+                                        LONG index) {
+    if (line.level < kErrorLevel || line.number == GPMsgNotInDomain || index >= parameters.Count()) return {};
+    return ChoicesMissed(parameters.At(index));
+}
+
 // Prints the validation's parameter messages that say something, keeping in `printed` what it printed; true
 // when one is an error.
 bool ReportValidation(IGPMessages* messages, const ToolParameters& parameters, bool json, nlohmann::json* out,
@@ -179,10 +189,13 @@ bool ReportValidation(IGPMessages* messages, const ToolParameters& parameters, b
         if (line.level == 0 && line.text.empty()) continue;
         error = error || line.level >= kErrorLevel;
         const std::string parameter = i < parameters.Count() ? parameters.Name(i) : std::string();
+        const std::vector<std::string> choices = RefusedChoices(line, parameters, i);
         if (json) {
             out->push_back(MessageJson(line, parameter));
+            if (!choices.empty()) out->back()["choices"] = choices;
         } else {
             std::cout << FormatMessageLine(line, parameter) << "\n";
+            if (!choices.empty()) std::cout << "  choices: " << JoinChoices(choices) << "\n";
             printed->insert(KeyOf(line));
         }
     }

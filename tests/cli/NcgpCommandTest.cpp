@@ -254,6 +254,45 @@ TEST_F(NcgpTest, AWarningOfValidationIsNotPrintedAgainFromTheRun) {
     }
 }
 
+// A value that is not among its parameter's choices is followed by them; a refusal that names them itself
+// gets no second list, and no parameter repeats the error of the one its choices come from.
+TEST_F(NcgpTest, ARefusedValueIsFollowedByTheChoices) {
+    const std::string file = NCGP_CLI_FIXTURES "/choices.nc";
+    struct Case {
+        std::vector<std::string> values;
+        std::string message;
+        std::string choices;  // the line after the message; empty: none
+    };
+    const Case cases[] = {
+        {{"salinity", "lon", "lat"}, "ERROR 244 [variable]: ", "  choices: sst, lat_bnds"},
+        {{"sst", "lon", "lat", "band_dimension=bnds"},
+         "ERROR 237 [band_dimension]: ",
+         "  choices: time, lat, lon"},
+        {{"sst", "lon", "lat", "cell_registration=MIDDLE"},
+         "ERROR 9003 [cell_registration]: MIDDLE is not one of the allowed values (CENTER | LOWER_LEFT | "
+         "UPPER_LEFT).",
+         ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"run", "MakeNetCDFRasterLayer", file};
+        arguments.insert(arguments.end(), c.values.begin(), c.values.end());
+        const Result result = Run(arguments);
+        EXPECT_EQ(result.status, 1) << result.err;
+        const std::vector<std::string> lines = Lines(result.out);
+        ASSERT_EQ(lines.size(), c.choices.empty() ? 1u : 2u) << result.out;
+        EXPECT_EQ(lines[0].rfind(c.message, 0), 0u) << result.out;
+        if (!c.choices.empty()) {
+            EXPECT_EQ(lines[1], c.choices);
+        }
+    }
+
+    const Result json = Run({"--json", "run", "MakeNetCDFRasterLayer", file, "salinity", "lon", "lat"});
+    const nlohmann::json validation = nlohmann::json::parse(json.out)["validation"];
+    ASSERT_EQ(validation.size(), 1u) << json.out;
+    EXPECT_EQ(validation[0]["number"], 244);
+    EXPECT_EQ(validation[0]["choices"], nlohmann::json({"sst", "lat_bnds"}));
+}
+
 TEST_F(NcgpTest, AModuleThatCannotBeLoadedIsAFailure) {
     const Result result = Run({"--module", (folder / "missing.so").string(), "list"});
     EXPECT_EQ(result.status, 1);
