@@ -6,6 +6,7 @@
 #include <set>
 #include <tuple>
 
+#include "cli/HelpCommand.h"
 #include "cli/InterruptCancel.h"
 #include "cli/MapDocumentLink.h"
 #include "cli/MessageReport.h"
@@ -310,19 +311,60 @@ void PrintJson(const nlohmann::json& value) {
     std::cout << value.dump(2) << "\n";
 }
 
-// A parameter's description, one "property: value" per line, as an object of those properties.
-nlohmann::json DescriptionJson(const std::string& description) {
-    nlohmann::json object = nlohmann::json::object();
-    std::size_t start = 0;
-    while (start <= description.size()) {
-        std::size_t end = description.find('\n', start);
-        if (end == std::string::npos) end = description.size();
-        const std::string line = description.substr(start, end - start);
-        const std::size_t colon = line.find(": ");
-        if (colon != std::string::npos) object[line.substr(0, colon)] = line.substr(colon + 2);
-        start = end + 1;
+// The tool's parameters with the command line's values, and the environment (with the map document's names)
+// they are judged in. kExitSuccess, or the exit status of what went wrong, which is printed.
+int PrepareValues(const CommandLine& line, const ToolInfo& info, const MapDocumentLink& map,
+                  ToolParameters* parameters, ComPtr<IGPEnvironmentManager>* environment) {
+    std::string error;
+    if (!parameters->Load(info.tool.Get(), &error)) {
+        Fail(info.name + ": " + error);
+        return kExitFailure;
     }
-    return object;
+    if (!parameters->Assign({line.arguments.begin() + 1, line.arguments.end()}, &error)) {
+        Fail(info.name + ": " + error);
+        return kExitUsage;
+    }
+    *environment = MakeEnvironment(line, &error);
+    if (!*environment) {
+        Fail(error);
+        return kExitUsage;
+    }
+    if (!map.AddNamesTo(environment->Get(), &error) || !map.OpenLayerInputs(*parameters, &error)) {
+        Fail(info.name + ": " + error);
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+// `help TOOL name=value...`: the parameters as validation of the values leaves them, then its messages.
+int HelpWithValues(const CommandLine& line, const ToolInfo& info) {
+    ToolParameters parameters;
+    ComPtr<IGPEnvironmentManager> environment;
+    const MapDocumentLink map(line.mapFile);
+    const int status = PrepareValues(line, info, map, &parameters, &environment);
+    if (status != kExitSuccess) return status;
+    ComPtr<IGPMessages> validation;
+    const HRESULT validated = Validate(info.tool.Get(), parameters, environment.Get(), &validation);
+    if (FAILED(validated)) {
+        Fail(info.name + ": validation failed (" + HResultText(validated) + ")");
+        return kExitFailure;
+    }
+    nlohmann::json messages = nlohmann::json::array();
+    std::set<MessageKey> printed;
+    bool invalid = false;
+    if (line.json) {
+        invalid = ReportValidation(validation.Get(), parameters, true, &messages, &printed);
+        PrintJson({{"name", info.name},
+                   {"displayName", info.displayName},
+                   {"parameters", ParameterHelpJson(parameters, true)},
+                   {"validation", messages}});
+    } else {
+        std::cout << info.name << " (" << info.displayName << ")\n";
+        PrintParameterHelp(parameters, true);
+        std::cout << "\n";
+        invalid = ReportValidation(validation.Get(), parameters, false, &messages, &printed);
+    }
+    return invalid ? kExitFailure : kExitSuccess;
 }
 
 }  // namespace
@@ -355,28 +397,20 @@ int HelpTool(const CommandLine& line, const ToolCatalog& catalog) {
     ToolInfo info;
     int status = kExitSuccess;
     if (!TakeToolArgument(line, &info, catalog, &status)) return status;
+    if (line.arguments.size() > 1) return HelpWithValues(line, info);
     ToolParameters parameters;
     std::string error;
     if (!parameters.Load(info.tool.Get(), &error)) {
         Fail(info.name + ": " + error);
         return kExitFailure;
     }
-    nlohmann::json described = nlohmann::json::array();
-    if (!line.json) std::cout << info.name << " (" << info.displayName << ")\n";
-    for (LONG i = 0; i < parameters.Count(); ++i) {
-        BString text;
-        parameters.At(i)->Describe(&text);
-        if (line.json) {
-            described.push_back(DescriptionJson(text.Utf8()));
-            continue;
-        }
-        std::cout << "\n" << i << ". ";
-        // Each following line of the description is indented under the first.
-        for (char c : text.Utf8()) std::cout << (c == '\n' ? std::string("\n   ") : std::string(1, c));
-        std::cout << "\n";
-    }
     if (line.json) {
-        PrintJson({{"name", info.name}, {"displayName", info.displayName}, {"parameters", described}});
+        PrintJson({{"name", info.name},
+                   {"displayName", info.displayName},
+                   {"parameters", ParameterHelpJson(parameters, false)}});
+    } else {
+        std::cout << info.name << " (" << info.displayName << ")\n";
+        PrintParameterHelp(parameters, false);
     }
     return kExitSuccess;
 }
@@ -386,25 +420,11 @@ int RunTool(const CommandLine& line, const ToolCatalog& catalog) {
     int status = kExitSuccess;
     if (!TakeToolArgument(line, &info, catalog, &status)) return status;
     ToolParameters parameters;
-    std::string error;
-    if (!parameters.Load(info.tool.Get(), &error)) {
-        Fail(info.name + ": " + error);
-        return kExitFailure;
-    }
-    if (!parameters.Assign({line.arguments.begin() + 1, line.arguments.end()}, &error)) {
-        Fail(info.name + ": " + error);
-        return kExitUsage;
-    }
-    ComPtr<IGPEnvironmentManager> environment = MakeEnvironment(line, &error);
-    if (!environment) {
-        Fail(error);
-        return kExitUsage;
-    }
+    ComPtr<IGPEnvironmentManager> environment;
     const MapDocumentLink map(line.mapFile);
-    if (!map.AddNamesTo(environment.Get(), &error) || !map.OpenLayerInputs(parameters, &error)) {
-        Fail(info.name + ": " + error);
-        return kExitFailure;
-    }
+    status = PrepareValues(line, info, map, &parameters, &environment);
+    if (status != kExitSuccess) return status;
+    std::string error;
     nlohmann::json report = {{"tool", info.name}};
     ComPtr<IGPMessages> validation;
     const HRESULT validated = Validate(info.tool.Get(), parameters, environment.Get(), &validation);

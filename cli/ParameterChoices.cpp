@@ -72,7 +72,7 @@ std::vector<std::string> ChoicesMissed(IGPParameter* parameter) {
 
 std::string JoinChoices(const std::vector<std::string>& choices) {
     std::string text;
-    for (std::size_t i = 0; i < choices.size(); ++i) text += (i == 0 ? "" : ", ") + choices[i];
+    for (std::size_t i = 0; i < choices.size(); ++i) text += (i == 0 ? "" : " | ") + choices[i];
     return text;
 }
 

@@ -15,7 +15,7 @@ std::vector<std::string> OfferedChoices(IGPParameter* parameter);
 // is, when the parameter has no value or none are offered, and for a value table (whose domain describes its
 // columns).
 std::vector<std::string> ChoicesMissed(IGPParameter* parameter);
-// "a, b, c".
+// "a | b | c", as help shows a parameter's choices.
 std::string JoinChoices(const std::vector<std::string>& choices);
 
 }  // namespace ncgp

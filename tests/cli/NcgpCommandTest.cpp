@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -264,10 +265,10 @@ TEST_F(NcgpTest, ARefusedValueIsFollowedByTheChoices) {
         std::string choices;  // the line after the message; empty: none
     };
     const Case cases[] = {
-        {{"salinity", "lon", "lat"}, "ERROR 244 [variable]: ", "  choices: sst, lat_bnds"},
+        {{"salinity", "lon", "lat"}, "ERROR 244 [variable]: ", "  choices: sst | lat_bnds"},
         {{"sst", "lon", "lat", "band_dimension=bnds"},
          "ERROR 237 [band_dimension]: ",
-         "  choices: time, lat, lon"},
+         "  choices: time | lat | lon"},
         {{"sst", "lon", "lat", "cell_registration=MIDDLE"},
          "ERROR 9003 [cell_registration]: MIDDLE is not one of the allowed values (CENTER | LOWER_LEFT | "
          "UPPER_LEFT).",
@@ -291,6 +292,72 @@ TEST_F(NcgpTest, ARefusedValueIsFollowedByTheChoices) {
     ASSERT_EQ(validation.size(), 1u) << json.out;
     EXPECT_EQ(validation[0]["number"], 244);
     EXPECT_EQ(validation[0]["choices"], nlohmann::json({"sst", "lat_bnds"}));
+}
+
+// The lines of one parameter's description in the help text ("N. name: ..." up to the blank line after it).
+std::vector<std::string> ParameterBlock(const std::string& help, const std::string& name) {
+    std::vector<std::string> block;
+    for (const std::string& line : Lines(help)) {
+        const bool starts = line.find(". name: " + name) != std::string::npos && line.find(". name: ") < 3;
+        if (starts || (!block.empty() && !line.empty())) {
+            block.push_back(line.substr(line.find_first_not_of(" 0123456789.")));
+        } else if (!block.empty()) {
+            break;
+        }
+    }
+    return block;
+}
+
+bool Holds(const std::vector<std::string>& lines, const std::string& wanted) {
+    return std::find(lines.begin(), lines.end(), wanted) != lines.end();
+}
+
+// Choices that depend on the input file are shown once values are given: validation fills them in.
+TEST_F(NcgpTest, HelpWithValuesShowsTheChoicesValidationFilledIn) {
+    const std::string file = "in_netCDF_file=" NCGP_CLI_FIXTURES "/choices.nc";
+    struct Case {
+        std::vector<std::string> values;
+        int status;
+        std::string parameter;
+        std::vector<std::string> shown;  // lines of the parameter's description
+        std::string absent;              // a line the description must not hold; empty: none
+    };
+    const Case cases[] = {
+        {{}, 0, "variable", {"name: variable"}, "choices: sst | lat_bnds"},
+        {{file}, 0, "variable", {"value: sst", "choices: sst | lat_bnds"}, ""},
+        {{file, "variable=lat_bnds"}, 0, "x_dimension", {"value: bnds", "choices: lat | bnds"}, ""},
+        {{file, "variable=salinity"}, 1, "x_dimension", {"name: x_dimension"}, "choices: "},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"help", "MakeNetCDFRasterLayer"};
+        arguments.insert(arguments.end(), c.values.begin(), c.values.end());
+        const Result result = Run(arguments);
+        EXPECT_EQ(result.status, c.status) << result.out << result.err;
+        const std::vector<std::string> block = ParameterBlock(result.out, c.parameter);
+        for (const std::string& line : c.shown) EXPECT_TRUE(Holds(block, line)) << line << "\n" << result.out;
+        bool absent = true;
+        for (const std::string& line : block)
+            absent = absent && (c.absent.empty() || line.rfind(c.absent, 0) != 0);
+        EXPECT_TRUE(absent) << c.absent << "\n" << result.out;
+    }
+    const Result refused = Run({"help", "MakeNetCDFRasterLayer", file, "variable=salinity"});
+    const std::vector<std::string> lines = Lines(refused.out);
+    const auto error = std::find(lines.begin(), lines.end(),
+                                 "ERROR 244 [variable]: The value is not one of the choices offered.");
+    ASSERT_NE(error, lines.end()) << refused.out;
+    ASSERT_NE(error + 1, lines.end());
+    EXPECT_EQ(error[1], "  choices: sst | lat_bnds");
+
+    const Result json = Run({"--json", "help", "MakeNetCDFRasterLayer", file, "variable=salinity"});
+    EXPECT_EQ(json.status, 1) << json.err;
+    const nlohmann::json report = nlohmann::json::parse(json.out);
+    EXPECT_EQ(report["parameters"][1]["value"], "salinity");
+    EXPECT_EQ(report["parameters"][1]["choices"], "sst | lat_bnds");
+    EXPECT_FALSE(report["parameters"][2].contains("choices")) << report.dump(1);
+    ASSERT_FALSE(report["validation"].empty());
+    EXPECT_EQ(report["validation"][0]["choices"], nlohmann::json({"sst", "lat_bnds"}));
+
+    EXPECT_EQ(Run({"help", "MakeNetCDFRasterLayer", "no_such=1"}).status, 2);
 }
 
 TEST_F(NcgpTest, AModuleThatCannotBeLoadedIsAFailure) {
