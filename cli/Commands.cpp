@@ -60,6 +60,11 @@ std::string CreationError(const ToolEntry& entry, const std::string& failure) {
     return "cannot create the tool " + entry.className + ": " + failure;
 }
 
+// A tool's name as its registration gives it: the class name without the "GP" in front.
+std::string RegisteredToolName(const ToolEntry& entry) {
+    return entry.className.rfind("GP", 0) == 0 ? entry.className.substr(2) : entry.className;
+}
+
 // Every tool of the catalogue, sorted by tool name; a tool that cannot be created has its class name (without
 // the "GP" in front) and the reason in `failure`.
 std::vector<ToolInfo> CreateTools(const ToolCatalog& catalog) {
@@ -70,7 +75,7 @@ std::vector<ToolInfo> CreateTools(const ToolCatalog& catalog) {
         const HRESULT hr = catalog.CreateTool(entry, &info.tool);
         if (FAILED(hr)) {
             info.failure = CreationFailure(hr);
-            info.name = entry.className.rfind("GP", 0) == 0 ? entry.className.substr(2) : entry.className;
+            info.name = RegisteredToolName(entry);
             tools.push_back(std::move(info));
             continue;
         }
@@ -369,28 +374,24 @@ int HelpWithValues(const CommandLine& line, const ToolInfo& info) {
 
 }  // namespace
 
+// The names come from the registry, which the catalogue checked to be this module's: a class is registered
+// as "GP" and its tool name, and a tool's display name is its name (the framework's tool base gives both).
+// Nothing is loaded or created, so that listing costs what reading the registry costs.
 int ListTools(const CommandLine& line, const ToolCatalog& catalog) {
-    const std::vector<ToolInfo> tools = CreateTools(catalog);
-    bool allCreated = true;
-    for (const ToolInfo& info : tools) allCreated = allCreated && info.failure.empty();
+    std::vector<std::string> names;
+    for (const ToolEntry& entry : catalog.Entries()) names.push_back(RegisteredToolName(entry));
+    std::sort(names.begin(), names.end());
     if (line.json) {
         nlohmann::json list = nlohmann::json::array();
-        for (const ToolInfo& info : tools) {
-            nlohmann::json tool = {{"name", info.name}, {"displayName", info.displayName}};
-            if (!info.failure.empty()) tool["error"] = "cannot be created: " + info.failure;
-            list.push_back(tool);
-        }
+        for (const std::string& name : names) list.push_back({{"name", name}, {"displayName", name}});
         PrintJson(list);
-    } else {
-        std::size_t width = 0;
-        for (const ToolInfo& info : tools) width = std::max(width, info.name.size());
-        for (const ToolInfo& info : tools) {
-            const std::string shown =
-                info.failure.empty() ? info.displayName : "(cannot be created: " + info.failure + ")";
-            std::cout << info.name << std::string(width - info.name.size() + 2, ' ') << shown << "\n";
-        }
+        return kExitSuccess;
     }
-    return allCreated ? kExitSuccess : kExitFailure;
+    std::size_t width = 0;
+    for (const std::string& name : names) width = std::max(width, name.size());
+    for (const std::string& name : names)
+        std::cout << name << std::string(width - name.size() + 2, ' ') << name << "\n";
+    return kExitSuccess;
 }
 
 int HelpTool(const CommandLine& line, const ToolCatalog& catalog) {
@@ -398,6 +399,8 @@ int HelpTool(const CommandLine& line, const ToolCatalog& catalog) {
     int status = kExitSuccess;
     if (!TakeToolArgument(line, &info, catalog, &status)) return status;
     if (line.arguments.size() > 1) return HelpWithValues(line, info);
+    // The tool is named even when it cannot tell its parameters.
+    if (!line.json) std::cout << info.name << " (" << info.displayName << ")\n";
     ToolParameters parameters;
     std::string error;
     if (!parameters.Load(info.tool.Get(), &error)) {
@@ -409,7 +412,6 @@ int HelpTool(const CommandLine& line, const ToolCatalog& catalog) {
                    {"displayName", info.displayName},
                    {"parameters", ParameterHelpJson(parameters, false)}});
     } else {
-        std::cout << info.name << " (" << info.displayName << ")\n";
         PrintParameterHelp(parameters, false);
     }
     return kExitSuccess;

@@ -98,6 +98,21 @@ TEST_F(NcgpTest, TheFirstListRegistersTheModuleAndShowsTheThirteenTools) {
     for (std::size_t i = 0; i < tools.size(); ++i) EXPECT_EQ(tools[i]["name"], kToolNames[i]);
 }
 
+// The list is read from the registry without making a tool: each line must say what the tool itself says of
+// its name and display name, which help shows.
+TEST_F(NcgpTest, TheListShowsTheNamesTheToolsGiveThemselves) {
+    const Result list = Run({"list"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    const std::vector<std::string> lines = Lines(list.out);
+    ASSERT_EQ(lines.size(), kToolNames.size());
+    for (const std::string& line : lines) {
+        const std::string name = line.substr(0, line.find(' '));
+        const std::string displayName = line.substr(line.find_first_not_of(' ', name.size()));
+        const Result help = Run({"help", name});
+        EXPECT_EQ(Lines(help.out).at(0), name + " (" + displayName + ")") << help.err;
+    }
+}
+
 TEST_F(NcgpTest, UsageErrorsExitWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -360,10 +375,25 @@ TEST_F(NcgpTest, HelpWithValuesShowsTheChoicesValidationFilledIn) {
     EXPECT_EQ(Run({"help", "MakeNetCDFRasterLayer", "no_such=1"}).status, 2);
 }
 
+// A listing loads the module only to register it, which a new registry needs.
 TEST_F(NcgpTest, AModuleThatCannotBeLoadedIsAFailure) {
-    const Result result = Run({"--module", (folder / "missing.so").string(), "list"});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("cannot find the tool module"), std::string::npos) << result.err;
+    std::ofstream(folder / "junk.so") << "no library";
+    const struct {
+        std::string module;
+        std::vector<std::string> command;
+        const char* reason;
+    } cases[] = {
+        {(folder / "missing.so").string(), {"list"}, "cannot find the tool module"},
+        {(folder / "junk.so").string(), {"list"}, "cannot load the tool module"},
+        {(folder / "junk.so").string(), {"help", "MakeNetCDFRasterLayer"}, "cannot load the tool module"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {"--module", c.module};
+        arguments.insert(arguments.end(), c.command.begin(), c.command.end());
+        const Result result = Run(arguments);
+        EXPECT_EQ(result.status, 1) << c.module << " " << c.command[0];
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+    }
 }
 
 }  // namespace
