@@ -374,12 +374,14 @@ int HelpWithValues(const CommandLine& line, const ToolInfo& info) {
 
 }  // namespace
 
-// The names come from the registry, which the catalogue checked to be this module's: a class is registered
-// as "GP" and its tool name, and a tool's display name is its name (the framework's tool base gives both).
-// Nothing is loaded or created, so that listing costs what reading the registry costs.
-int ListTools(const CommandLine& line, const ToolCatalog& catalog) {
+// The names come from the registry, which the catalogue checked to hold this module's registration: a class
+// is registered as "GP" and its tool name, and a tool's display name is its name (the framework's tool base
+// gives both). Nothing is loaded or created, so that listing costs what reading the registry costs.
+int ListTools(const CommandLine& line, const ToolCatalog& catalog, const ToolModule& module) {
     std::vector<std::string> names;
-    for (const ToolEntry& entry : catalog.Entries()) names.push_back(RegisteredToolName(entry));
+    for (const ToolEntry& entry : catalog.Entries()) {
+        if (entry.serverPath == module.Path()) names.push_back(RegisteredToolName(entry));
+    }
     std::sort(names.begin(), names.end());
     if (line.json) {
         nlohmann::json list = nlohmann::json::array();

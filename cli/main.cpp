@@ -21,7 +21,7 @@ int Dispatch(const ncgp::CommandLine& line, const ncgp::ToolModule& module) {
         std::cerr << "ncgp: " << (module.LoadFailure().empty() ? error : module.LoadFailure()) << "\n";
         return ncgp::kExitFailure;
     }
-    if (line.command == "list") return ncgp::ListTools(line, catalog);
+    if (line.command == "list") return ncgp::ListTools(line, catalog, module);
     if (line.command == "help") return ncgp::HelpTool(line, catalog);
     return ncgp::RunTool(line, catalog);
 }
