@@ -281,6 +281,9 @@ TEST_F(NcgpTest, ARefusedValueIsFollowedByTheChoices) {
     };
     const Case cases[] = {
         {{"salinity", "lon", "lat"}, "ERROR 244 [variable]: ", "  choices: sst | lat_bnds"},
+        {{"salinity", "lon", "lat", "band_dimension=time"},
+         "ERROR 244 [variable]: ",
+         "  choices: sst | lat_bnds"},
         {{"sst", "lon", "lat", "band_dimension=bnds"},
          "ERROR 237 [band_dimension]: ",
          "  choices: time | lat | lon"},
