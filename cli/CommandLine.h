@@ -1,7 +1,8 @@
 #pragma once
 // The command line of ncgp: one command with its arguments and the options that may stand anywhere.
 //
-//   ncgp list | help TOOL | run TOOL [VALUE | name=VALUE]... | show NAME | register | unregister
+//   ncgp list | help TOOL [name=VALUE]... | run TOOL [VALUE | name=VALUE]... | show NAME
+//   ncgp register | unregister
 //   options: --env NAME=VALUE, --overwrite, --map FILE, --json, --module PATH
 
 #include <optional>

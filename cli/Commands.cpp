@@ -5,23 +5,24 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <set>
 #include <tuple>
 
+#include "cli/HelpCommand.h"
 #include "cli/InterruptCancel.h"
 #include "cli/MapDocumentLink.h"
 #include "cli/MessageReport.h"
+#include "cli/ParameterChoices.h"
 #include "cli/ToolParameters.h"
 #include "nlohmann/json.hpp"
 #include "platform/carto/MapDocumentCommands.h"
 #include "platform/com/IErrorInfo.h"
 #include "platform/com/ReplacingFileWriter.h"
+#include "platform/gp/GPMessageNumbers.h"
 #include "platform/gp/GpIds.h"
 #include "platform/gp/IGPEnvironment.h"
 #include "platform/gp/IGPValue.h"
-#include "platform/netcdf/INetCDFHelper.h"
 #include "platform/runtime/BString.h"
 #include "platform/runtime/ClassTable.h"
 #include "platform/runtime/String.h"
@@ -48,23 +49,7 @@ std::string ToolText(IGPFunction* tool, HRESULT (IGPFunction::*getter)(BSTR*)) {
     return text.Utf8();
 }
 
-// The export tools read the unit names of the udunits2 database when they are made; a database that cannot
-// be read is the usual reason such a tool cannot be created.
-std::string UnitDatabaseProblem() {
-    ComPtr<INetCDFHelper> helper;
-    if (FAILED(AfCreateInstance(CLSID_NetCDFHelper, helper.Put()))) return {};
-    BString separator(u",");
-    BString names;
-    BString database;
-    if (SUCCEEDED(helper->GetKnownUnitNames(separator.Get(), &names, &database)) && !names.IsEmpty())
-        return {};
-    std::string text = "the unit names cannot be read from the udunits2 database";
-    if (const char* path = std::getenv("UDUNITS2_XML_PATH"); path != nullptr && *path != '\0')
-        text += std::string(" (UDUNITS2_XML_PATH=") + path + ")";
-    return text;
-}
-
-// Why creating a tool failed: the error information the tool left, else what the host can find out.
+// Why creating a tool failed: the error information the tool left, else the result code.
 std::string CreationFailure(HRESULT hr) {
     std::string reason;
     ComPtr<IErrorInfo> info;
@@ -72,12 +57,16 @@ std::string CreationFailure(HRESULT hr) {
         BString description;
         if (SUCCEEDED(info->GetDescription(&description))) reason = description.Utf8();
     }
-    if (reason.empty()) reason = UnitDatabaseProblem();
     return reason.empty() ? HResultText(hr) : reason + " (" + HResultText(hr) + ")";
 }
 
 std::string CreationError(const ToolEntry& entry, const std::string& failure) {
     return "cannot create the tool " + entry.className + ": " + failure;
+}
+
+// A tool's name as its registration gives it: the class name without the "GP" in front.
+std::string RegisteredToolName(const ToolEntry& entry) {
+    return entry.className.rfind("GP", 0) == 0 ? entry.className.substr(2) : entry.className;
 }
 
 // Every tool of the catalogue, sorted by tool name; a tool that cannot be created has its class name (without
@@ -90,7 +79,7 @@ std::vector<ToolInfo> CreateTools(const ToolCatalog& catalog) {
         const HRESULT hr = catalog.CreateTool(entry, &info.tool);
         if (FAILED(hr)) {
             info.failure = CreationFailure(hr);
-            info.name = entry.className.rfind("GP", 0) == 0 ? entry.className.substr(2) : entry.className;
+            info.name = RegisteredToolName(entry);
             tools.push_back(std::move(info));
             continue;
         }
@@ -188,6 +177,14 @@ MessageKey KeyOf(const MessageLine& line) {
     return {line.level, line.number, line.text};
 }
 
+// The choices of a parameter whose error is about a value not among them; none when the message names them
+// itself, as the framework's own refusal does.
+std::vector<std::string> RefusedChoices(const MessageLine& line, const ToolParameters& parameters,
+                                        LONG index) {
+    if (line.level < kErrorLevel || line.number == GPMsgNotInDomain || index >= parameters.Count()) return {};
+    return ChoicesMissed(parameters.At(index));
+}
+
 // Prints the validation's parameter messages that say something, keeping in `printed` what it printed; true
 // when one is an error.
 bool ReportValidation(IGPMessages* messages, const ToolParameters& parameters, bool json, nlohmann::json* out,
@@ -202,10 +199,13 @@ bool ReportValidation(IGPMessages* messages, const ToolParameters& parameters, b
         if (line.level == 0 && line.text.empty()) continue;
         error = error || line.level >= kErrorLevel;
         const std::string parameter = i < parameters.Count() ? parameters.Name(i) : std::string();
+        const std::vector<std::string> choices = RefusedChoices(line, parameters, i);
         if (json) {
             out->push_back(MessageJson(line, parameter));
+            if (!choices.empty()) out->back()["choices"] = choices;
         } else {
             std::cout << FormatMessageLine(line, parameter) << "\n";
+            if (!choices.empty()) std::cout << "  choices: " << JoinChoices(choices) << "\n";
             printed->insert(KeyOf(line));
         }
     }
@@ -330,73 +330,105 @@ void PrintJson(const nlohmann::json& value) {
     std::cout << value.dump(2) << "\n";
 }
 
-// A parameter's description, one "property: value" per line, as an object of those properties.
-nlohmann::json DescriptionJson(const std::string& description) {
-    nlohmann::json object = nlohmann::json::object();
-    std::size_t start = 0;
-    while (start <= description.size()) {
-        std::size_t end = description.find('\n', start);
-        if (end == std::string::npos) end = description.size();
-        const std::string line = description.substr(start, end - start);
-        const std::size_t colon = line.find(": ");
-        if (colon != std::string::npos) object[line.substr(0, colon)] = line.substr(colon + 2);
-        start = end + 1;
+// The tool's parameters with the command line's values, and the environment (with the map document's names)
+// they are judged in. kExitSuccess, or the exit status of what went wrong, which is printed.
+int PrepareValues(const CommandLine& line, const ToolInfo& info, const MapDocumentLink& map,
+                  ToolParameters* parameters, ComPtr<IGPEnvironmentManager>* environment) {
+    std::string error;
+    if (!parameters->Load(info.tool.Get(), &error)) {
+        Fail(info.name + ": " + error);
+        return kExitFailure;
     }
-    return object;
+    if (!parameters->Assign({line.arguments.begin() + 1, line.arguments.end()}, &error)) {
+        Fail(info.name + ": " + error);
+        return kExitUsage;
+    }
+    *environment = MakeEnvironment(line, &error);
+    if (!*environment) {
+        Fail(error);
+        return kExitUsage;
+    }
+    if (!map.AddNamesTo(environment->Get(), &error) || !map.OpenLayerInputs(*parameters, &error)) {
+        Fail(info.name + ": " + error);
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+// `help TOOL name=value...`: the parameters as validation of the values leaves them, then its messages.
+int HelpWithValues(const CommandLine& line, const ToolInfo& info) {
+    ToolParameters parameters;
+    ComPtr<IGPEnvironmentManager> environment;
+    const MapDocumentLink map(line.mapFile);
+    const int status = PrepareValues(line, info, map, &parameters, &environment);
+    if (status != kExitSuccess) return status;
+    ComPtr<IGPMessages> validation;
+    const HRESULT validated = Validate(info.tool.Get(), parameters, environment.Get(), &validation);
+    if (FAILED(validated)) {
+        Fail(info.name + ": validation failed (" + HResultText(validated) + ")");
+        return kExitFailure;
+    }
+    nlohmann::json messages = nlohmann::json::array();
+    std::set<MessageKey> printed;
+    bool invalid = false;
+    if (line.json) {
+        invalid = ReportValidation(validation.Get(), parameters, true, &messages, &printed);
+        PrintJson({{"name", info.name},
+                   {"displayName", info.displayName},
+                   {"parameters", ParameterHelpJson(parameters, true)},
+                   {"validation", messages}});
+    } else {
+        std::cout << info.name << " (" << info.displayName << ")\n";
+        PrintParameterHelp(parameters, true);
+        std::cout << "\n";
+        invalid = ReportValidation(validation.Get(), parameters, false, &messages, &printed);
+    }
+    return invalid ? kExitFailure : kExitSuccess;
 }
 
 }  // namespace
 
-int ListTools(const CommandLine& line, const ToolCatalog& catalog) {
-    const std::vector<ToolInfo> tools = CreateTools(catalog);
-    bool allCreated = true;
-    for (const ToolInfo& info : tools) allCreated = allCreated && info.failure.empty();
+// The names come from the registry, which the catalogue checked to hold this module's registration: a class
+// is registered as "GP" and its tool name, and a tool's display name is its name (the framework's tool base
+// gives both). Nothing is loaded or created, so that listing costs what reading the registry costs.
+int ListTools(const CommandLine& line, const ToolCatalog& catalog, const ToolModule& module) {
+    std::vector<std::string> names;
+    for (const ToolEntry& entry : catalog.Entries()) {
+        if (entry.serverPath == module.Path()) names.push_back(RegisteredToolName(entry));
+    }
+    std::sort(names.begin(), names.end());
     if (line.json) {
         nlohmann::json list = nlohmann::json::array();
-        for (const ToolInfo& info : tools) {
-            nlohmann::json tool = {{"name", info.name}, {"displayName", info.displayName}};
-            if (!info.failure.empty()) tool["error"] = "cannot be created: " + info.failure;
-            list.push_back(tool);
-        }
+        for (const std::string& name : names) list.push_back({{"name", name}, {"displayName", name}});
         PrintJson(list);
-    } else {
-        std::size_t width = 0;
-        for (const ToolInfo& info : tools) width = std::max(width, info.name.size());
-        for (const ToolInfo& info : tools) {
-            const std::string shown =
-                info.failure.empty() ? info.displayName : "(cannot be created: " + info.failure + ")";
-            std::cout << info.name << std::string(width - info.name.size() + 2, ' ') << shown << "\n";
-        }
+        return kExitSuccess;
     }
-    return allCreated ? kExitSuccess : kExitFailure;
+    std::size_t width = 0;
+    for (const std::string& name : names) width = std::max(width, name.size());
+    for (const std::string& name : names)
+        std::cout << name << std::string(width - name.size() + 2, ' ') << name << "\n";
+    return kExitSuccess;
 }
 
 int HelpTool(const CommandLine& line, const ToolCatalog& catalog) {
     ToolInfo info;
     int status = kExitSuccess;
     if (!TakeToolArgument(line, &info, catalog, &status)) return status;
+    if (line.arguments.size() > 1) return HelpWithValues(line, info);
+    // The tool is named even when it cannot tell its parameters.
+    if (!line.json) std::cout << info.name << " (" << info.displayName << ")\n";
     ToolParameters parameters;
     std::string error;
     if (!parameters.Load(info.tool.Get(), &error)) {
         Fail(info.name + ": " + error);
         return kExitFailure;
     }
-    nlohmann::json described = nlohmann::json::array();
-    if (!line.json) std::cout << info.name << " (" << info.displayName << ")\n";
-    for (LONG i = 0; i < parameters.Count(); ++i) {
-        BString text;
-        parameters.At(i)->Describe(&text);
-        if (line.json) {
-            described.push_back(DescriptionJson(text.Utf8()));
-            continue;
-        }
-        std::cout << "\n" << i << ". ";
-        // Each following line of the description is indented under the first.
-        for (char c : text.Utf8()) std::cout << (c == '\n' ? std::string("\n   ") : std::string(1, c));
-        std::cout << "\n";
-    }
     if (line.json) {
-        PrintJson({{"name", info.name}, {"displayName", info.displayName}, {"parameters", described}});
+        PrintJson({{"name", info.name},
+                   {"displayName", info.displayName},
+                   {"parameters", ParameterHelpJson(parameters, false)}});
+    } else {
+        PrintParameterHelp(parameters, false);
     }
     return kExitSuccess;
 }
@@ -406,25 +438,11 @@ int RunTool(const CommandLine& line, const ToolCatalog& catalog) {
     int status = kExitSuccess;
     if (!TakeToolArgument(line, &info, catalog, &status)) return status;
     ToolParameters parameters;
-    std::string error;
-    if (!parameters.Load(info.tool.Get(), &error)) {
-        Fail(info.name + ": " + error);
-        return kExitFailure;
-    }
-    if (!parameters.Assign({line.arguments.begin() + 1, line.arguments.end()}, &error)) {
-        Fail(info.name + ": " + error);
-        return kExitUsage;
-    }
-    ComPtr<IGPEnvironmentManager> environment = MakeEnvironment(line, &error);
-    if (!environment) {
-        Fail(error);
-        return kExitUsage;
-    }
+    ComPtr<IGPEnvironmentManager> environment;
     const MapDocumentLink map(line.mapFile);
-    if (!map.AddNamesTo(environment.Get(), &error) || !map.OpenLayerInputs(parameters, &error)) {
-        Fail(info.name + ": " + error);
-        return kExitFailure;
-    }
+    status = PrepareValues(line, info, map, &parameters, &environment);
+    if (status != kExitSuccess) return status;
+    std::string error;
     nlohmann::json report = {{"tool", info.name}};
     ComPtr<IGPMessages> validation;
     const HRESULT validated = Validate(info.tool.Get(), parameters, environment.Get(), &validation);

@@ -11,7 +11,8 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
-int ListTools(const CommandLine& line, const ToolCatalog& catalog);
+// The tools of the catalogue that the module provides.
+int ListTools(const CommandLine& line, const ToolCatalog& catalog, const ToolModule& module);
 int HelpTool(const CommandLine& line, const ToolCatalog& catalog);
 int RunTool(const CommandLine& line, const ToolCatalog& catalog);
 // Prints a layer of the map document (--map FILE).

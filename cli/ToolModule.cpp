@@ -19,40 +19,56 @@ bool Resolve(void* handle, const char* name, Fn* fn, std::string* error) {
 
 }  // namespace
 
-bool ToolModule::Load(const std::string& path, std::string* error) {
+bool ToolModule::Locate(const std::string& path, std::string* error) {
     std::unique_ptr<char, decltype(&std::free)> full(realpath(path.c_str(), nullptr), &std::free);
     if (!full) {
         *error = "cannot find the tool module " + path;
         return false;
     }
-    void* handle = dlopen(full.get(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* reason = dlerror();
-        *error =
-            "cannot load the tool module " + path + ": " + (reason != nullptr ? reason : "unknown reason");
-        return false;
-    }
     path_ = full.get();
-    return Resolve(handle, "DllGetClassObject", &getClassObject_, error) &&
-           Resolve(handle, "DllCanUnloadNow", &canUnloadNow_, error) &&
-           Resolve(handle, "vornDllRegisterServer", &registerServer_, error) &&
-           Resolve(handle, "vornDllUnregisterServer", &unregisterServer_, error);
+    return true;
+}
+
+bool ToolModule::Load(std::string* error) const {
+    if (handle_ == nullptr && loadError_.empty()) {
+        void* handle = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            const char* reason = dlerror();
+            loadError_ = "cannot load the tool module " + path_ + ": " +
+                         (reason != nullptr ? reason : "unknown reason");
+        } else if (Resolve(handle, "DllGetClassObject", &getClassObject_, &loadError_) &&
+                   Resolve(handle, "DllCanUnloadNow", &canUnloadNow_, &loadError_) &&
+                   Resolve(handle, "vornDllRegisterServer", &registerServer_, &loadError_) &&
+                   Resolve(handle, "vornDllUnregisterServer", &unregisterServer_, &loadError_)) {
+            handle_ = handle;
+        }
+    }
+    if (handle_ == nullptr) *error = loadError_;
+    return handle_ != nullptr;
 }
 
 HRESULT ToolModule::GetClassObject(REFCLSID clsid, REFIID riid, void** object) const {
+    std::string error;
+    if (!Load(&error)) {
+        if (object != nullptr) *object = nullptr;
+        return E_FAIL;
+    }
     return getClassObject_(clsid, riid, object);
 }
 
 HRESULT ToolModule::CanUnloadNow() const {
-    return canUnloadNow_();
+    std::string error;
+    return Load(&error) ? canUnloadNow_() : E_FAIL;
 }
 
 HRESULT ToolModule::RegisterServer() const {
-    return registerServer_();
+    std::string error;
+    return Load(&error) ? registerServer_() : E_FAIL;
 }
 
 HRESULT ToolModule::UnregisterServer() const {
-    return unregisterServer_();
+    std::string error;
+    return Load(&error) ? unregisterServer_() : E_FAIL;
 }
 
 std::string ToolModule::DefaultPath() {

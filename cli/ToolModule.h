@@ -1,5 +1,7 @@
 #pragma once
-// The tool module loaded with dlopen and reached only through its entry points.
+// The tool module, reached only through its entry points. It is found first and loaded with dlopen when an
+// entry point is first called: a command that needs only the registry (`ncgp list` of a registered module)
+// never pays for loading the module and the libraries it needs.
 
 #include <string>
 
@@ -15,9 +17,16 @@ class ToolModule {
     // The module stays loaded: objects of the platform libraries may still refer to its code at exit.
     ~ToolModule() = default;
 
-    // Loads the module; false with the reason in `error`.
-    bool Load(const std::string& path, std::string* error);
+    // Finds the module file (links resolved); false with the reason in `error`.
+    bool Locate(const std::string& path, std::string* error);
+    // Loads the located module unless it is loaded already; false with the reason in `error`, and the same
+    // answer on every later call.
+    bool Load(std::string* error) const;
+    bool IsLoaded() const { return handle_ != nullptr; }
+    // Why loading failed; empty when it did not (or was not tried).
+    const std::string& LoadFailure() const { return loadError_; }
 
+    // Each loads the module first; a module that cannot be loaded answers E_FAIL (Load gives the reason).
     HRESULT GetClassObject(REFCLSID clsid, REFIID riid, void** object) const;
     HRESULT CanUnloadNow() const;
     HRESULT RegisterServer() const;
@@ -34,10 +43,13 @@ class ToolModule {
     using ServerFn = HRESULT (*)();
 
     std::string path_;
-    GetClassObjectFn getClassObject_ = nullptr;
-    ServerFn canUnloadNow_ = nullptr;
-    ServerFn registerServer_ = nullptr;
-    ServerFn unregisterServer_ = nullptr;
+    // Set once by Load.
+    mutable void* handle_ = nullptr;
+    mutable std::string loadError_;
+    mutable GetClassObjectFn getClassObject_ = nullptr;
+    mutable ServerFn canUnloadNow_ = nullptr;
+    mutable ServerFn registerServer_ = nullptr;
+    mutable ServerFn unregisterServer_ = nullptr;
 };
 
 }  // namespace ncgp

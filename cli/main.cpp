@@ -19,10 +19,11 @@ int Dispatch(const ncgp::CommandLine& line, const ncgp::ToolModule& module) {
     ncgp::ToolCatalog catalog(module);
     std::string error;
     if (!catalog.Load(&error)) {
-        std::cerr << "ncgp: " << error << "\n";
+        // Registering is what loads the module for a listing.
+        std::cerr << "ncgp: " << (module.LoadFailure().empty() ? error : module.LoadFailure()) << "\n";
         return ncgp::kExitFailure;
     }
-    if (line.command == "list") return ncgp::ListTools(line, catalog);
+    if (line.command == "list") return ncgp::ListTools(line, catalog, module);
     if (line.command == "help") return ncgp::HelpTool(line, catalog);
     return ncgp::RunTool(line, catalog);
 }
@@ -48,13 +49,16 @@ int Main(int argc, char** argv) {
         return ncgp::kExitUsage;
     }
     ncgp::ToolModule module;
-    if (!module.Load(line->modulePath.empty() ? ncgp::ToolModule::DefaultPath() : line->modulePath, &error)) {
+    const std::string path = line->modulePath.empty() ? ncgp::ToolModule::DefaultPath() : line->modulePath;
+    // A listing takes the tools of a registered module from the registry and loads nothing; every other
+    // command loads the module first, so that one that cannot be loaded is named before anything is done.
+    if (!module.Locate(path, &error) || (line->command != "list" && !module.Load(&error))) {
         std::cerr << "ncgp: " << error << "\n";
         return ncgp::kExitFailure;
     }
     // Every tool, parameter and message is released when Dispatch returns.
     const int status = Dispatch(*line, module);
-    if (module.CanUnloadNow() != S_OK) {
+    if (module.IsLoaded() && module.CanUnloadNow() != S_OK) {
         std::cerr << "ncgp: internal error: the tool module still has live objects at exit\n";
         return status == ncgp::kExitSuccess ? ncgp::kExitFailure : status;
     }

@@ -211,7 +211,9 @@ HRESULT ValidateRasterLayerParameters(IArray* values, IGPMessages* messages) {
     BString band = Text(values, Tool::kBandDimension);
     SyncStringParameter(values, Tool::kBandDimension, band, TRUE);
     GPFunctionBase::PutDomain(values, Tool::kBandDimension, AsDomain(bandDomain.Get()).Get());
-    if (!band.IsEmpty()) CheckChoice(values, messages, Tool::kBandDimension, bandDomain.Get(), band);
+    // As with x and y, a band of a variable the file does not have would only repeat the variable's message.
+    if (!band.IsEmpty() && (messages == nullptr || HoldsOnlyInformation(messages, Tool::kVariable)))
+        CheckChoice(values, messages, Tool::kBandDimension, bandDomain.Get(), band);
     CheckDistinct(values, messages);
 
     x = Text(values, Tool::kXDimension);

@@ -95,9 +95,19 @@ LONG DomainMessage(IGPDomain* domain) {
     return shared;
 }
 
+// A coded-value domain without codes offers nothing to judge by: its tool found no choices, as what it reads
+// them from is wrong or lacks them, and says so on the parameter at fault; a refusal here would only follow
+// from that.
+bool OffersNoChoices(IGPDomain* domain) {
+    auto coded = ComPtr<ICodedValueDomain>::QueryFrom(domain);
+    LONG count = 0;
+    return coded && SUCCEEDED(coded->GetCodeCount(&count)) && count == 0;
+}
+
 // A value table's domain describes its columns for the tool's own checks; it is not a set of tables.
 GPValidationResult ValueInDomain(const GPValidationContext& c) {
-    if (!c.domain || ComPtr<IValueTable>::QueryFrom(c.value)) return GPValidationResult::Passed();
+    if (!c.domain || ComPtr<IValueTable>::QueryFrom(c.value) || OffersNoChoices(c.domain.Get()))
+        return GPValidationResult::Passed();
     for (const auto& entry : EntriesOf(c.value.Get())) {
         ComPtr<IGPMessage> message;
         if (SUCCEEDED(c.domain->MemberOf(entry.Get(), message.Put())) && !IsFailure(message.Get())) continue;

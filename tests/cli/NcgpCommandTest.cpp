@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -135,6 +136,21 @@ TEST_F(NcgpTest, TheFirstListRegistersTheModuleAndShowsTheThirteenTools) {
     const nlohmann::json tools = nlohmann::json::parse(json.out);
     ASSERT_EQ(tools.size(), kToolNames.size());
     for (std::size_t i = 0; i < tools.size(); ++i) EXPECT_EQ(tools[i]["name"], kToolNames[i]);
+}
+
+// The list is read from the registry without making a tool: each line must say what the tool itself says of
+// its name and display name, which help shows.
+TEST_F(NcgpTest, TheListShowsTheNamesTheToolsGiveThemselves) {
+    const Result list = Run({"list"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    const std::vector<std::string> lines = Lines(list.out);
+    ASSERT_EQ(lines.size(), kToolNames.size());
+    for (const std::string& line : lines) {
+        const std::string name = line.substr(0, line.find(' '));
+        const std::string displayName = line.substr(line.find_first_not_of(' ', name.size()));
+        const Result help = Run({"help", name});
+        EXPECT_EQ(Lines(help.out).at(0), name + " (" + displayName + ")") << help.err;
+    }
 }
 
 TEST_F(NcgpTest, UsageErrorsExitWithTwo) {
@@ -322,33 +338,22 @@ TEST_F(NcgpTest, ARegistryThatCannotBeUsedIsNamedWithTheReason) {
     EXPECT_EQ(ReadFile(Registry()), "{ not a registry") << "a corrupt registry is never overwritten";
 }
 
-// The export tools read the unit names of the units database when they are made.
-TEST_F(NcgpTest, AToolThatCannotBeCreatedIsListedWithTheReason) {
+// Making a tool reads no units database: the export tools read it when they first need the unit names, so
+// listing and describing tools work without one.
+TEST_F(NcgpTest, ListAndHelpDoNotNeedTheUnitsDatabase) {
     const std::string noUnits = "UDUNITS2_XML_PATH=/nonexistent.xml";
     const Result list = Run({"list"}, noUnits);
-    EXPECT_EQ(list.status, 1);
+    EXPECT_EQ(list.status, 0) << list.err;
     const std::vector<std::string> lines = Lines(list.out);
     ASSERT_EQ(lines.size(), kToolNames.size()) << list.out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), kToolNames[i]);
-        const bool exportTool = lines[i].rfind("FeatureToNetCDF", 0) == 0 ||
-                                lines[i].rfind("RasterToNetCDF", 0) == 0 ||
-                                lines[i].rfind("TableToNetCDF", 0) == 0;
-        EXPECT_EQ(lines[i].find("cannot be created: the unit names cannot be read from the udunits2 database "
-                                "(UDUNITS2_XML_PATH=/nonexistent.xml)") != std::string::npos,
-                  exportTool)
-            << lines[i];
+        EXPECT_EQ(lines[i].find("cannot be created"), std::string::npos) << lines[i];
     }
-    const Result json = Run({"--json", "list"}, noUnits);
-    const nlohmann::json tools = nlohmann::json::parse(json.out);
-    ASSERT_EQ(tools.size(), kToolNames.size());
-    EXPECT_TRUE(tools[1].contains("error")) << tools[1].dump();
-
-    const Result help = Run({"help", "FeatureToNetCDF"}, noUnits);
-    EXPECT_EQ(help.status, 1);
-    EXPECT_NE(help.err.find("cannot create the tool GPFeatureToNetCDF: the unit names cannot be read"),
-              std::string::npos)
-        << help.err;
+    for (const char* tool : {"FeatureToNetCDF", "MakeNetCDFRasterLayer"}) {
+        const Result help = Run({"help", tool}, noUnits);
+        EXPECT_EQ(help.err.find("cannot create the tool"), std::string::npos) << tool << ": " << help.err;
+    }
 }
 
 TEST_F(NcgpTest, AFolderGivenAsAnInputFileIsCalledAFolder) {
@@ -415,10 +420,133 @@ TEST_F(NcgpTest, AWarningOfValidationIsNotPrintedAgainFromTheRun) {
     }
 }
 
+// A value that is not among its parameter's choices is followed by them; a refusal that names them itself
+// gets no second list, and no parameter repeats the error of the one its choices come from.
+TEST_F(NcgpTest, ARefusedValueIsFollowedByTheChoices) {
+    const std::string file = NCGP_CLI_FIXTURES "/choices.nc";
+    struct Case {
+        std::vector<std::string> values;
+        std::string message;
+        std::string choices;  // the line after the message; empty: none
+    };
+    const Case cases[] = {
+        {{"salinity", "lon", "lat"}, "ERROR 244 [variable]: ", "  choices: sst | lat_bnds"},
+        {{"salinity", "lon", "lat", "band_dimension=time"},
+         "ERROR 244 [variable]: ",
+         "  choices: sst | lat_bnds"},
+        {{"sst", "lon", "lat", "band_dimension=bnds"},
+         "ERROR 237 [band_dimension]: ",
+         "  choices: time | lat | lon"},
+        {{"sst", "lon", "lat", "cell_registration=MIDDLE"},
+         "ERROR 9003 [cell_registration]: MIDDLE is not one of the allowed values (CENTER | LOWER_LEFT | "
+         "UPPER_LEFT).",
+         ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"run", "MakeNetCDFRasterLayer", file};
+        arguments.insert(arguments.end(), c.values.begin(), c.values.end());
+        const Result result = Run(arguments);
+        EXPECT_EQ(result.status, 1) << result.err;
+        const std::vector<std::string> lines = Lines(result.out);
+        ASSERT_EQ(lines.size(), c.choices.empty() ? 1u : 2u) << result.out;
+        EXPECT_EQ(lines[0].rfind(c.message, 0), 0u) << result.out;
+        if (!c.choices.empty()) {
+            EXPECT_EQ(lines[1], c.choices);
+        }
+    }
+
+    const Result json = Run({"--json", "run", "MakeNetCDFRasterLayer", file, "salinity", "lon", "lat"});
+    const nlohmann::json validation = nlohmann::json::parse(json.out)["validation"];
+    ASSERT_EQ(validation.size(), 1u) << json.out;
+    EXPECT_EQ(validation[0]["number"], 244);
+    EXPECT_EQ(validation[0]["choices"], nlohmann::json({"sst", "lat_bnds"}));
+}
+
+// The lines of one parameter's description in the help text ("N. name: ..." up to the blank line after it).
+std::vector<std::string> ParameterBlock(const std::string& help, const std::string& name) {
+    std::vector<std::string> block;
+    for (const std::string& line : Lines(help)) {
+        const bool starts = line.find(". name: " + name) != std::string::npos && line.find(". name: ") < 3;
+        if (starts || (!block.empty() && !line.empty())) {
+            block.push_back(line.substr(line.find_first_not_of(" 0123456789.")));
+        } else if (!block.empty()) {
+            break;
+        }
+    }
+    return block;
+}
+
+bool Holds(const std::vector<std::string>& lines, const std::string& wanted) {
+    return std::find(lines.begin(), lines.end(), wanted) != lines.end();
+}
+
+// Choices that depend on the input file are shown once values are given: validation fills them in.
+TEST_F(NcgpTest, HelpWithValuesShowsTheChoicesValidationFilledIn) {
+    const std::string file = "in_netCDF_file=" NCGP_CLI_FIXTURES "/choices.nc";
+    struct Case {
+        std::vector<std::string> values;
+        int status;
+        std::string parameter;
+        std::vector<std::string> shown;  // lines of the parameter's description
+        std::string absent;              // a line the description must not hold; empty: none
+    };
+    const Case cases[] = {
+        {{}, 0, "variable", {"name: variable"}, "choices: sst | lat_bnds"},
+        {{file}, 0, "variable", {"value: sst", "choices: sst | lat_bnds"}, ""},
+        {{file, "variable=lat_bnds"}, 0, "x_dimension", {"value: bnds", "choices: lat | bnds"}, ""},
+        {{file, "variable=salinity"}, 1, "x_dimension", {"name: x_dimension"}, "choices: "},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"help", "MakeNetCDFRasterLayer"};
+        arguments.insert(arguments.end(), c.values.begin(), c.values.end());
+        const Result result = Run(arguments);
+        EXPECT_EQ(result.status, c.status) << result.out << result.err;
+        const std::vector<std::string> block = ParameterBlock(result.out, c.parameter);
+        for (const std::string& line : c.shown) EXPECT_TRUE(Holds(block, line)) << line << "\n" << result.out;
+        bool absent = true;
+        for (const std::string& line : block)
+            absent = absent && (c.absent.empty() || line.rfind(c.absent, 0) != 0);
+        EXPECT_TRUE(absent) << c.absent << "\n" << result.out;
+    }
+    const Result refused = Run({"help", "MakeNetCDFRasterLayer", file, "variable=salinity"});
+    const std::vector<std::string> lines = Lines(refused.out);
+    const auto error = std::find(lines.begin(), lines.end(),
+                                 "ERROR 244 [variable]: The value is not one of the choices offered.");
+    ASSERT_NE(error, lines.end()) << refused.out;
+    ASSERT_NE(error + 1, lines.end());
+    EXPECT_EQ(error[1], "  choices: sst | lat_bnds");
+
+    const Result json = Run({"--json", "help", "MakeNetCDFRasterLayer", file, "variable=salinity"});
+    EXPECT_EQ(json.status, 1) << json.err;
+    const nlohmann::json report = nlohmann::json::parse(json.out);
+    EXPECT_EQ(report["parameters"][1]["value"], "salinity");
+    EXPECT_EQ(report["parameters"][1]["choices"], "sst | lat_bnds");
+    EXPECT_FALSE(report["parameters"][2].contains("choices")) << report.dump(1);
+    ASSERT_FALSE(report["validation"].empty());
+    EXPECT_EQ(report["validation"][0]["choices"], nlohmann::json({"sst", "lat_bnds"}));
+
+    EXPECT_EQ(Run({"help", "MakeNetCDFRasterLayer", "no_such=1"}).status, 2);
+}
+
+// A listing loads the module only to register it, which a new registry needs.
 TEST_F(NcgpTest, AModuleThatCannotBeLoadedIsAFailure) {
-    const Result result = Run({"--module", (folder / "missing.so").string(), "list"});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("cannot find the tool module"), std::string::npos) << result.err;
+    std::ofstream(folder / "junk.so") << "no library";
+    const struct {
+        std::string module;
+        std::vector<std::string> command;
+        const char* reason;
+    } cases[] = {
+        {(folder / "missing.so").string(), {"list"}, "cannot find the tool module"},
+        {(folder / "junk.so").string(), {"list"}, "cannot load the tool module"},
+        {(folder / "junk.so").string(), {"help", "MakeNetCDFRasterLayer"}, "cannot load the tool module"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = {"--module", c.module};
+        arguments.insert(arguments.end(), c.command.begin(), c.command.end());
+        const Result result = Run(arguments);
+        EXPECT_EQ(result.status, 1) << c.module << " " << c.command[0];
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+    }
 }
 
 }  // namespace

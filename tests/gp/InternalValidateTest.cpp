@@ -67,6 +67,8 @@ TEST(InternalValidate, RulesTable) {
          false, 0},
         {"not a code", In, Required, text(), "BY_NAME", Codes({u"BY_INDEX", u"BY_VALUE"}), false,
          GPMsgNotInDomain},
+        {"no codes to judge by: the tool reports why there are none", In, Required, text(), "lon", Codes({}),
+         false, 0},
         {"input file exists", In, Required, file(), "{dir}/in.nc", Extensions({u"nc", u"nc4"}), false, 0},
         {"input file missing", In, Required, file(), "{dir}/none.nc", Extensions({u"nc"}), false,
          GPMsgDoesNotExist},

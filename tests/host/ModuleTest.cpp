@@ -13,8 +13,8 @@
 #include "module/toolkit/ToolIds.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
+#include "platform/gp/GpIds.h"
 #include "platform/gp/IGPFunction.h"
-#include "platform/netcdf/NetCDFIds.h"
 #include "platform/runtime/BString.h"
 #include "platform/runtime/ClassTable.h"
 #include "platform/runtime/StringTableRegistry.h"
@@ -224,7 +224,8 @@ TEST_F(ModuleTest, AFailedConstructionLeavesNothingBehind) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        HostClassTable::Register(CLSID_NetCDFHelper, &RefuseToCreate);
+        // An export tool holds the geoprocessing utilities from its construction on.
+        HostClassTable::Register(CLSID_GPUtilities, &RefuseToCreate);
         int marker = 0;
         void* out = &marker;
         const HRESULT hr = factory->CreateInstance(nullptr, IID_IGPFunction, &out);
