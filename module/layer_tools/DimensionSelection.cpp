@@ -1,5 +1,8 @@
 #include "module/layer_tools/DimensionSelection.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "module/layer_tools/GPMakeNetCDFFeatureLayer.h"
 #include "module/layer_tools/GPMakeNetCDFRasterLayer.h"
 #include "module/layer_tools/GPMakeNetCDFTableView.h"
@@ -11,6 +14,7 @@
 #include "module/toolkit/ParameterHelpers.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gp/GPFunctionBase.h"
+#include "platform/netcdf/NameLookup.h"
 #include "platform/runtime/ClassTable.h"
 #include "platform/runtime/Variant.h"
 
@@ -43,6 +47,110 @@ bool IndexInRange(INetCDFWorkspace* workspace, const BString& dimension, const B
     if (!IsWholeNumber(text, &index)) return false;
     if (FAILED(workspace->GetDimensionSize(dimension, &size))) return true;  // the dimension test decides
     return index >= 0 && index < size;
+}
+
+std::vector<std::string> Utf8Texts(IStringArray* list) {
+    std::vector<std::string> texts;
+    LONG count = 0;
+    if (list) list->GetCount(&count);
+    for (LONG i = 0; i < count; ++i) {
+        BString text;
+        if (SUCCEEDED(list->GetElement(i, &text))) texts.push_back(text.Utf8());
+    }
+    return texts;
+}
+
+std::vector<std::string> CodeTexts(ICodedValueDomain* domain) {
+    std::vector<std::string> texts;
+    LONG count = 0;
+    if (domain) domain->GetCodeCount(&count);
+    for (LONG i = 0; i < count; ++i) {
+        BString text;
+        if (SUCCEEDED(domain->GetCode(i, &text))) texts.push_back(text.Utf8());
+    }
+    return texts;
+}
+
+std::u16string Wide(const std::string& text) {
+    return BString::FromUtf8(text).Str();
+}
+
+// "inf", "-inf", "nan" and the like: texts that read as numbers but are no position along a dimension.
+bool IsNonFiniteNumber(const BString& text) {
+    String trimmed(text);
+    trimmed.Trim();
+    const std::string narrow = trimmed.Utf8();
+    double value = 0;
+    const char* first = narrow.data() + (!narrow.empty() && narrow[0] == '+' ? 1 : 0);
+    const auto result = std::from_chars(first, narrow.data() + narrow.size(), value);
+    return result.ec == std::errc() && result.ptr == narrow.data() + narrow.size() && !std::isfinite(value);
+}
+
+// The table's own row numbers (from 1, as the user counts) of the rows that remain after rows repeating a
+// dimension were thinned, the later of two staying as UnpackGPValueUnique keeps it.
+std::vector<LONG> UserRowNumbers(IArray* values, LONG tableIndex) {
+    ComPtr<IGPValue> raw;
+    GPFunctionBase::UnpackGPValue(values, tableIndex, raw.Put());
+    auto table = ComPtr<DimensionValueTable>::QueryFrom(raw);
+    LONG rows = 0;
+    if (table) table->GetRowCount(&rows);
+    std::vector<BString> names;
+    for (LONG r = 0; r < rows; ++r) {
+        ComPtr<IGPValue> cell;
+        names.push_back(CellText(table.Get(), r, 0, &cell));
+    }
+    std::vector<LONG> numbers;
+    for (LONG r = 0; r < rows; ++r) {
+        bool repeated = false;
+        for (LONG later = r + 1; later < rows && !repeated; ++later)
+            repeated = !names[r].IsEmpty() && names[r].CompareNoCase(names[later].View()) == 0;
+        if (!repeated) numbers.push_back(r + 1);
+    }
+    return numbers;
+}
+
+// The row's dimension as the file spells it, or why the row cannot fix it. `names`: the dimensions a row may
+// fix; `variableDimensions`: all of the variable's.
+std::u16string ResolveRowDimension(const BString& d, ICodedValueDomain* names, IStringArray* variableDimensions,
+                                   INetCDFWorkspace* workspace, BString& resolved) {
+    if (d.IsEmpty()) return u"no dimension given";
+    const std::string wanted = d.Utf8();
+    const NameLookup::Match own = NameLookup::Find(CodeTexts(names), wanted);
+    if (own.Found()) {
+        resolved = BString::FromUtf8(own.name);
+        return {};
+    }
+    if (own.Ambiguous()) return Wide(own.Refusal("dimension", wanted));
+    const NameLookup::Match ofVariable = NameLookup::Find(Utf8Texts(variableDimensions), wanted);
+    if (ofVariable.Found()) return Wide(ofVariable.name) + u" is the x, y or band dimension of the layer";
+    ComPtr<IStringArray> fileDimensions;
+    workspace->GetDimensions(fileDimensions.Put());
+    const NameLookup::Match ofFile = NameLookup::Find(Utf8Texts(fileDimensions.Get()), wanted);
+    if (ofFile.Found()) return u"the variable has no dimension " + Wide(ofFile.name) + u" (the file has one)";
+    return u"the variable has no dimension " + d.Str();
+}
+
+// Why the row's value text cannot fix dimension d; empty when it can, or when only the host can tell (a
+// text with inline variables).
+std::u16string TestRowValue(const BString& d, const BString& v, IGPValue* valueCell, bool byIndex,
+                            INetCDFWorkspace* workspace) {
+    if (v.IsEmpty()) return u"no value given";
+    if (ContainsInlineVariables(v)) return {};
+    if (byIndex) {
+        if (IndexInRange(workspace, d, v)) return {};
+        LONG size = 0;
+        workspace->GetDimensionSize(d, &size);
+        return v.Str() + u" is not an index of " + d.Str() + u" (0 to " + Wide(std::to_string(size - 1)) + u")";
+    }
+    if (DimensionValueExists(valueCell, d.Get(), workspace)) return {};
+    if (IsNonFiniteNumber(v)) return v.Str() + u" is not a value of " + d.Str();
+    return d.Str() + u" has no value " + v.Str();
+}
+
+// Writes the file's spelling into the table's dimension cell, so that it is what the parameter keeps.
+void PutFileSpelling(IGPValue* cell, const BString& d, const BString& resolved) {
+    if (d.View() == resolved.View()) return;
+    if (auto text = ComPtr<IGPString>::QueryFrom(cell)) text->SetValue(resolved);
 }
 
 bool HasCodes(ICodedValueDomain* names) {
@@ -92,7 +200,6 @@ const DimensionSelectionRules kRasterLayerSelection = {
     .columns = {{vorn::kStrDimension, 200}, {vorn::kStrValue, 100}},
     .columnCount = 2,
     .test = DimensionRowTest::Strict,
-    .readWithNamesDomain = true,
     .writeTableBack = true,
     .domainOnlyWithNames = false,
     .rowDomainCopies = 1,
@@ -105,7 +212,6 @@ const DimensionSelectionRules kFeatureLayerSelection = {
     .columns = {{vorn::kStrDimension, 200}, {vorn::kStrValue, 100}},
     .columnCount = 2,
     .test = DimensionRowTest::RowDimension,
-    .readWithNamesDomain = false,
     .writeTableBack = true,
     .domainOnlyWithNames = false,
     .rowDomainCopies = 1,
@@ -118,7 +224,6 @@ const DimensionSelectionRules kTableViewSelection = {
     .columns = {{vorn::kStrDimension, 70}, {vorn::kStrValue, 70}},
     .columnCount = 2,
     .test = DimensionRowTest::RowDimension,
-    .readWithNamesDomain = false,
     .writeTableBack = false,
     .domainOnlyWithNames = true,
     .rowDomainCopies = 1,
@@ -131,7 +236,6 @@ const DimensionSelectionRules kOpenDapSelection = {
     .columns = {{vorn::kStrRangeDimension, 60}, {vorn::kStrStartValue, 50}, {vorn::kStrEndValue, 50}},
     .columnCount = 3,
     .test = DimensionRowTest::Strict,
-    .readWithNamesDomain = true,
     .writeTableBack = true,
     .domainOnlyWithNames = false,
     .rowDomainCopies = 2,
@@ -144,7 +248,6 @@ const DimensionSelectionRules kSelectByDimensionSelection = {
     .columns = {{vorn::kStrDimension, 200}, {vorn::kStrValue, 100}},
     .columnCount = 2,
     .test = DimensionRowTest::Strict,
-    .readWithNamesDomain = false,
     .writeTableBack = true,
     .domainOnlyWithNames = false,
     .rowDomainCopies = 1,
@@ -168,47 +271,50 @@ HRESULT GetDimensionCandidates(INetCDFWorkspace* workspace, INetCDFHelper* helpe
 
 HRESULT ValidateDimensionRows(const DimensionSelectionRules& rules, IArray* values, IGPMessages* messages,
                               INetCDFWorkspace* workspace, INetCDFHelper* helper, ICodedValueDomain* names,
-                              IGPValue* rowDimensions, DimensionValueLists* lists) {
+                              IStringArray* variableDimensions, IGPValue* rowDimensions,
+                              DimensionValueLists* lists) {
     if (workspace == nullptr || helper == nullptr) return E_POINTER;
     const bool byIndex = SelectsByIndex(values, rules);
     ComPtr<ICompositeDomain> rowDomains;
     HRESULT hr = AfCreateInstance(CLSID_CompositeDomain, rowDomains.Put());
     if (FAILED(hr)) return hr;
+    const std::vector<LONG> userRows = UserRowNumbers(values, rules.tableIndex);
+    // Read without the names domain: rows a variable with nothing to fix cannot take are refused one by one
+    // rather than dropped unseen.
     ComPtr<IGPValue> tableValue;
-    UnpackGPValueUnique(values, rules.tableIndex, tableValue.Put(),
-                        rules.readWithNamesDomain ? names : nullptr);
+    UnpackGPValueUnique(values, rules.tableIndex, tableValue.Put(), nullptr);
     auto table = ComPtr<DimensionValueTable>::QueryFrom(tableValue);
     if (!table) return E_FAIL;
 
     LONG rows = 0;
     table->GetRowCount(&rows);
     if (lists) lists->assign(rows, {});
-    bool invalid = false, conflict = false;
+    bool conflict = false;
+    std::vector<std::u16string> refusals;
     for (LONG r = 0; r < rows; ++r) {
         ComPtr<IGPValue> dimensionCell, valueCell;
-        const BString d = CellText(table.Get(), r, 0, &dimensionCell);
+        BString d = CellText(table.Get(), r, 0, &dimensionCell);
         const BString v = CellText(table.Get(), r, 1, &valueCell);
+        std::u16string reason;
         if (rules.test == DimensionRowTest::Strict) {
-            BString name;
-            if (names) names->FindName(dimensionCell.Get(), &name);
-            if (name.IsEmpty()) {
-                invalid = true;
-                continue;
+            BString resolved;
+            reason = ResolveRowDimension(d, names, variableDimensions, workspace, resolved);
+            if (reason.empty()) {
+                PutFileSpelling(dimensionCell.Get(), d, resolved);
+                d = resolved;
+                reason = TestRowValue(d, v, valueCell.Get(), byIndex, workspace);
             }
-        } else if (rules.test == DimensionRowTest::RowDimension &&
-                   GPValueListContains(dimensionCell.Get(), rowDimensions)) {
+        } else if (GPValueListContains(dimensionCell.Get(), rowDimensions)) {
             conflict = true;
             continue;
+        } else if (!v.IsEmpty() && !ContainsInlineVariables(v) && !byIndex &&
+                   !DimensionValueExists(valueCell.Get(), d, workspace)) {
+            continue;
         }
-        if (!v.IsEmpty() && !ContainsInlineVariables(v)) {
-            if (byIndex && !IndexInRange(workspace, d, v)) {
-                invalid = true;
-                continue;
-            }
-            if (!byIndex && !DimensionValueExists(valueCell.Get(), d, workspace)) {
-                invalid = invalid || rules.test == DimensionRowTest::Strict;
-                continue;
-            }
+        if (!reason.empty()) {
+            const LONG number = static_cast<size_t>(r) < userRows.size() ? userRows[static_cast<size_t>(r)] : r + 1;
+            refusals.push_back(u"row " + Wide(std::to_string(number)) + u": " + reason);
+            continue;
         }
         BString list;
         GetDimensionCandidates(workspace, helper, d, byIndex, &list);
@@ -226,12 +332,15 @@ HRESULT ValidateDimensionRows(const DimensionSelectionRules& rules, IArray* valu
             ClearParameterMessage(values, rules.rowDimensionIndex, messages);
             ClearParameterMessage(values, rules.tableIndex, messages);
         }
-    } else if (!invalid) {
+    } else if (refusals.empty()) {
         ClearParameterMessage(values, rules.tableIndex, messages);
     }
-    if (invalid)
+    if (!refusals.empty()) {
         GPFunctionBase::ReplaceBadParameter(messages, rules.tableIndex, GPMessageError,
                                             vorn::kMsgDimensionRowNotFound, nullptr);
+        for (const std::u16string& refusal : refusals)
+            AddMessageWithTexts(vorn::kMsgDimensionRowRefused, refusal.c_str(), nullptr, messages);
+    }
     return S_OK;
 }
 

@@ -112,7 +112,9 @@ void SetDefaultIndexes(IGPDomain* tableDomain, INetCDFWorkspace* workspace, INet
         VARIANT_BOOL skip = VARIANT_FALSE;
         helper->SkipDimension(workspace, name, &skip);
         if (skip == VARIANT_TRUE) continue;
-        auto same = [&](const BString& other) { return name.CompareNoCase(other.View()) == 0; };
+        // Validation wrote x, y and band as the file spells them; names differing only in case are other
+        // dimensions.
+        auto same = [&](const BString& other) { return name.View() == other.View(); };
         if (haveCoordinates && (same(xName) || same(yName))) continue;
         if (same(choice.x) || same(choice.y) || same(choice.band)) continue;
         setter->SetIndex(name, 0);

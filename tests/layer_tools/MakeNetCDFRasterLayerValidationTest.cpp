@@ -239,8 +239,9 @@ TEST(MakeNetCDFRasterLayerValidation, RowsGetTheirCandidateLists) {
 }
 
 TEST(MakeNetCDFRasterLayerValidation, RowsNamingOneDimensionTwiceKeepTheLaterOne) {
+    // The later row stays, with its dimension written back as the file spells it.
     auto v = Validate("latlon_time_depth.nc", {{Tool::kDimensionValues, u"depth 5;DEPTH 20"}});
-    EXPECT_EQ(Text(v.values.Get(), Tool::kDimensionValues), u"DEPTH 20");
+    EXPECT_EQ(Text(v.values.Get(), Tool::kDimensionValues), u"depth 20");
 }
 
 TEST(MakeNetCDFRasterLayerValidation, ABandIsLeftOutOfTheDimensionsToFix) {
