@@ -111,8 +111,9 @@ std::vector<LONG> UserRowNumbers(IArray* values, LONG tableIndex) {
 
 // The row's dimension as the file spells it, or why the row cannot fix it. `names`: the dimensions a row may
 // fix; `variableDimensions`: all of the variable's.
-std::u16string ResolveRowDimension(const BString& d, ICodedValueDomain* names, IStringArray* variableDimensions,
-                                   INetCDFWorkspace* workspace, BString& resolved) {
+std::u16string ResolveRowDimension(const BString& d, ICodedValueDomain* names,
+                                   IStringArray* variableDimensions, INetCDFWorkspace* workspace,
+                                   BString& resolved) {
     if (d.IsEmpty()) return u"no dimension given";
     const std::string wanted = d.Utf8();
     const NameLookup::Match own = NameLookup::Find(CodeTexts(names), wanted);
@@ -140,7 +141,8 @@ std::u16string TestRowValue(const BString& d, const BString& v, IGPValue* valueC
         if (IndexInRange(workspace, d, v)) return {};
         LONG size = 0;
         workspace->GetDimensionSize(d, &size);
-        return v.Str() + u" is not an index of " + d.Str() + u" (0 to " + Wide(std::to_string(size - 1)) + u")";
+        return v.Str() + u" is not an index of " + d.Str() + u" (0 to " + Wide(std::to_string(size - 1)) +
+               u")";
     }
     if (DimensionValueExists(valueCell, d.Get(), workspace)) return {};
     if (IsNonFiniteNumber(v)) return v.Str() + u" is not a value of " + d.Str();
@@ -312,7 +314,8 @@ HRESULT ValidateDimensionRows(const DimensionSelectionRules& rules, IArray* valu
             continue;
         }
         if (!reason.empty()) {
-            const LONG number = static_cast<size_t>(r) < userRows.size() ? userRows[static_cast<size_t>(r)] : r + 1;
+            const LONG number =
+                static_cast<size_t>(r) < userRows.size() ? userRows[static_cast<size_t>(r)] : r + 1;
             refusals.push_back(u"row " + Wide(std::to_string(number)) + u": " + reason);
             continue;
         }

@@ -246,9 +246,11 @@ HRESULT ValidateRasterLayerParameters(IArray* values, IGPMessages* messages) {
 
     BString band = Text(values, Tool::kBandDimension);
     SyncStringParameter(values, Tool::kBandDimension, band, TRUE);
-    const std::u16string bandRefusal = SpellDimensionParameter(values, Tool::kBandDimension, dimensions, band);
+    const std::u16string bandRefusal =
+        SpellDimensionParameter(values, Tool::kBandDimension, dimensions, band);
     GPFunctionBase::PutDomain(values, Tool::kBandDimension, AsDomain(bandDomain.Get()).Get());
-    if (!band.IsEmpty()) CheckChoice(values, messages, Tool::kBandDimension, bandDomain.Get(), band, bandRefusal);
+    if (!band.IsEmpty())
+        CheckChoice(values, messages, Tool::kBandDimension, bandDomain.Get(), band, bandRefusal);
     CheckDistinct(values, messages);
 
     x = Text(values, Tool::kXDimension);

@@ -41,12 +41,19 @@ ComPtr<INetCDFWorkspace> DimensionSelections::WorkspaceOf(IUnknown* dataSource) 
     return ComPtr<INetCDFWorkspace>::QueryFrom(dataSource);
 }
 
-void DimensionSelections::Put(Entry entry) {
-    std::vector<std::string> names;
-    for (const Entry& e : entries_) names.push_back(TextEncoding::Utf16ToUtf8(e.dimension));
-    const NameLookup::Match match = NameLookup::Find(names, TextEncoding::Utf16ToUtf8(entry.dimension));
-    if (match.Found())
-        entries_[static_cast<size_t>(match.index)] = std::move(entry);
+void DimensionSelections::Put(Entry entry, bool fileSpelling) {
+    // Names the file spells are the same dimension only when equal; others are matched as a user's names.
+    int found = -1;
+    if (fileSpelling) {
+        for (size_t i = 0; i < entries_.size() && found < 0; ++i)
+            if (entries_[i].dimension == entry.dimension) found = static_cast<int>(i);
+    } else {
+        std::vector<std::string> names;
+        for (const Entry& e : entries_) names.push_back(TextEncoding::Utf16ToUtf8(e.dimension));
+        found = NameLookup::Find(names, TextEncoding::Utf16ToUtf8(entry.dimension)).index;
+    }
+    if (found >= 0)
+        entries_[static_cast<size_t>(found)] = std::move(entry);
     else
         entries_.push_back(std::move(entry));
 }
@@ -57,7 +64,8 @@ HRESULT DimensionSelections::SetIndex(INetCDFWorkspace* workspace, BSTR dimensio
     if (workspace != nullptr) {
         LONG size = 0;
         if (FAILED(workspace->GetDimensionSize(BString(name), &size)))
-            return NetCDFBoundary::Fail(E_INVALIDARG, "no dimension \"" + TextEncoding::Utf16ToUtf8(name) + "\"");
+            return NetCDFBoundary::Fail(E_INVALIDARG,
+                                        "no dimension \"" + TextEncoding::Utf16ToUtf8(name) + "\"");
         if (index < 0 || index >= size)
             return NetCDFBoundary::Fail(E_INVALIDARG, "index " + std::to_string(index) +
                                                           " is outside dimension \"" +
@@ -65,7 +73,7 @@ HRESULT DimensionSelections::SetIndex(INetCDFWorkspace* workspace, BSTR dimensio
                                                           std::to_string(size - 1) + ")");
     }
     try {
-        Put({name, Variant(static_cast<int>(index)), index});
+        Put({name, Variant(static_cast<int>(index)), index}, workspace != nullptr);
         return S_OK;
     } catch (...) {
         return E_OUTOFMEMORY;
@@ -87,7 +95,7 @@ HRESULT DimensionSelections::SetValue(INetCDFWorkspace* workspace, BSTR dimensio
         }
     }
     try {
-        Put({name, Variant(value), index});
+        Put({name, Variant(value), index}, workspace != nullptr);
         return S_OK;
     } catch (...) {
         return E_OUTOFMEMORY;

@@ -35,7 +35,8 @@ std::shared_ptr<NcFile> RequireFile(INetCDFWorkspace* workspace) {
 int RequireDimension(const NcFile& file, BSTR dimension) {
     const std::string wanted = TextEncoding::Utf16ToUtf8(dimension);
     const NameLookup::Match match = file.MatchDimension(wanted);
-    if (!match.Found()) throw NcError::InvalidArgument(match.Refusal("dimension", wanted) + " in " + file.Path());
+    if (!match.Found())
+        throw NcError::InvalidArgument(match.Refusal("dimension", wanted) + " in " + file.Path());
     return match.index;
 }
 
@@ -158,11 +159,9 @@ HRESULT NetCDFHelper::CheckXYDimension(INetCDFWorkspace* workspace, BSTR variabl
                                         "\"" + wanted + "\" is not a dimension of \"" + var.name + "\"");
         const int dim = var.dims[static_cast<size_t>(pos.index)];
         if (requireCoordinate && !GridAxes::CanServeAsXY(*file, dim))
-            return NetCDFBoundary::Fail(
-                E_INVALIDARG, "\"" + pos.name + "\" has no numeric coordinates");
+            return NetCDFBoundary::Fail(E_INVALIDARG, "\"" + pos.name + "\" has no numeric coordinates");
         if (!GridGeometry::Regular(file->Coordinates(dim)))
-            return NetCDFBoundary::Fail(E_INVALIDARG,
-                                        GridGeometry::IrregularReason(pos.name));
+            return NetCDFBoundary::Fail(E_INVALIDARG, GridGeometry::IrregularReason(pos.name));
         if (size) *size = static_cast<LONG>(file->Dimensions()[static_cast<size_t>(dim)].size);
         const int coord = file->CoordinateVariable(dim);
         return coord >= 0 ? PutText(file->Variables()[static_cast<size_t>(coord)].name, coordinate) : S_OK;

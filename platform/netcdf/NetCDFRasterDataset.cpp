@@ -111,7 +111,8 @@ ComPtr<NetCDFRasterDataset> NetCDFRasterDataset::Make(std::shared_ptr<NcFile> fi
 
     const auto [varName, registration] = ParseVariableText(variableText.Utf8());
     const NameLookup::Match variable = file->MatchVariable(varName);
-    if (!variable.Found()) throw NcError::InvalidArgument(variable.Refusal("variable", varName) + " in " + file->Path());
+    if (!variable.Found())
+        throw NcError::InvalidArgument(variable.Refusal("variable", varName) + " in " + file->Path());
     d.var_ = variable.index;
     const NcFile::Variable& var = file->Variables()[static_cast<size_t>(d.var_)];
     const PixelTypeInfo* native = ByNc(var.type);
@@ -120,7 +121,8 @@ ComPtr<NetCDFRasterDataset> NetCDFRasterDataset::Make(std::shared_ptr<NcFile> fi
 
     const auto positionOf = [&](const BString& dim, const char* role) {
         const NameLookup::Match pos = file->MatchDimensionOf(var, dim.Utf8());
-        if (pos.Ambiguous()) throw NcError::InvalidArgument(pos.Refusal(std::string(role) + " dimension", dim.Utf8()));
+        if (pos.Ambiguous())
+            throw NcError::InvalidArgument(pos.Refusal(std::string(role) + " dimension", dim.Utf8()));
         if (!pos.Found())
             throw NcError::InvalidArgument(std::string(role) + " dimension \"" + dim.Utf8() +
                                            "\" is not a dimension of \"" + var.name + "\"");

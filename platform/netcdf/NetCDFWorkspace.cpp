@@ -38,14 +38,16 @@ std::shared_ptr<NcFile> NetCDFWorkspace::FileOf(IUnknown* workspace) {
 int NetCDFWorkspace::RequireDimension(BSTR dimension) const {
     const std::string wanted = TextEncoding::Utf16ToUtf8(dimension);
     const NameLookup::Match match = file_->MatchDimension(wanted);
-    if (!match.Found()) throw NcError::InvalidArgument(match.Refusal("dimension", wanted) + " in " + file_->Path());
+    if (!match.Found())
+        throw NcError::InvalidArgument(match.Refusal("dimension", wanted) + " in " + file_->Path());
     return match.index;
 }
 
 int NetCDFWorkspace::RequireVariable(BSTR variable) const {
     const std::string wanted = TextEncoding::Utf16ToUtf8(variable);
     const NameLookup::Match match = file_->MatchVariable(wanted);
-    if (!match.Found()) throw NcError::InvalidArgument(match.Refusal("variable", wanted) + " in " + file_->Path());
+    if (!match.Found())
+        throw NcError::InvalidArgument(match.Refusal("variable", wanted) + " in " + file_->Path());
     return match.index;
 }
 
