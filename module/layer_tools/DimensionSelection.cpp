@@ -86,29 +86,6 @@ bool IsNonFiniteNumber(const BString& text) {
     return result.ec == std::errc() && result.ptr == narrow.data() + narrow.size() && !std::isfinite(value);
 }
 
-// The table's own row numbers (from 1, as the user counts) of the rows that remain after rows repeating a
-// dimension were thinned, the later of two staying as UnpackGPValueUnique keeps it.
-std::vector<LONG> UserRowNumbers(IArray* values, LONG tableIndex) {
-    ComPtr<IGPValue> raw;
-    GPFunctionBase::UnpackGPValue(values, tableIndex, raw.Put());
-    auto table = ComPtr<DimensionValueTable>::QueryFrom(raw);
-    LONG rows = 0;
-    if (table) table->GetRowCount(&rows);
-    std::vector<BString> names;
-    for (LONG r = 0; r < rows; ++r) {
-        ComPtr<IGPValue> cell;
-        names.push_back(CellText(table.Get(), r, 0, &cell));
-    }
-    std::vector<LONG> numbers;
-    for (LONG r = 0; r < rows; ++r) {
-        bool repeated = false;
-        for (LONG later = r + 1; later < rows && !repeated; ++later)
-            repeated = !names[r].IsEmpty() && names[r].CompareNoCase(names[later].View()) == 0;
-        if (!repeated) numbers.push_back(r + 1);
-    }
-    return numbers;
-}
-
 // The row's dimension as the file spells it, or why the row cannot fix it. `names`: the dimensions a row may
 // fix; `variableDimensions`: all of the variable's.
 std::u16string ResolveRowDimension(const BString& d, ICodedValueDomain* names,
@@ -153,6 +130,51 @@ std::u16string TestRowValue(const BString& d, const BString& v, IGPValue* valueC
 void PutFileSpelling(IGPValue* cell, const BString& d, const BString& resolved) {
     if (d.View() == resolved.View()) return;
     if (auto text = ComPtr<IGPString>::QueryFrom(cell)) text->SetValue(resolved);
+}
+
+// What the strict row test makes of one row before its value is tested.
+struct RowState {
+    BString dimension;       // as the file spells it, once resolved
+    std::u16string refusal;  // why the row cannot fix a dimension; empty when it can
+    bool repeated = false;   // a later row fixes the same dimension: this one goes
+};
+
+// Resolves every row's dimension (written back into the table as the file spells it) and marks the earlier
+// of two rows that fix the same dimension. Rows are compared by the dimension they resolve to, so two
+// dimensions that differ only in case keep a row each.
+std::vector<RowState> ResolveRows(DimensionValueTable* table, ICodedValueDomain* names,
+                                  IStringArray* variableDimensions, INetCDFWorkspace* workspace) {
+    LONG rows = 0;
+    table->GetRowCount(&rows);
+    std::vector<RowState> states(static_cast<size_t>(rows));
+    for (LONG r = 0; r < rows; ++r) {
+        ComPtr<IGPValue> cell;
+        const BString d = CellText(table, r, 0, &cell);
+        RowState& state = states[static_cast<size_t>(r)];
+        state.refusal = ResolveRowDimension(d, names, variableDimensions, workspace, state.dimension);
+        if (state.refusal.empty()) PutFileSpelling(cell.Get(), d, state.dimension);
+    }
+    for (size_t r = 0; r < states.size(); ++r)
+        for (size_t later = r + 1; later < states.size() && !states[r].repeated; ++later)
+            states[r].repeated = states[r].refusal.empty() && states[later].refusal.empty() &&
+                                 states[r].dimension.View() == states[later].dimension.View();
+    return states;
+}
+
+void RemoveRepeatedRows(DimensionValueTable* table, const std::vector<RowState>& states) {
+    for (size_t r = states.size(); r-- > 0;)
+        if (states[r].repeated) table->RemoveRow(static_cast<LONG>(r));
+}
+
+// The table as the rules read it: every row for the strict test, which thins repeated rows itself by the
+// dimension they name; thinned by the texts of their dimension cells for the others.
+ComPtr<DimensionValueTable> ReadRows(const DimensionSelectionRules& rules, IArray* values,
+                                     ComPtr<IGPValue>* tableValue) {
+    if (rules.test == DimensionRowTest::Strict)
+        GPFunctionBase::UnpackGPValue(values, rules.tableIndex, tableValue->Put());
+    else
+        UnpackGPValueUnique(values, rules.tableIndex, tableValue->Put(), nullptr);
+    return ComPtr<DimensionValueTable>::QueryFrom(*tableValue);
 }
 
 bool HasCodes(ICodedValueDomain* names) {
@@ -280,32 +302,30 @@ HRESULT ValidateDimensionRows(const DimensionSelectionRules& rules, IArray* valu
     ComPtr<ICompositeDomain> rowDomains;
     HRESULT hr = AfCreateInstance(CLSID_CompositeDomain, rowDomains.Put());
     if (FAILED(hr)) return hr;
-    const std::vector<LONG> userRows = UserRowNumbers(values, rules.tableIndex);
-    // Read without the names domain: rows a variable with nothing to fix cannot take are refused one by one
-    // rather than dropped unseen.
     ComPtr<IGPValue> tableValue;
-    UnpackGPValueUnique(values, rules.tableIndex, tableValue.Put(), nullptr);
-    auto table = ComPtr<DimensionValueTable>::QueryFrom(tableValue);
+    auto table = ReadRows(rules, values, &tableValue);
     if (!table) return E_FAIL;
 
     LONG rows = 0;
     table->GetRowCount(&rows);
-    if (lists) lists->assign(rows, {});
+    std::vector<RowState> states(static_cast<size_t>(rows));
+    if (rules.test == DimensionRowTest::Strict)
+        states = ResolveRows(table.Get(), names, variableDimensions, workspace);
+    if (lists) lists->clear();
     bool conflict = false;
     std::vector<std::u16string> refusals;
     for (LONG r = 0; r < rows; ++r) {
+        const RowState& state = states[static_cast<size_t>(r)];
+        if (state.repeated) continue;
+        if (lists) lists->emplace_back();
         ComPtr<IGPValue> dimensionCell, valueCell;
-        BString d = CellText(table.Get(), r, 0, &dimensionCell);
+        const BString d = rules.test == DimensionRowTest::Strict
+                              ? state.dimension
+                              : CellText(table.Get(), r, 0, &dimensionCell);
         const BString v = CellText(table.Get(), r, 1, &valueCell);
-        std::u16string reason;
+        std::u16string refusal = state.refusal;
         if (rules.test == DimensionRowTest::Strict) {
-            BString resolved;
-            reason = ResolveRowDimension(d, names, variableDimensions, workspace, resolved);
-            if (reason.empty()) {
-                PutFileSpelling(dimensionCell.Get(), d, resolved);
-                d = resolved;
-                reason = TestRowValue(d, v, valueCell.Get(), byIndex, workspace);
-            }
+            if (refusal.empty()) refusal = TestRowValue(d, v, valueCell.Get(), byIndex, workspace);
         } else if (GPValueListContains(dimensionCell.Get(), rowDimensions)) {
             conflict = true;
             continue;
@@ -313,17 +333,16 @@ HRESULT ValidateDimensionRows(const DimensionSelectionRules& rules, IArray* valu
                    !DimensionValueExists(valueCell.Get(), d, workspace)) {
             continue;
         }
-        if (!reason.empty()) {
-            const LONG number =
-                static_cast<size_t>(r) < userRows.size() ? userRows[static_cast<size_t>(r)] : r + 1;
-            refusals.push_back(u"row " + Wide(std::to_string(number)) + u": " + reason);
+        if (!refusal.empty()) {
+            refusals.push_back(u"row " + Wide(std::to_string(r + 1)) + u": " + refusal);
             continue;
         }
         BString list;
         GetDimensionCandidates(workspace, helper, d, byIndex, &list);
         AddRowDomain(rowDomains.Get(), list);
-        if (lists) SplitDelimitedList(list, u",", (*lists)[r]);
+        if (lists) SplitDelimitedList(list, u",", lists->back());
     }
+    RemoveRepeatedRows(table.Get(), states);
 
     PutTableDomain(rules, values, names, rowDomains.Get());
     if (rules.writeTableBack) GPFunctionBase::PackGPValue(tableValue.Get(), values, rules.tableIndex);

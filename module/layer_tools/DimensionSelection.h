@@ -74,7 +74,9 @@ HRESULT GetDimensionCandidates(INetCDFWorkspace* workspace, INetCDFHelper* helpe
 // raised as the rules say. A strict tool refuses a row whose dimension is not one of `names` (with
 // `variableDimensions`, all of the variable's, to say why), whose value is empty or not a value (or index)
 // of the dimension: kMsgDimensionRowNotFound on the table and one kMsgDimensionRowRefused per row, naming
-// the row as the user counts it. Each row's dimension is written back as the file spells it.
+// the row as the user counts it. Each row's dimension is written back as the file spells it, and of two
+// rows that fix the same dimension the earlier is dropped (rows are compared by the dimension they resolve
+// to, not by their texts).
 // rowDimensions: the row-dimension parameter's value (row-dimension tools only). lists (may be null)
 // receives one candidate list per row. E_FAIL when the table cannot be read as a value table; nothing is
 // put then.

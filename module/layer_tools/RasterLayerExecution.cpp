@@ -174,7 +174,10 @@ HRESULT ExecuteRasterLayer(IArray* values, ITrackCancel* trackCancel, IGPMessage
     if (!setter) return E_NOINTERFACE;
 
     ComPtr<IGPValue> tableValue;
-    hr = UnpackGPValueUnique(values, Tool::kDimensionValues, tableValue.Put(), nullptr);
+    // Every row, in order: validation has thinned repeated rows by the dimension they fix, and the
+    // definition keeps the later of two choices for one dimension. Thinning by the texts alone would take
+    // two dimensions that differ only in case for one.
+    hr = GPFunctionBase::UnpackGPValue(values, Tool::kDimensionValues, tableValue.Put());
     if (FAILED(hr)) {
         AddMessage(utilities.Get(), messages, vorn::kMsgInputUnreadable);
         return hr;
