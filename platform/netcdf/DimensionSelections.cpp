@@ -15,7 +15,7 @@ std::u16string TextOf(BSTR text) {
 }
 
 // The dimension as the workspace's file spells it; without a workspace, the name as given.
-HRESULT FileName(INetCDFWorkspace* workspace, BSTR dimension, std::u16string* name) {
+HRESULT LookUpFileName(INetCDFWorkspace* workspace, BSTR dimension, std::u16string* name) {
     const std::string wanted = TextEncoding::Utf16ToUtf8(TextOf(dimension));
     if (wanted.empty()) return NetCDFBoundary::Fail(E_INVALIDARG, "no dimension named");
     if (workspace == nullptr) {
@@ -29,6 +29,14 @@ HRESULT FileName(INetCDFWorkspace* workspace, BSTR dimension, std::u16string* na
     if (!match.Found()) return NetCDFBoundary::Fail(E_INVALIDARG, match.Refusal("dimension", wanted));
     *name = TextEncoding::Utf8ToUtf16(match.name);
     return S_OK;
+}
+
+HRESULT FileName(INetCDFWorkspace* workspace, BSTR dimension, std::u16string* name) {
+    try {
+        return LookUpFileName(workspace, dimension, name);
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
 }
 }  // namespace
 

@@ -21,13 +21,34 @@ class NameLookup {
         std::string Refusal(std::string_view kind, std::string_view wanted) const;
     };
 
-    static Match Find(const std::vector<std::string>& names, std::string_view wanted);
-    // The same over any list whose items have a `name` member.
-    template <class Items>
-    static Match FindIn(const Items& items, std::string_view wanted) {
-        std::vector<std::string> names;
-        names.reserve(items.size());
-        for (const auto& item : items) names.push_back(item.name);
-        return Find(names, wanted);
+    static Match Find(const std::vector<std::string>& names, std::string_view wanted) {
+        return FindIn(names, wanted, [](const std::string& name) -> const std::string& { return name; });
+    }
+    // The same over any list, `nameOf` giving an item's name.
+    template <class Items, class NameOf>
+    static Match FindIn(const Items& items, std::string_view wanted, NameOf nameOf) {
+        Match match;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (nameOf(items[i]) == wanted) return Take(match, i, nameOf(items[i]));
+        for (size_t i = 0; i < items.size(); ++i) {
+            const std::string& name = nameOf(items[i]);
+            if (!SameWithoutCase(name, wanted)) continue;
+            if (match.name.empty()) {
+                Take(match, i, name);
+            } else if (name != match.name) {
+                match.index = -1;
+                match.otherName = name;
+                return match;
+            }
+        }
+        return match;
+    }
+
+  private:
+    static bool SameWithoutCase(std::string_view a, std::string_view b);
+    static Match& Take(Match& match, size_t index, const std::string& name) {
+        match.index = static_cast<int>(index);
+        match.name = name;
+        return match;
     }
 };

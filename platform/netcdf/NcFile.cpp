@@ -189,15 +189,14 @@ void NcFile::LoadShape() {
 }
 
 NameLookup::Match NcFile::MatchDimension(std::string_view name) const {
-    return NameLookup::FindIn(dims_, name);
+    return NameLookup::FindIn(dims_, name, [](const Dimension& d) -> const std::string& { return d.name; });
 }
 NameLookup::Match NcFile::MatchVariable(std::string_view name) const {
-    return NameLookup::FindIn(vars_, name);
+    return NameLookup::FindIn(vars_, name, [](const Variable& v) -> const std::string& { return v.name; });
 }
 NameLookup::Match NcFile::MatchDimensionOf(const Variable& var, std::string_view dim) const {
-    std::vector<std::string> names;
-    for (int d : var.dims) names.push_back(dims_[static_cast<size_t>(d)].name);
-    return NameLookup::Find(names, dim);
+    return NameLookup::FindIn(
+        var.dims, dim, [this](int d) -> const std::string& { return dims_[static_cast<size_t>(d)].name; });
 }
 
 int NcFile::FindDimension(std::string_view name) const {
