@@ -1,5 +1,8 @@
 #include "module/layer_tools/DimensionSelection.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "module/layer_tools/GPMakeNetCDFFeatureLayer.h"
 #include "module/layer_tools/GPMakeNetCDFRasterLayer.h"
 #include "module/layer_tools/GPMakeNetCDFTableView.h"
@@ -11,6 +14,7 @@
 #include "module/toolkit/ParameterHelpers.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gp/GPFunctionBase.h"
+#include "platform/netcdf/NameLookup.h"
 #include "platform/runtime/ClassTable.h"
 #include "platform/runtime/Variant.h"
 
@@ -43,6 +47,134 @@ bool IndexInRange(INetCDFWorkspace* workspace, const BString& dimension, const B
     if (!IsWholeNumber(text, &index)) return false;
     if (FAILED(workspace->GetDimensionSize(dimension, &size))) return true;  // the dimension test decides
     return index >= 0 && index < size;
+}
+
+std::vector<std::string> Utf8Texts(IStringArray* list) {
+    std::vector<std::string> texts;
+    LONG count = 0;
+    if (list) list->GetCount(&count);
+    for (LONG i = 0; i < count; ++i) {
+        BString text;
+        if (SUCCEEDED(list->GetElement(i, &text))) texts.push_back(text.Utf8());
+    }
+    return texts;
+}
+
+std::vector<std::string> CodeTexts(ICodedValueDomain* domain) {
+    std::vector<std::string> texts;
+    LONG count = 0;
+    if (domain) domain->GetCodeCount(&count);
+    for (LONG i = 0; i < count; ++i) {
+        BString text;
+        if (SUCCEEDED(domain->GetCode(i, &text))) texts.push_back(text.Utf8());
+    }
+    return texts;
+}
+
+std::u16string Wide(const std::string& text) {
+    return BString::FromUtf8(text).Str();
+}
+
+// "inf", "-inf", "nan" and the like: texts that read as numbers but are no position along a dimension.
+bool IsNonFiniteNumber(const BString& text) {
+    String trimmed(text);
+    trimmed.Trim();
+    const std::string narrow = trimmed.Utf8();
+    double value = 0;
+    const char* first = narrow.data() + (!narrow.empty() && narrow[0] == '+' ? 1 : 0);
+    const auto result = std::from_chars(first, narrow.data() + narrow.size(), value);
+    return result.ec == std::errc() && result.ptr == narrow.data() + narrow.size() && !std::isfinite(value);
+}
+
+// The row's dimension as the file spells it, or why the row cannot fix it. `names`: the dimensions a row may
+// fix; `variableDimensions`: all of the variable's.
+std::u16string ResolveRowDimension(const BString& d, ICodedValueDomain* names,
+                                   IStringArray* variableDimensions, INetCDFWorkspace* workspace,
+                                   BString& resolved) {
+    if (d.IsEmpty()) return u"no dimension given";
+    const std::string wanted = d.Utf8();
+    const NameLookup::Match own = NameLookup::Find(CodeTexts(names), wanted);
+    if (own.Found()) {
+        resolved = BString::FromUtf8(own.name);
+        return {};
+    }
+    if (own.Ambiguous()) return Wide(own.Refusal("dimension", wanted));
+    const NameLookup::Match ofVariable = NameLookup::Find(Utf8Texts(variableDimensions), wanted);
+    if (ofVariable.Found()) return Wide(ofVariable.name) + u" is the x, y or band dimension of the layer";
+    ComPtr<IStringArray> fileDimensions;
+    workspace->GetDimensions(fileDimensions.Put());
+    const NameLookup::Match ofFile = NameLookup::Find(Utf8Texts(fileDimensions.Get()), wanted);
+    if (ofFile.Found()) return u"the variable has no dimension " + Wide(ofFile.name) + u" (the file has one)";
+    return u"the variable has no dimension " + d.Str();
+}
+
+// Why the row's value text cannot fix dimension d; empty when it can, or when only the host can tell (a
+// text with inline variables).
+std::u16string TestRowValue(const BString& d, const BString& v, IGPValue* valueCell, bool byIndex,
+                            INetCDFWorkspace* workspace) {
+    if (v.IsEmpty()) return u"no value given";
+    if (ContainsInlineVariables(v)) return {};
+    if (byIndex) {
+        if (IndexInRange(workspace, d, v)) return {};
+        LONG size = 0;
+        workspace->GetDimensionSize(d, &size);
+        return v.Str() + u" is not an index of " + d.Str() + u" (0 to " + Wide(std::to_string(size - 1)) +
+               u")";
+    }
+    if (DimensionValueExists(valueCell, d.Get(), workspace)) return {};
+    if (IsNonFiniteNumber(v)) return v.Str() + u" is not a value of " + d.Str();
+    return d.Str() + u" has no value " + v.Str();
+}
+
+// Writes the file's spelling into the table's dimension cell, so that it is what the parameter keeps.
+void PutFileSpelling(IGPValue* cell, const BString& d, const BString& resolved) {
+    if (d.View() == resolved.View()) return;
+    if (auto text = ComPtr<IGPString>::QueryFrom(cell)) text->SetValue(resolved);
+}
+
+// What the strict row test makes of one row before its value is tested.
+struct RowState {
+    BString dimension;       // as the file spells it, once resolved
+    std::u16string refusal;  // why the row cannot fix a dimension; empty when it can
+    bool repeated = false;   // a later row fixes the same dimension: this one goes
+};
+
+// Resolves every row's dimension (written back into the table as the file spells it) and marks the earlier
+// of two rows that fix the same dimension. Rows are compared by the dimension they resolve to, so two
+// dimensions that differ only in case keep a row each.
+std::vector<RowState> ResolveRows(DimensionValueTable* table, ICodedValueDomain* names,
+                                  IStringArray* variableDimensions, INetCDFWorkspace* workspace) {
+    LONG rows = 0;
+    table->GetRowCount(&rows);
+    std::vector<RowState> states(static_cast<size_t>(rows));
+    for (LONG r = 0; r < rows; ++r) {
+        ComPtr<IGPValue> cell;
+        const BString d = CellText(table, r, 0, &cell);
+        RowState& state = states[static_cast<size_t>(r)];
+        state.refusal = ResolveRowDimension(d, names, variableDimensions, workspace, state.dimension);
+        if (state.refusal.empty()) PutFileSpelling(cell.Get(), d, state.dimension);
+    }
+    for (size_t r = 0; r < states.size(); ++r)
+        for (size_t later = r + 1; later < states.size() && !states[r].repeated; ++later)
+            states[r].repeated = states[r].refusal.empty() && states[later].refusal.empty() &&
+                                 states[r].dimension.View() == states[later].dimension.View();
+    return states;
+}
+
+void RemoveRepeatedRows(DimensionValueTable* table, const std::vector<RowState>& states) {
+    for (size_t r = states.size(); r-- > 0;)
+        if (states[r].repeated) table->RemoveRow(static_cast<LONG>(r));
+}
+
+// The table as the rules read it: every row for the strict test, which thins repeated rows itself by the
+// dimension they name; thinned by the texts of their dimension cells for the others.
+ComPtr<DimensionValueTable> ReadRows(const DimensionSelectionRules& rules, IArray* values,
+                                     ComPtr<IGPValue>* tableValue) {
+    if (rules.test == DimensionRowTest::Strict)
+        GPFunctionBase::UnpackGPValue(values, rules.tableIndex, tableValue->Put());
+    else
+        UnpackGPValueUnique(values, rules.tableIndex, tableValue->Put(), nullptr);
+    return ComPtr<DimensionValueTable>::QueryFrom(*tableValue);
 }
 
 bool HasCodes(ICodedValueDomain* names) {
@@ -92,7 +224,6 @@ const DimensionSelectionRules kRasterLayerSelection = {
     .columns = {{vorn::kStrDimension, 200}, {vorn::kStrValue, 100}},
     .columnCount = 2,
     .test = DimensionRowTest::Strict,
-    .readWithNamesDomain = true,
     .writeTableBack = true,
     .domainOnlyWithNames = false,
     .rowDomainCopies = 1,
@@ -105,7 +236,6 @@ const DimensionSelectionRules kFeatureLayerSelection = {
     .columns = {{vorn::kStrDimension, 200}, {vorn::kStrValue, 100}},
     .columnCount = 2,
     .test = DimensionRowTest::RowDimension,
-    .readWithNamesDomain = false,
     .writeTableBack = true,
     .domainOnlyWithNames = false,
     .rowDomainCopies = 1,
@@ -118,7 +248,6 @@ const DimensionSelectionRules kTableViewSelection = {
     .columns = {{vorn::kStrDimension, 70}, {vorn::kStrValue, 70}},
     .columnCount = 2,
     .test = DimensionRowTest::RowDimension,
-    .readWithNamesDomain = false,
     .writeTableBack = false,
     .domainOnlyWithNames = true,
     .rowDomainCopies = 1,
@@ -131,7 +260,6 @@ const DimensionSelectionRules kOpenDapSelection = {
     .columns = {{vorn::kStrRangeDimension, 60}, {vorn::kStrStartValue, 50}, {vorn::kStrEndValue, 50}},
     .columnCount = 3,
     .test = DimensionRowTest::Strict,
-    .readWithNamesDomain = true,
     .writeTableBack = true,
     .domainOnlyWithNames = false,
     .rowDomainCopies = 2,
@@ -144,7 +272,6 @@ const DimensionSelectionRules kSelectByDimensionSelection = {
     .columns = {{vorn::kStrDimension, 200}, {vorn::kStrValue, 100}},
     .columnCount = 2,
     .test = DimensionRowTest::Strict,
-    .readWithNamesDomain = false,
     .writeTableBack = true,
     .domainOnlyWithNames = false,
     .rowDomainCopies = 1,
@@ -168,53 +295,54 @@ HRESULT GetDimensionCandidates(INetCDFWorkspace* workspace, INetCDFHelper* helpe
 
 HRESULT ValidateDimensionRows(const DimensionSelectionRules& rules, IArray* values, IGPMessages* messages,
                               INetCDFWorkspace* workspace, INetCDFHelper* helper, ICodedValueDomain* names,
-                              IGPValue* rowDimensions, DimensionValueLists* lists) {
+                              IStringArray* variableDimensions, IGPValue* rowDimensions,
+                              DimensionValueLists* lists) {
     if (workspace == nullptr || helper == nullptr) return E_POINTER;
     const bool byIndex = SelectsByIndex(values, rules);
     ComPtr<ICompositeDomain> rowDomains;
     HRESULT hr = AfCreateInstance(CLSID_CompositeDomain, rowDomains.Put());
     if (FAILED(hr)) return hr;
     ComPtr<IGPValue> tableValue;
-    UnpackGPValueUnique(values, rules.tableIndex, tableValue.Put(),
-                        rules.readWithNamesDomain ? names : nullptr);
-    auto table = ComPtr<DimensionValueTable>::QueryFrom(tableValue);
+    auto table = ReadRows(rules, values, &tableValue);
     if (!table) return E_FAIL;
 
     LONG rows = 0;
     table->GetRowCount(&rows);
-    if (lists) lists->assign(rows, {});
-    bool invalid = false, conflict = false;
+    std::vector<RowState> states(static_cast<size_t>(rows));
+    if (rules.test == DimensionRowTest::Strict)
+        states = ResolveRows(table.Get(), names, variableDimensions, workspace);
+    if (lists) lists->clear();
+    bool conflict = false;
+    std::vector<std::u16string> refusals;
     for (LONG r = 0; r < rows; ++r) {
+        const RowState& state = states[static_cast<size_t>(r)];
+        if (state.repeated) continue;
+        if (lists) lists->emplace_back();
         ComPtr<IGPValue> dimensionCell, valueCell;
-        const BString d = CellText(table.Get(), r, 0, &dimensionCell);
+        const BString d = rules.test == DimensionRowTest::Strict
+                              ? state.dimension
+                              : CellText(table.Get(), r, 0, &dimensionCell);
         const BString v = CellText(table.Get(), r, 1, &valueCell);
+        std::u16string refusal = state.refusal;
         if (rules.test == DimensionRowTest::Strict) {
-            BString name;
-            if (names) names->FindName(dimensionCell.Get(), &name);
-            if (name.IsEmpty()) {
-                invalid = true;
-                continue;
-            }
-        } else if (rules.test == DimensionRowTest::RowDimension &&
-                   GPValueListContains(dimensionCell.Get(), rowDimensions)) {
+            if (refusal.empty()) refusal = TestRowValue(d, v, valueCell.Get(), byIndex, workspace);
+        } else if (GPValueListContains(dimensionCell.Get(), rowDimensions)) {
             conflict = true;
             continue;
+        } else if (!v.IsEmpty() && !ContainsInlineVariables(v) && !byIndex &&
+                   !DimensionValueExists(valueCell.Get(), d, workspace)) {
+            continue;
         }
-        if (!v.IsEmpty() && !ContainsInlineVariables(v)) {
-            if (byIndex && !IndexInRange(workspace, d, v)) {
-                invalid = true;
-                continue;
-            }
-            if (!byIndex && !DimensionValueExists(valueCell.Get(), d, workspace)) {
-                invalid = invalid || rules.test == DimensionRowTest::Strict;
-                continue;
-            }
+        if (!refusal.empty()) {
+            refusals.push_back(u"row " + Wide(std::to_string(r + 1)) + u": " + refusal);
+            continue;
         }
         BString list;
         GetDimensionCandidates(workspace, helper, d, byIndex, &list);
         AddRowDomain(rowDomains.Get(), list);
-        if (lists) SplitDelimitedList(list, u",", (*lists)[r]);
+        if (lists) SplitDelimitedList(list, u",", lists->back());
     }
+    RemoveRepeatedRows(table.Get(), states);
 
     PutTableDomain(rules, values, names, rowDomains.Get());
     if (rules.writeTableBack) GPFunctionBase::PackGPValue(tableValue.Get(), values, rules.tableIndex);
@@ -226,12 +354,15 @@ HRESULT ValidateDimensionRows(const DimensionSelectionRules& rules, IArray* valu
             ClearParameterMessage(values, rules.rowDimensionIndex, messages);
             ClearParameterMessage(values, rules.tableIndex, messages);
         }
-    } else if (!invalid) {
+    } else if (refusals.empty()) {
         ClearParameterMessage(values, rules.tableIndex, messages);
     }
-    if (invalid)
+    if (!refusals.empty()) {
         GPFunctionBase::ReplaceBadParameter(messages, rules.tableIndex, GPMessageError,
                                             vorn::kMsgDimensionRowNotFound, nullptr);
+        for (const std::u16string& refusal : refusals)
+            AddMessageWithTexts(vorn::kMsgDimensionRowRefused, refusal.c_str(), nullptr, messages);
+    }
     return S_OK;
 }
 

@@ -48,8 +48,6 @@ struct DimensionSelectionRules {
     Column columns[3];
     int columnCount;
     DimensionRowTest test;
-    // Validation reads the table with the names domain (an empty names domain empties it).
-    bool readWithNamesDomain;
     // Validation writes the table back into the parameter.
     bool writeTableBack;
     // The value-table domain is put only when the names domain has a code (otherwise always).
@@ -73,12 +71,19 @@ HRESULT GetDimensionCandidates(INetCDFWorkspace* workspace, INetCDFHelper* helpe
 
 // Validation of the table rows (after the workspace is open and the names domain built): each row is tested,
 // given its candidate domain, the value-table domain is put, the table written back and the row messages
-// raised as the rules say. rowDimensions: the row-dimension parameter's value (row-dimension tools only).
-// lists (may be null) receives one candidate list per row. E_FAIL when the table cannot be read as a value
-// table; nothing is put then.
+// raised as the rules say. A strict tool refuses a row whose dimension is not one of `names` (with
+// `variableDimensions`, all of the variable's, to say why), whose value is empty or not a value (or index)
+// of the dimension: kMsgDimensionRowNotFound on the table and one kMsgDimensionRowRefused per row, naming
+// the row as the user counts it. Each row's dimension is written back as the file spells it, and of two
+// rows that fix the same dimension the earlier is dropped (rows are compared by the dimension they resolve
+// to, not by their texts).
+// rowDimensions: the row-dimension parameter's value (row-dimension tools only). lists (may be null)
+// receives one candidate list per row. E_FAIL when the table cannot be read as a value table; nothing is
+// put then.
 HRESULT ValidateDimensionRows(const DimensionSelectionRules& rules, IArray* values, IGPMessages* messages,
                               INetCDFWorkspace* workspace, INetCDFHelper* helper, ICodedValueDomain* names,
-                              IGPValue* rowDimensions, DimensionValueLists* lists);
+                              IStringArray* variableDimensions, IGPValue* rowDimensions,
+                              DimensionValueLists* lists);
 
 // Applies the rows of a table to a layer definition: empty value texts are skipped; by index the index is
 // set, by value the value (as a date when the dimension's coordinate variable has time units; a value that

@@ -112,7 +112,9 @@ void SetDefaultIndexes(IGPDomain* tableDomain, INetCDFWorkspace* workspace, INet
         VARIANT_BOOL skip = VARIANT_FALSE;
         helper->SkipDimension(workspace, name, &skip);
         if (skip == VARIANT_TRUE) continue;
-        auto same = [&](const BString& other) { return name.CompareNoCase(other.View()) == 0; };
+        // Validation wrote x, y and band as the file spells them; names differing only in case are other
+        // dimensions.
+        auto same = [&](const BString& other) { return name.View() == other.View(); };
         if (haveCoordinates && (same(xName) || same(yName))) continue;
         if (same(choice.x) || same(choice.y) || same(choice.band)) continue;
         setter->SetIndex(name, 0);
@@ -174,7 +176,10 @@ HRESULT ExecuteRasterLayer(IArray* values, ITrackCancel* trackCancel, IGPMessage
     if (!setter) return E_NOINTERFACE;
 
     ComPtr<IGPValue> tableValue;
-    hr = UnpackGPValueUnique(values, Tool::kDimensionValues, tableValue.Put(), nullptr);
+    // Every row, in order: validation has thinned repeated rows by the dimension they fix, and the
+    // definition keeps the later of two choices for one dimension. Thinning by the texts alone would take
+    // two dimensions that differ only in case for one.
+    hr = GPFunctionBase::UnpackGPValue(values, Tool::kDimensionValues, tableValue.Put());
     if (FAILED(hr)) {
         AddMessage(utilities.Get(), messages, vorn::kMsgInputUnreadable);
         return hr;

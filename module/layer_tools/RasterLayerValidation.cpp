@@ -9,6 +9,7 @@
 #include "platform/gp/GPFunctionBase.h"
 #include "platform/netcdf/INetCDFExporter.h"
 #include "platform/netcdf/INetCDFHelper.h"
+#include "platform/netcdf/NameLookup.h"
 #include "platform/runtime/ClassTable.h"
 
 namespace {
@@ -51,11 +52,41 @@ void Error(IGPMessages* messages, LONG index, LONG number) {
     GPFunctionBase::ReplaceBadParameter(messages, index, GPMessageError, number, nullptr);
 }
 
-// kMsgNotCoordinateDimension on the parameter when its text is not a code of the domain, else its message
-// cleared.
+void ErrorWithText(IGPMessages* messages, LONG index, const std::u16string& text) {
+    ComPtr<IGPMessageService> service;
+    if (messages && SUCCEEDED(AfCreateInstance(CLSID_GPMessageService, service.Put())))
+        service->AddParameterMessage(GPMessageError, vorn::kMsgErrorWithText, text.c_str(), index, messages);
+}
+
+// A name the user wrote, looked up among the file's names (`names`, as the file spells them); the text
+// becomes the file's spelling when one name matches. The refusal when two names differ from it only in
+// case, else empty.
+std::u16string TakeFileSpelling(const std::vector<BString>& names, const char* kind, BString& text) {
+    if (text.IsEmpty()) return {};
+    std::vector<std::string> narrow;
+    for (const BString& name : names) narrow.push_back(name.Utf8());
+    const NameLookup::Match match = NameLookup::Find(narrow, text.Utf8());
+    if (match.Ambiguous()) return BString::FromUtf8(match.Refusal(kind, text.Utf8())).Str();
+    if (match.Found()) text = BString::FromUtf8(match.name);
+    return {};
+}
+
+// The file's spelling of a dimension parameter's text, written back into the parameter.
+std::u16string SpellDimensionParameter(IArray* values, LONG index, const std::vector<BString>& dimensions,
+                                       BString& text) {
+    const BString given = text;
+    std::u16string refusal = TakeFileSpelling(dimensions, "dimension", text);
+    if (text.View() != given.View()) SyncStringParameter(values, index, text, FALSE);
+    return refusal;
+}
+
+// kMsgNotCoordinateDimension on the parameter when its text is not a code of the domain (the refusal
+// instead when the text could name either of two dimensions), else its message cleared.
 void CheckChoice(IArray* values, IGPMessages* messages, LONG index, ICodedValueDomain* domain,
-                 const BString& text) {
-    if (!IsCode(domain, text))
+                 const BString& text, const std::u16string& refusal = {}) {
+    if (!refusal.empty())
+        ErrorWithText(messages, index, refusal);
+    else if (!IsCode(domain, text))
         Error(messages, index, vorn::kMsgNotCoordinateDimension);
     else
         ClearParameterMessage(values, index, messages);
@@ -77,7 +108,8 @@ void CheckDistinct(IArray* values, IGPMessages* messages) {
     const BString x = Text(values, Tool::kXDimension), y = Text(values, Tool::kYDimension),
                   band = Text(values, Tool::kBandDimension);
     if (x.IsEmpty() || y.IsEmpty()) return;
-    auto same = [](const BString& a, const BString& b) { return a.CompareNoCase(b.View()) == 0; };
+    // The texts are the file's own spellings by now: two that differ only in case are two dimensions.
+    auto same = [](const BString& a, const BString& b) { return a.View() == b.View(); };
     auto both = [messages](LONG first, LONG second) {
         Error(messages, first, vorn::kMsgDuplicateDimensionParameter);
         Error(messages, second, vorn::kMsgDuplicateDimensionParameter);
@@ -173,9 +205,12 @@ HRESULT ValidateRasterLayerParameters(IArray* values, IGPMessages* messages) {
         return S_OK;
     }
     if (variableEmpty == VARIANT_TRUE) variableDomain->GetCode(0, &variable);
+    const std::u16string variableRefusal = TakeFileSpelling(Texts(variables.Get()), "variable", variable);
     GPFunctionBase::PutDomain(values, Tool::kVariable, AsDomain(variableDomain.Get()).Get());
     SyncStringParameter(values, Tool::kVariable, variable, FALSE);
-    if (variableEmpty != VARIANT_TRUE && !IsCode(variableDomain.Get(), variable))
+    if (!variableRefusal.empty())
+        ErrorWithText(messages, Tool::kVariable, variableRefusal);
+    else if (variableEmpty != VARIANT_TRUE && !IsCode(variableDomain.Get(), variable))
         Error(messages, Tool::kVariable, vorn::kMsgNotAChoice);
     else
         ClearParameterMessage(values, Tool::kVariable, messages);
@@ -199,6 +234,8 @@ HRESULT ValidateRasterLayerParameters(IArray* values, IGPMessages* messages) {
     for (const BString& name : Texts(coordinates.Get())) xyDomain->AddStringCode(name, name);
     const std::vector<BString> dimensions = Texts(dimensionList.Get());
     for (const BString& name : dimensions) bandDomain->AddStringCode(name, name);
+    const std::u16string xRefusal = SpellDimensionParameter(values, Tool::kXDimension, dimensions, x);
+    const std::u16string yRefusal = SpellDimensionParameter(values, Tool::kYDimension, dimensions, y);
     GPFunctionBase::PutDomain(values, Tool::kXDimension, AsDomain(xyDomain.Get()).Get());
     GPFunctionBase::PutDomain(values, Tool::kYDimension, AsDomain(xyDomain.Get()).Get());
     // x and y of a variable the file does not have would only repeat the variable's message.
@@ -206,14 +243,19 @@ HRESULT ValidateRasterLayerParameters(IArray* values, IGPMessages* messages) {
         CheckChoice(values, messages, Tool::kXDimension, xyDomain.Get(), x);
         CheckChoice(values, messages, Tool::kYDimension, xyDomain.Get(), y);
         CheckUsableAsCoordinate(values, messages, utilities.Get(), helper.Get(), workspace.Get(), variable);
+        // A name that could be either of two dimensions: that says more than any test of one of them.
+        if (!xRefusal.empty()) ErrorWithText(messages, Tool::kXDimension, xRefusal);
+        if (!yRefusal.empty()) ErrorWithText(messages, Tool::kYDimension, yRefusal);
     }
 
     BString band = Text(values, Tool::kBandDimension);
     SyncStringParameter(values, Tool::kBandDimension, band, TRUE);
+    const std::u16string bandRefusal =
+        SpellDimensionParameter(values, Tool::kBandDimension, dimensions, band);
     GPFunctionBase::PutDomain(values, Tool::kBandDimension, AsDomain(bandDomain.Get()).Get());
     // As with x and y, a band of a variable the file does not have would only repeat the variable's message.
     if (!band.IsEmpty() && (messages == nullptr || HoldsOnlyInformation(messages, Tool::kVariable)))
-        CheckChoice(values, messages, Tool::kBandDimension, bandDomain.Get(), band);
+        CheckChoice(values, messages, Tool::kBandDimension, bandDomain.Get(), band, bandRefusal);
     CheckDistinct(values, messages);
 
     x = Text(values, Tool::kXDimension);
@@ -222,11 +264,9 @@ HRESULT ValidateRasterLayerParameters(IArray* values, IGPMessages* messages) {
     auto names = NewCodedDomain();
     if (!names) return E_FAIL;
     for (const BString& name : dimensions) {
-        if (name.CompareNoCase(x.View()) == 0 || name.CompareNoCase(y.View()) == 0 ||
-            name.CompareNoCase(band.View()) == 0)
-            continue;
+        if (name.View() == x.View() || name.View() == y.View() || name.View() == band.View()) continue;
         names->AddStringCode(name, name);
     }
     return ValidateDimensionRows(kRasterLayerSelection, values, messages, workspace.Get(), helper.Get(),
-                                 names.Get(), nullptr, nullptr);
+                                 names.Get(), dimensionList.Get(), nullptr, nullptr);
 }

@@ -9,6 +9,8 @@ namespace vorn {
 enum ToolMessage : LONG {
     kMsgNotCoordinateDimension = GPMsgNotCoordinateDimension,
     kMsgDimensionRowNotFound = GPMsgDimensionRowNotFound,
+    // Why one row of the dimension values was refused ("row 2: time has no value 2024-13-01").
+    kMsgDimensionRowRefused = GPMsgDimensionRowRefused,
     kMsgNotAChoice = GPMsgNotAChoice,
     // Two of a tool's dimension parameters (x, y, band) name one dimension.
     kMsgDuplicateDimensionParameter = GPMsgDuplicateDimensionParameter,

@@ -15,6 +15,7 @@ constexpr Entry kEntries[] = {
     {GPMsgNotCoordinateDimension, u"The dimension is not one of the coordinate dimensions of the variable."},
     {GPMsgDimensionRowNotFound,
      u"At least one row names a dimension or a value that the variable does not have."},
+    {GPMsgDimensionRowRefused, u"Dimension values, %s."},
     {GPMsgFieldNotOffered, u"At least one field is not one of the fields offered."},
     {GPMsgDataSetNotOpened, u"The data set cannot be opened."},
     {GPMsgUnitsNotKnown, u"The units are not known."},

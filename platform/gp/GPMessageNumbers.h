@@ -8,6 +8,8 @@
 enum GPToolMessage : LONG {
     GPMsgNotCoordinateDimension = 237,
     GPMsgDimensionRowNotFound = 238,
+    // "Dimension values, %s.": one refused row, with its number, its dimension and the reason.
+    GPMsgDimensionRowRefused = 239,
     GPMsgFieldNotOffered = 240,
     GPMsgDataSetNotOpened = 241,
     GPMsgUnitsNotKnown = 243,

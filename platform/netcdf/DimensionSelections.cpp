@@ -3,6 +3,7 @@
 #include "platform/com/SafeArray.h"
 #include "platform/com/TextEncoding.h"
 #include "platform/gp/DatasetNames.h"
+#include "platform/netcdf/NameLookup.h"
 #include "platform/netcdf/NetCDFBoundary.h"
 #include "platform/netcdf/StringArray.h"
 #include "platform/runtime/BString.h"
@@ -11,6 +12,31 @@
 namespace {
 std::u16string TextOf(BSTR text) {
     return text ? std::u16string(text, SysStringLen(text)) : std::u16string();
+}
+
+// The dimension as the workspace's file spells it; without a workspace, the name as given.
+HRESULT LookUpFileName(INetCDFWorkspace* workspace, BSTR dimension, std::u16string* name) {
+    const std::string wanted = TextEncoding::Utf16ToUtf8(TextOf(dimension));
+    if (wanted.empty()) return NetCDFBoundary::Fail(E_INVALIDARG, "no dimension named");
+    if (workspace == nullptr) {
+        *name = TextOf(dimension);
+        return S_OK;
+    }
+    ComPtr<IStringArray> names;
+    if (FAILED(workspace->GetDimensions(names.Put())) || !names)
+        return NetCDFBoundary::Fail(E_FAIL, "the file's dimensions cannot be read");
+    const NameLookup::Match match = NameLookup::Find(StringArray::ToUtf8(names.Get()), wanted);
+    if (!match.Found()) return NetCDFBoundary::Fail(E_INVALIDARG, match.Refusal("dimension", wanted));
+    *name = TextEncoding::Utf8ToUtf16(match.name);
+    return S_OK;
+}
+
+HRESULT FileName(INetCDFWorkspace* workspace, BSTR dimension, std::u16string* name) {
+    try {
+        return LookUpFileName(workspace, dimension, name);
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
 }
 }  // namespace
 
@@ -23,31 +49,39 @@ ComPtr<INetCDFWorkspace> DimensionSelections::WorkspaceOf(IUnknown* dataSource) 
     return ComPtr<INetCDFWorkspace>::QueryFrom(dataSource);
 }
 
-void DimensionSelections::Put(Entry entry) {
-    for (Entry& e : entries_) {
-        if (String::CompareNoCase(e.dimension, entry.dimension) == 0) {
-            e = std::move(entry);
-            return;
-        }
+void DimensionSelections::Put(Entry entry, bool fileSpelling) {
+    // Names the file spells are the same dimension only when equal; others are matched as a user's names.
+    int found = -1;
+    if (fileSpelling) {
+        for (size_t i = 0; i < entries_.size() && found < 0; ++i)
+            if (entries_[i].dimension == entry.dimension) found = static_cast<int>(i);
+    } else {
+        std::vector<std::string> names;
+        for (const Entry& e : entries_) names.push_back(TextEncoding::Utf16ToUtf8(e.dimension));
+        found = NameLookup::Find(names, TextEncoding::Utf16ToUtf8(entry.dimension)).index;
     }
-    entries_.push_back(std::move(entry));
+    if (found >= 0)
+        entries_[static_cast<size_t>(found)] = std::move(entry);
+    else
+        entries_.push_back(std::move(entry));
 }
 
 HRESULT DimensionSelections::SetIndex(INetCDFWorkspace* workspace, BSTR dimension, LONG index) {
-    if (BString(dimension).IsEmpty()) return NetCDFBoundary::Fail(E_INVALIDARG, "no dimension named");
+    std::u16string name;
+    if (HRESULT hr = FileName(workspace, dimension, &name); FAILED(hr)) return hr;
     if (workspace != nullptr) {
         LONG size = 0;
-        if (FAILED(workspace->GetDimensionSize(dimension, &size)))
+        if (FAILED(workspace->GetDimensionSize(BString(name), &size)))
             return NetCDFBoundary::Fail(E_INVALIDARG,
-                                        "no dimension \"" + TextEncoding::Utf16ToUtf8(dimension) + "\"");
+                                        "no dimension \"" + TextEncoding::Utf16ToUtf8(name) + "\"");
         if (index < 0 || index >= size)
             return NetCDFBoundary::Fail(E_INVALIDARG, "index " + std::to_string(index) +
                                                           " is outside dimension \"" +
-                                                          TextEncoding::Utf16ToUtf8(dimension) + "\" (0 to " +
+                                                          TextEncoding::Utf16ToUtf8(name) + "\" (0 to " +
                                                           std::to_string(size - 1) + ")");
     }
     try {
-        Put({TextOf(dimension), Variant(static_cast<int>(index)), index});
+        Put({name, Variant(static_cast<int>(index)), index}, workspace != nullptr);
         return S_OK;
     } catch (...) {
         return E_OUTOFMEMORY;
@@ -55,24 +89,21 @@ HRESULT DimensionSelections::SetIndex(INetCDFWorkspace* workspace, BSTR dimensio
 }
 
 HRESULT DimensionSelections::SetValue(INetCDFWorkspace* workspace, BSTR dimension, const VARIANT& value) {
-    if (BString(dimension).IsEmpty()) return NetCDFBoundary::Fail(E_INVALIDARG, "no dimension named");
+    std::u16string name;
+    if (HRESULT hr = FileName(workspace, dimension, &name); FAILED(hr)) return hr;
     LONG index = -1;
     if (workspace != nullptr) {
-        LONG size = 0;
-        if (FAILED(workspace->GetDimensionSize(dimension, &size)))
-            return NetCDFBoundary::Fail(E_INVALIDARG,
-                                        "no dimension \"" + TextEncoding::Utf16ToUtf8(dimension) + "\"");
-        if (workspace->GetDimensionIndex(dimension, value, &index) != S_OK) {
+        if (workspace->GetDimensionIndex(BString(name), value, &index) != S_OK) {
             Variant text;
             std::string shown = SUCCEEDED(Variant(value).ConvertTo(VT_BSTR, &text)) && text.Type() == VT_BSTR
                                     ? BString(text.Get().bstrVal).Utf8()
                                     : std::string("the value");
-            return NetCDFBoundary::Fail(E_INVALIDARG, "dimension \"" + TextEncoding::Utf16ToUtf8(dimension) +
+            return NetCDFBoundary::Fail(E_INVALIDARG, "dimension \"" + TextEncoding::Utf16ToUtf8(name) +
                                                           "\" has no value \"" + shown + "\"");
         }
     }
     try {
-        Put({TextOf(dimension), Variant(value), index});
+        Put({name, Variant(value), index}, workspace != nullptr);
         return S_OK;
     } catch (...) {
         return E_OUTOFMEMORY;

@@ -1,7 +1,8 @@
 #pragma once
 // The fixed position a layer definition keeps per dimension: an index, or a value resolved to an index. With
 // a workspace at hand every choice is checked when it is made (an unknown dimension, an index outside [0,
-// size) or a value the dimension lacks is refused with E_INVALIDARG and changes nothing).
+// size) or a value the dimension lacks is refused with E_INVALIDARG and changes nothing), and the dimension
+// is kept as the file spells it.
 
 #include <string>
 #include <vector>
@@ -33,6 +34,6 @@ class DimensionSelections {
     HRESULT GetIndexes(VARIANT* indexes) const;
 
   private:
-    void Put(Entry entry);
+    void Put(Entry entry, bool fileSpelling);
     std::vector<Entry> entries_;
 };

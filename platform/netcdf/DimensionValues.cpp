@@ -40,6 +40,8 @@ std::optional<double> ParseNumber(std::string_view text) {
     double value = 0;
     auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
+    // "inf" and "nan" read as numbers but name no position along a dimension.
+    if (!std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -202,7 +204,7 @@ std::optional<double> DimensionValues::AutomationDate(size_t index) const {
 }
 
 std::optional<size_t> DimensionValues::MatchNumber(double value) const {
-    if (kind_ == Kind::Text) return std::nullopt;
+    if (kind_ == Kind::Text || !std::isfinite(value)) return std::nullopt;
     for (size_t i = 0; i < size_; ++i) {
         const double v = *Number(i);
         if (v == value) return i;

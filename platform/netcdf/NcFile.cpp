@@ -16,17 +16,6 @@
 #include "platform/runtime/String.h"
 
 namespace {
-template <class Items>
-int FindByName(const Items& items, std::string_view name) {
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].name == name) return static_cast<int>(i);
-    const String wanted(name);
-    for (size_t i = 0; i < items.size(); ++i)
-        if (String::CompareNoCase(String(items[i].name).View(), wanted.View()) == 0)
-            return static_cast<int>(i);
-    return -1;
-}
-
 // The VARIANT type of a value of C++ type T and the member that holds it.
 template <typename T>
 constexpr VARTYPE VariantTypeFor() {
@@ -199,24 +188,25 @@ void NcFile::LoadShape() {
     }
 }
 
-int NcFile::FindDimension(std::string_view name) const {
-    return FindByName(dims_, name);
+NameLookup::Match NcFile::MatchDimension(std::string_view name) const {
+    return NameLookup::FindIn(dims_, name, [](const Dimension& d) -> const std::string& { return d.name; });
 }
-int NcFile::FindVariable(std::string_view name) const {
-    return FindByName(vars_, name);
+NameLookup::Match NcFile::MatchVariable(std::string_view name) const {
+    return NameLookup::FindIn(vars_, name, [](const Variable& v) -> const std::string& { return v.name; });
+}
+NameLookup::Match NcFile::MatchDimensionOf(const Variable& var, std::string_view dim) const {
+    return NameLookup::FindIn(
+        var.dims, dim, [this](int d) -> const std::string& { return dims_[static_cast<size_t>(d)].name; });
 }
 
+int NcFile::FindDimension(std::string_view name) const {
+    return MatchDimension(name).index;
+}
+int NcFile::FindVariable(std::string_view name) const {
+    return MatchVariable(name).index;
+}
 int NcFile::FindDimensionOf(const Variable& var, std::string_view dim) const {
-    const int d = FindDimension(dim);
-    if (d < 0) return -1;
-    auto it = std::find(var.dims.begin(), var.dims.end(), d);
-    if (it != var.dims.end()) return static_cast<int>(it - var.dims.begin());
-    // The exact match may be another dimension than the variable's own one of that name in another case.
-    for (size_t i = 0; i < var.dims.size(); ++i) {
-        const String a(dims_[static_cast<size_t>(var.dims[i])].name);
-        if (String::CompareNoCase(a.View(), String(dim).View()) == 0) return static_cast<int>(i);
-    }
-    return -1;
+    return MatchDimensionOf(var, dim).index;
 }
 
 int NcFile::CoordinateVariable(int dim) const {

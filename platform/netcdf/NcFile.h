@@ -17,6 +17,7 @@
 #include "platform/ncio/NcHandle.h"
 
 #include "platform/netcdf/DimensionValues.h"
+#include "platform/netcdf/NameLookup.h"
 
 class NcFile {
   public:
@@ -43,12 +44,15 @@ class NcFile {
     const std::vector<Dimension>& Dimensions() const { return dims_; }
     const std::vector<Variable>& Variables() const { return vars_; }
 
-    // Exact name first, then without regard to case; -1 when none.
+    // Names as NameLookup matches them; -1 when none matches or the name is ambiguous.
     int FindDimension(std::string_view name) const;
     int FindVariable(std::string_view name) const;
-    // Index of dimension `dim` within the variable's dimensions, matched as FindDimension; -1 when it has
-    // none.
+    // Index of dimension `dim` among the variable's own dimensions (the variable's names are searched, so
+    // a file dimension the variable lacks is never taken for one of its own).
     int FindDimensionOf(const Variable& var, std::string_view dim) const;
+    NameLookup::Match MatchDimension(std::string_view name) const;
+    NameLookup::Match MatchVariable(std::string_view name) const;
+    NameLookup::Match MatchDimensionOf(const Variable& var, std::string_view dim) const;
 
     // The coordinate variable of a dimension (see INetCDFWorkspace::GetCoordinateVariable); -1 when none.
     int CoordinateVariable(int dim) const;

@@ -33,11 +33,11 @@ std::shared_ptr<NcFile> RequireFile(INetCDFWorkspace* workspace) {
 }
 
 int RequireDimension(const NcFile& file, BSTR dimension) {
-    const int d = file.FindDimension(TextEncoding::Utf16ToUtf8(dimension));
-    if (d < 0)
-        throw NcError::InvalidArgument("no dimension \"" + TextEncoding::Utf16ToUtf8(dimension) + "\" in " +
-                                       file.Path());
-    return d;
+    const std::string wanted = TextEncoding::Utf16ToUtf8(dimension);
+    const NameLookup::Match match = file.MatchDimension(wanted);
+    if (!match.Found())
+        throw NcError::InvalidArgument(match.Refusal("dimension", wanted) + " in " + file.Path());
+    return match.index;
 }
 
 // The variable name of a raster definition's variable text ("name" or "name = registration").
@@ -147,19 +147,19 @@ HRESULT NetCDFHelper::CheckXYDimension(INetCDFWorkspace* workspace, BSTR variabl
     if (size) *size = 0;
     return NetCDFBoundary::Run([&] {
         auto file = RequireFile(workspace);
-        const int v = file->FindVariable(VariableName(variable));
-        if (v < 0)
+        const std::string variableName = VariableName(variable);
+        const NameLookup::Match v = file->MatchVariable(variableName);
+        if (!v.Found()) return NetCDFBoundary::Fail(E_INVALIDARG, v.Refusal("variable", variableName));
+        const auto& var = file->Variables()[static_cast<size_t>(v.index)];
+        const std::string wanted = TextEncoding::Utf16ToUtf8(dimension);
+        const NameLookup::Match pos = file->MatchDimensionOf(var, wanted);
+        if (pos.Ambiguous()) return NetCDFBoundary::Fail(E_INVALIDARG, pos.Refusal("dimension", wanted));
+        if (!pos.Found())
             return NetCDFBoundary::Fail(E_INVALIDARG,
-                                        "no variable \"" + TextEncoding::Utf16ToUtf8(variable) + "\"");
-        const auto& var = file->Variables()[static_cast<size_t>(v)];
-        const int pos = file->FindDimensionOf(var, TextEncoding::Utf16ToUtf8(dimension));
-        if (pos < 0)
-            return NetCDFBoundary::Fail(E_INVALIDARG, "\"" + TextEncoding::Utf16ToUtf8(dimension) +
-                                                          "\" is not a dimension of \"" + var.name + "\"");
-        const int dim = var.dims[static_cast<size_t>(pos)];
+                                        "\"" + wanted + "\" is not a dimension of \"" + var.name + "\"");
+        const int dim = var.dims[static_cast<size_t>(pos.index)];
         if (requireCoordinate && !GridAxes::CanServeAsXY(*file, dim))
-            return NetCDFBoundary::Fail(
-                E_INVALIDARG, "\"" + TextEncoding::Utf16ToUtf8(dimension) + "\" has no numeric coordinates");
+            return NetCDFBoundary::Fail(E_INVALIDARG, "\"" + pos.name + "\" has no numeric coordinates");
         if (const std::string reason = GridAxes::IrregularReason(*file, dim); !reason.empty())
             return NetCDFBoundary::Fail(E_INVALIDARG, reason);
         if (size) *size = static_cast<LONG>(file->Dimensions()[static_cast<size_t>(dim)].size);

@@ -111,19 +111,23 @@ ComPtr<NetCDFRasterDataset> NetCDFRasterDataset::Make(std::shared_ptr<NcFile> fi
     d.name_ = std::move(name);
 
     const auto [varName, registration] = ParseVariableText(variableText.Utf8());
-    d.var_ = file->FindVariable(varName);
-    if (d.var_ < 0) throw NcError::InvalidArgument("no variable \"" + varName + "\" in " + file->Path());
+    const NameLookup::Match variable = file->MatchVariable(varName);
+    if (!variable.Found())
+        throw NcError::InvalidArgument(variable.Refusal("variable", varName) + " in " + file->Path());
+    d.var_ = variable.index;
     const NcFile::Variable& var = file->Variables()[static_cast<size_t>(d.var_)];
     const PixelTypeInfo* native = ByNc(var.type);
     if (native == nullptr)
         throw NcError::InvalidArgument("variable \"" + var.name + "\" does not hold numbers");
 
     const auto positionOf = [&](const BString& dim, const char* role) {
-        const int pos = file->FindDimensionOf(var, dim.Utf8());
-        if (pos < 0)
+        const NameLookup::Match pos = file->MatchDimensionOf(var, dim.Utf8());
+        if (pos.Ambiguous())
+            throw NcError::InvalidArgument(pos.Refusal(std::string(role) + " dimension", dim.Utf8()));
+        if (!pos.Found())
             throw NcError::InvalidArgument(std::string(role) + " dimension \"" + dim.Utf8() +
                                            "\" is not a dimension of \"" + var.name + "\"");
-        return pos;
+        return pos.index;
     };
     d.xPos_ = positionOf(x, "x");
     d.yPos_ = positionOf(y, "y");

@@ -27,12 +27,6 @@ std::vector<std::string> DimensionNames(const NcFile& file, const std::vector<in
     return names;
 }
 
-bool SameNames(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (String::CompareNoCase(String(a[i]).View(), String(b[i]).View()) != 0) return false;
-    return true;
-}
 }  // namespace
 
 std::shared_ptr<NcFile> NetCDFWorkspace::FileOf(IUnknown* workspace) {
@@ -42,19 +36,19 @@ std::shared_ptr<NcFile> NetCDFWorkspace::FileOf(IUnknown* workspace) {
 }
 
 int NetCDFWorkspace::RequireDimension(BSTR dimension) const {
-    const int d = file_->FindDimension(TextEncoding::Utf16ToUtf8(dimension));
-    if (d < 0)
-        throw NcError::InvalidArgument("no dimension \"" + TextEncoding::Utf16ToUtf8(dimension) + "\" in " +
-                                       file_->Path());
-    return d;
+    const std::string wanted = TextEncoding::Utf16ToUtf8(dimension);
+    const NameLookup::Match match = file_->MatchDimension(wanted);
+    if (!match.Found())
+        throw NcError::InvalidArgument(match.Refusal("dimension", wanted) + " in " + file_->Path());
+    return match.index;
 }
 
 int NetCDFWorkspace::RequireVariable(BSTR variable) const {
-    const int v = file_->FindVariable(TextEncoding::Utf16ToUtf8(variable));
-    if (v < 0)
-        throw NcError::InvalidArgument("no variable \"" + TextEncoding::Utf16ToUtf8(variable) + "\" in " +
-                                       file_->Path());
-    return v;
+    const std::string wanted = TextEncoding::Utf16ToUtf8(variable);
+    const NameLookup::Match match = file_->MatchVariable(wanted);
+    if (!match.Found())
+        throw NcError::InvalidArgument(match.Refusal("variable", wanted) + " in " + file_->Path());
+    return match.index;
 }
 
 HRESULT NetCDFWorkspace::GetVariables(IStringArray** names) {
@@ -241,13 +235,13 @@ HRESULT NetCDFWorkspace::GetCompatibleVariables(IStringArray* names, BSTR variab
         std::vector<std::string> list;
         const int v = file_->FindVariable(TextEncoding::Utf16ToUtf8(variable));
         if (v >= 0) {
-            const auto wanted = DimensionNames(*file_, file_->Variables()[static_cast<size_t>(v)].dims);
+            // The same dimensions of this file, not merely names alike: two of its dimensions may differ
+            // only in case.
+            const auto& wanted = file_->Variables()[static_cast<size_t>(v)].dims;
             for (const std::string& name : StringArray::ToUtf8(names)) {
                 const int other = file_->FindVariable(name);
-                if (other >= 0 &&
-                    SameNames(DimensionNames(*file_, file_->Variables()[static_cast<size_t>(other)].dims),
-                              wanted))
-                    list.push_back(name);
+                if (other >= 0 && file_->Variables()[static_cast<size_t>(other)].dims == wanted)
+                    list.push_back(file_->Variables()[static_cast<size_t>(other)].name);
             }
         }
         return Hand(StringArray::FromUtf8(list), compatible);

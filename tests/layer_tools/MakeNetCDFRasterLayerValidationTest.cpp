@@ -239,8 +239,9 @@ TEST(MakeNetCDFRasterLayerValidation, RowsGetTheirCandidateLists) {
 }
 
 TEST(MakeNetCDFRasterLayerValidation, RowsNamingOneDimensionTwiceKeepTheLaterOne) {
+    // The later row stays, with its dimension written back as the file spells it.
     auto v = Validate("latlon_time_depth.nc", {{Tool::kDimensionValues, u"depth 5;DEPTH 20"}});
-    EXPECT_EQ(Text(v.values.Get(), Tool::kDimensionValues), u"DEPTH 20");
+    EXPECT_EQ(Text(v.values.Get(), Tool::kDimensionValues), u"depth 20");
 }
 
 TEST(MakeNetCDFRasterLayerValidation, ABandIsLeftOutOfTheDimensionsToFix) {
@@ -255,3 +256,18 @@ TEST(MakeNetCDFRasterLayerValidation, AnAlteredOutputKeepsItsName) {
 }
 
 }  // namespace
+
+TEST(MakeNetCDFRasterLayerValidation, NamesAreWrittenBackAsTheFileSpellsThem) {
+    auto v = Validate("case_names.nc", {{Tool::kVariable, u"PAIR"},
+                                        {Tool::kXDimension, u"Lon"},
+                                        {Tool::kYDimension, u"LAT"},
+                                        {Tool::kBandDimension, u"LEVEL"},
+                                        {Tool::kDimensionValues, u"TIME 2024-01-02"}});
+    EXPECT_EQ(Text(v.values.Get(), Tool::kVariable), u"pair");
+    EXPECT_EQ(Text(v.values.Get(), Tool::kXDimension), u"LON");
+    EXPECT_EQ(Text(v.values.Get(), Tool::kYDimension), u"lat");
+    // level and Level differ from LEVEL only in case: either could be meant, so neither is taken.
+    EXPECT_EQ(Text(v.values.Get(), Tool::kBandDimension), u"LEVEL");
+    EXPECT_EQ(Message(v.messages.Get(), Tool::kBandDimension), (std::pair<LONG, LONG>{100, 952}));
+    EXPECT_EQ(Text(v.values.Get(), Tool::kDimensionValues), u"time 2024-01-02");
+}

@@ -22,7 +22,8 @@ TEST(NetCDFLayerDefinitions, PositionsAreCheckedAndReadBackInOrder) {
         EXPECT_EQ(setter->SetIndex(B("depth"), 2), E_INVALIDARG);
         ComPtr<IStringArray> names;
         setter->GetDimensionList(names.Put());
-        EXPECT_EQ(Texts(names.Get()), (std::vector<std::string>{"DEPTH", "time"}));
+        // Recorded as the file spells them, whatever the caller wrote.
+        EXPECT_EQ(Texts(names.Get()), (std::vector<std::string>{"depth", "time"}));
         Variant indexes;
         ASSERT_EQ(setter->GetPropertyB(indexes.Put()), S_OK);
         LONG index = -1;

@@ -193,3 +193,19 @@ TEST(NetCDFWorkspace, ALocalFileIsKnownByItsAbsolutePath) {
     ASSERT_EQ(name->GetPathName(&path), S_OK);
     EXPECT_EQ(path.Utf8(), std::filesystem::absolute(fixture).lexically_normal().string());
 }
+
+TEST(NetCDFWorkspace, NamesMatchAsTheFileSpellsThemAndCaseOnlyTwinsAreRefused) {
+    auto ws = OpenWorkspace("case_names.nc");
+    ASSERT_TRUE(ws);
+    LONG size = 0;
+    // lon is a dimension of its own, of size 2; LON, which differs from it only in case, has 4.
+    ASSERT_EQ(ws->GetDimensionSize(B("lon"), &size), S_OK);
+    EXPECT_EQ(size, 2);
+    ASSERT_EQ(ws->GetDimensionSize(B("LON"), &size), S_OK);
+    EXPECT_EQ(size, 4);
+    EXPECT_EQ(ws->GetDimensionSize(B("Lon"), &size), E_INVALIDARG);
+    ComPtr<IStringArray> dims;
+    EXPECT_EQ(ws->GetVariableDimensions(B("SST"), dims.Put()), E_INVALIDARG);
+    ASSERT_EQ(ws->GetVariableDimensions(B("PAIR"), dims.Put()), S_OK);
+    EXPECT_EQ(Texts(dims.Get()), (std::vector<std::string>{"time", "level", "Level", "lat", "LON"}));
+}
