@@ -1,7 +1,6 @@
 #include "platform/dsg/IndexedRaggedPositions.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -11,7 +10,7 @@
 namespace VornDSG {
 namespace {
 
-constexpr size_t kIndexBlock = size_t{1} << 20;  // index values per read
+constexpr size_t kIndexBlock = size_t{1} << 18;  // index values per read
 constexpr size_t kGap = 64;                      // positions this close are read together, the gap with them
 
 }  // namespace
@@ -25,89 +24,114 @@ IndexedRaggedPositions::IndexedRaggedPositions(const Variable& index, size_t fea
                                  std::min<size_t>(maxPerFeature, std::numeric_limits<uint32_t>::max()))),
       maxPerFeature_(maxPerFeature) {}
 
-void IndexedRaggedPositions::Positions(const VornNetCDFDSG::NcFile& file,
-                                       const VornNetCDFDSG::NcSchema& schema, size_t i,
-                                       std::vector<size_t>& out) {
-    out.clear();
-    if (i >= featureCount_) return;
-    if (i < first_ || i >= end_) LoadBatch(file, schema, i);
-    const size_t f = i - first_;
-    out.assign(positions_.begin() + static_cast<std::ptrdiff_t>(offsets_[f]),
-               positions_.begin() + static_cast<std::ptrdiff_t>(offsets_[f + 1]));
+void IndexedRaggedPositions::ReadIndexBlock(const VornNetCDFDSG::NcFile& file,
+                                            const VornNetCDFDSG::NcSchema& schema, size_t b) {
+    const size_t start = b * kIndexBlock;
+    const size_t n = std::min(kIndexBlock, obsLength_ - start);
+    index_.Read(file, schema, {start}, {n}, block_);
+    values_.resize(n);
+    index_.DecodeDoubles(block_, 0, n, values_.data());
 }
 
-size_t IndexedRaggedPositions::Shrink(std::vector<uint64_t>& counts) {
-    size_t keep = 1;
-    uint64_t kept = counts[0];
-    while (keep < counts.size() && kept + counts[keep] <= budget_ / 2) kept += counts[keep++];
-    counts.resize(keep);
-    size_t w = 0;
-    for (size_t r = 0; r < found_.size(); ++r) {
-        if (owner_[r] >= keep) continue;
-        found_[w] = found_[r];
-        owner_[w] = owner_[r];
-        ++w;
+std::vector<uint64_t> IndexedRaggedPositions::StartBatch(size_t first, size_t end) {
+    first_ = first;
+    end_ = end;
+    offsets_.assign(end - first + 1, 0);
+    for (size_t f = first; f < end; ++f) offsets_[f - first + 1] = offsets_[f - first] + counts_[f];
+    return std::vector<uint64_t>(offsets_.begin(), offsets_.end() - 1);
+}
+
+void IndexedRaggedPositions::Collect(size_t first, size_t end, size_t start, std::vector<uint64_t>& next) {
+    // The entry checked every index when it opened the file; a missing one (NaN) marks an unused observation
+    // and fails both comparisons.
+    const double least = static_cast<double>(first), bound = static_cast<double>(end);
+    const double* v = values_.data();
+    for (size_t j = 0; j < values_.size(); ++j) {
+        if (!(v[j] >= least && v[j] < bound)) continue;
+        const size_t f = static_cast<size_t>(v[j]) - first;
+        found_.push_back(start + j);
+        place_.push_back(static_cast<uint32_t>(next[f]++));
     }
-    found_.resize(w);
-    owner_.resize(w);
-    return keep;
+}
+
+void IndexedRaggedPositions::Count(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema) {
+    ++scans_;
+    counts_.assign(featureCount_, 0);
+    const size_t blocks = (obsLength_ + kIndexBlock - 1) / kIndexBlock;
+    blockLeast_.assign(blocks, std::numeric_limits<size_t>::max());
+    blockMost_.assign(blocks, 0);
+    const double features = static_cast<double>(featureCount_);
+    // When every observation fits the budget, the count collects them too (place_ holding the feature).
+    const bool collect = obsLength_ <= budget_;
+    found_.clear();
+    place_.clear();
+    for (size_t b = 0; b < blocks; ++b) {
+        ReadIndexBlock(file, schema, b);
+        size_t least = std::numeric_limits<size_t>::max(), most = 0;
+        for (size_t j = 0; j < values_.size(); ++j) {
+            const double k = values_[j];
+            if (!(k >= 0 && k < features)) continue;
+            const size_t f = static_cast<size_t>(k);
+            ++counts_[f];
+            if (collect) {
+                found_.push_back(b * kIndexBlock + j);
+                place_.push_back(static_cast<uint32_t>(f));
+            }
+            least = std::min(least, f);
+            most = std::max(most, f);
+        }
+        blockLeast_[b] = least;
+        blockMost_[b] = most;
+    }
+    counted_ = true;
 }
 
 void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
                                        const VornNetCDFDSG::NcSchema& schema, size_t first) {
-    ++scans_;
-    size_t features = std::min(budget_, featureCount_ - first);
-    std::vector<uint64_t> counts(features, 0);
-    found_.clear();
-    owner_.clear();
-    // The scan holds one position over the budget before it shrinks the batch; reserving that keeps the
-    // vectors from doubling past it.
-    const size_t most = std::min(budget_, obsLength_) + 1;
-    found_.reserve(most);
-    owner_.reserve(most);
-    // Once the first feature alone outgrows maxPerFeature_ the scan only counts, for the message.
-    bool overflowed = false;
-    for (size_t start = 0; start < obsLength_; start += kIndexBlock) {
-        const size_t n = std::min(kIndexBlock, obsLength_ - start);
-        index_.Read(file, schema, {start}, {n}, block_);
-        for (size_t j = 0; j < n; ++j) {
-            const double k = index_.DecodeDouble(block_, j);
-            // The entry checked every index when it opened the file; missing ones mark unused observations.
-            if (std::isnan(k) || k < static_cast<double>(first) ||
-                k >= static_cast<double>(first + features)) {
-                continue;
-            }
-            const size_t f = static_cast<size_t>(k) - first;
-            ++counts[f];
-            if (overflowed) continue;
-            found_.push_back(start + j);
-            owner_.push_back(static_cast<uint32_t>(f));
-            const bool single = features == 1;
-            if (!single && found_.size() > budget_) {
-                features = Shrink(counts);
-            } else if (single && found_.size() > maxPerFeature_) {
-                overflowed = true;
-            }
-        }
-    }
-    if (overflowed) {
-        file.Fail("feature " + std::to_string(first) + " has " + std::to_string(counts[0]) +
+    const bool fresh = !counted_;
+    if (fresh) Count(file, schema);
+    if (counts_[first] > maxPerFeature_) {
+        file.Fail("feature " + std::to_string(first) + " has " + std::to_string(counts_[first]) +
                   " observations, more than the " + std::to_string(maxPerFeature_) +
                   " the reader holds at once");
     }
-    first_ = first;
-    end_ = first + features;
-    offsets_.assign(features + 1, 0);
-    for (size_t f = 0; f < features; ++f) offsets_[f + 1] = offsets_[f] + counts[f];
-    positions_.resize(found_.size());
-    // Scatter in scan order, so that each feature's positions stay ascending.
-    for (size_t r = 0; r < found_.size(); ++r) {
-        const uint64_t place = offsets_[owner_[r]]++;
-        positions_[place] = found_[r];
-        owner_[r] = static_cast<uint32_t>(place);
+    size_t end = first + 1;
+    uint64_t total = counts_[first];
+    while (end < featureCount_ && total + counts_[end] <= budget_) total += counts_[end++];
+    if (fresh && first == 0 && end == featureCount_ && obsLength_ <= budget_) {
+        std::vector<uint64_t> next = StartBatch(first, end);
+        for (uint32_t& place : place_) place = static_cast<uint32_t>(next[place]++);
+        return;
     }
-    for (size_t f = features; f > 0; --f) offsets_[f] = offsets_[f - 1];
-    offsets_[0] = 0;
+    ++scans_;
+    std::vector<uint64_t> next = StartBatch(first, end);
+    found_.clear();
+    place_.clear();
+    found_.reserve(offsets_.back());
+    place_.reserve(offsets_.back());
+    for (size_t b = 0; b < blockLeast_.size(); ++b) {
+        if (blockLeast_[b] >= end || blockMost_[b] < first) continue;
+        ReadIndexBlock(file, schema, b);
+        Collect(first, end, b * kIndexBlock, next);
+    }
+}
+
+size_t IndexedRaggedPositions::Select(const VornNetCDFDSG::NcFile& file,
+                                      const VornNetCDFDSG::NcSchema& schema, size_t i) {
+    if (i >= featureCount_) return 0;
+    if (!counted_ || i < first_ || i >= end_) LoadBatch(file, schema, i);
+    return static_cast<size_t>(offsets_[i - first_ + 1] - offsets_[i - first_]);
+}
+
+void IndexedRaggedPositions::Positions(const VornNetCDFDSG::NcFile& file,
+                                       const VornNetCDFDSG::NcSchema& schema, size_t i,
+                                       std::vector<size_t>& out) {
+    out.assign(Select(file, schema, i), 0);
+    if (out.empty()) return;
+    const uint64_t from = offsets_[i - first_];
+    for (size_t r = 0; r < found_.size(); ++r) {
+        if (place_[r] >= from && place_[r] < from + out.size()) out[place_[r] - from] = found_[r];
+    }
 }
 
 void IndexedRaggedPositions::Gather(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema,
@@ -137,7 +161,7 @@ void IndexedRaggedPositions::Gather(const VornNetCDFDSG::NcFile& file, const Vor
         const size_t size = ncio::NcTypeSize(block_.type);
         for (size_t k = r; k <= e; ++k) {
             const size_t from = static_cast<size_t>(found_[k] - a) * width;
-            const size_t to = static_cast<size_t>(owner_[k]) * width;
+            const size_t to = static_cast<size_t>(place_[k]) * width;
             if (block_.type == NC_STRING) {
                 for (size_t w = 0; w < width; ++w) out.strings[to + w] = std::move(block_.strings[from + w]);
             } else {

@@ -1,5 +1,6 @@
 #include "platform/dsg/Variable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -209,47 +210,6 @@ System::NcVariant Variable::DecodeT(T raw) const {
 }
 
 template <typename T>
-void Variable::DecodeIntoT(T raw, System::NcVariant& out) const {
-    // Assigning the plain value reuses the alternative the slot already holds (the usual case along a
-    // feature).
-    if (MissingT(raw)) {
-        out = std::monostate{};
-    } else if (packed_) {
-        const double v = static_cast<double>(raw) * scaleD_ + offsetD_;
-        if (unpackedType_ == NC_FLOAT) {
-            out = static_cast<float>(v);
-        } else {
-            out = v;
-        }
-    } else if (unpackedType_ == TypeOf<T>()) {
-        if constexpr (std::is_same_v<T, unsigned short>) {
-            out = static_cast<int32_t>(raw);
-        } else if constexpr (std::is_same_v<T, signed char>) {
-            out = static_cast<int8_t>(raw);
-        } else if constexpr (std::is_same_v<T, unsigned char>) {
-            out = static_cast<uint8_t>(raw);
-        } else if constexpr (std::is_same_v<T, long long>) {
-            out = static_cast<int64_t>(raw);
-        } else if constexpr (std::is_same_v<T, unsigned long long>) {
-            out = static_cast<uint64_t>(raw);
-        } else {
-            out = raw;
-        }
-    } else {
-        out = FromNumber(static_cast<long double>(raw));
-    }
-}
-
-void Variable::DecodeInto(const RawBlock& b, size_t i, System::NcVariant& out) const {
-    if (i >= b.count || b.type == NC_STRING || b.type == NC_CHAR) {
-        out = Decode(b, i);
-        return;
-    }
-    ncio::VisitNcNumber(
-        b.type, [&]<typename T>() { DecodeIntoT(b.As<T>()[i], out); }, [&] { out = std::monostate{}; });
-}
-
-template <typename T>
 double Variable::DecodeDoubleT(T raw) const {
     if (MissingT(raw)) return std::numeric_limits<double>::quiet_NaN();
     const double v = static_cast<double>(raw);
@@ -281,6 +241,137 @@ double Variable::DecodeDouble(const RawBlock& b, size_t i) const {
     return ncio::VisitNcNumber(
         b.type, [&]<typename T>() { return DecodeDoubleT(b.As<T>()[i]); },
         [] { return std::numeric_limits<double>::quiet_NaN(); });
+}
+
+template <typename T>
+void Variable::MarkMissing(const T* raw, size_t n, uint8_t* m) const {
+    if constexpr (sizeof(T) == 8 && std::is_integral_v<T>) {
+        for (size_t k = 0; k < n; ++k) m[k] = IsMissing(static_cast<long double>(raw[k]));  // exact only so
+    } else {
+        // One branch-free pass (a test that does not apply compares with NaN or an infinity and never
+        // holds), which the compiler vectorises; each missing_value costs one more.
+        constexpr double kInf = std::numeric_limits<double>::infinity();
+        const double fill = hasFill_ ? fillD_ : std::numeric_limits<double>::quiet_NaN();
+        const double least = hasMin_ ? validMinD_ : -kInf;
+        const double most = hasMax_ ? validMaxD_ : kInf;
+        for (size_t k = 0; k < n; ++k) {
+            const double r = static_cast<double>(raw[k]);
+            m[k] = static_cast<uint8_t>((r != r) | (r == fill) | (r < least) | (r > most));
+        }
+        for (const double missing : missingD_) {
+            for (size_t k = 0; k < n; ++k) m[k] |= static_cast<double>(raw[k]) == missing;
+        }
+    }
+}
+
+namespace {
+
+template <typename D, typename T>
+void Unpack(const T* raw, size_t n, double scale, double offset, D* out) {
+    for (size_t k = 0; k < n; ++k) out[k] = static_cast<D>(static_cast<double>(raw[k]) * scale + offset);
+}
+
+}  // namespace
+
+template <typename T>
+void Variable::DecodeRunT(const T* raw, size_t n, System::NcVariantArray& out, size_t at) const {
+    uint8_t* m = out.Missing() + at;
+    MarkMissing(raw, n, m);
+    if (packed_) {
+        if (unpackedType_ == NC_FLOAT) {
+            Unpack(raw, n, scaleD_, offsetD_, out.Column<float>() + at);
+        } else {
+            Unpack(raw, n, scaleD_, offsetD_, out.Column<double>() + at);
+        }
+        return;
+    }
+    if (unpackedType_ == TypeOf<T>()) {
+        using D = Delivered<T>;
+        D* v = out.Column<D>() + at;
+        for (size_t k = 0; k < n; ++k) v[k] = static_cast<D>(raw[k]);
+        return;
+    }
+    // Values of another type than the variable's (made by an overlay): converted one by one, a value the
+    // delivered type cannot hold being no value.
+    ncio::VisitNcNumber(
+        unpackedType_,
+        [&]<typename U>() {
+            using D = Delivered<U>;
+            D* v = out.Column<D>() + at;
+            for (size_t k = 0; k < n; ++k) {
+                if (m[k]) continue;
+                const System::NcVariant value = FromNumber(static_cast<long double>(raw[k]));
+                if (const D* p = std::get_if<D>(&value)) {
+                    v[k] = *p;
+                } else {
+                    m[k] = 1;
+                }
+            }
+        },
+        [&] {
+            double* v = out.Column<double>() + at;
+            for (size_t k = 0; k < n; ++k) v[k] = static_cast<double>(raw[k]);
+        });
+}
+
+void Variable::StartArray(const RawBlock& b, size_t n, System::NcVariantArray& out) const {
+    if (b.type == NC_STRING || b.type == NC_CHAR || !ncio::IsNcNumber(b.type)) {
+        out.ResetText(n);
+    } else if (packed_) {
+        if (unpackedType_ == NC_FLOAT) {
+            out.Reset<float>(n);
+        } else {
+            out.Reset<double>(n);
+        }
+    } else {
+        ncio::VisitNcNumber(
+            unpackedType_ == b.type || ncio::IsNcNumber(unpackedType_) ? unpackedType_ : b.type,
+            [&]<typename U>() { out.Reset<Delivered<U>>(n); }, [&] { out.Reset<double>(n); });
+    }
+}
+
+void Variable::DecodeRun(const RawBlock& b, size_t first, size_t n, System::NcVariantArray& out,
+                         size_t at) const {
+    if (at > out.size() || n > out.size() - at) return;
+    if (b.type == NC_STRING || b.type == NC_CHAR || !ncio::IsNcNumber(b.type)) {
+        for (size_t k = 0; k < n; ++k) {
+            System::NcVariant value = Decode(b, first + k);
+            auto* s = std::get_if<std::string>(&value);
+            out.Missing()[at + k] = s == nullptr;
+            if (s) out.Text()[at + k] = std::move(*s);
+        }
+        return;
+    }
+    // Elements past the block (a damaged file) are no value.
+    const size_t inside = first < b.count ? std::min(n, b.count - first) : 0;
+    std::fill(out.Missing() + at + inside, out.Missing() + at + n, uint8_t{1});
+    ncio::VisitNcNumber(b.type, [&]<typename T>() { DecodeRunT(b.As<T>() + first, inside, out, at); });
+}
+
+void Variable::DecodeDoubles(const RawBlock& b, size_t first, size_t n, double* out) const {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const size_t inside = first < b.count ? std::min(n, b.count - first) : 0;
+    std::fill(out + inside, out + n, kNaN);
+    const bool numeric = ncio::VisitNcNumber(
+        b.type,
+        [&]<typename T>() {
+            const T* raw = b.As<T>() + first;
+            constexpr size_t kChunk = 1024;
+            uint8_t mask[kChunk];
+            for (size_t c = 0; c < inside; c += kChunk) {
+                const size_t len = std::min(kChunk, inside - c);
+                MarkMissing(raw + c, len, mask);
+                if (packed_) {
+                    Unpack(raw + c, len, scaleD_, offsetD_, out + c);
+                } else {
+                    for (size_t k = 0; k < len; ++k) out[c + k] = static_cast<double>(raw[c + k]);
+                }
+                for (size_t k = 0; k < len; ++k) out[c + k] = mask[k] ? kNaN : out[c + k];
+            }
+            return true;
+        },
+        [] { return false; });
+    if (!numeric) std::fill(out, out + inside, kNaN);
 }
 
 }  // namespace VornDSG

@@ -6,6 +6,7 @@
 #include <netcdf.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,10 +51,15 @@ class Variable {
               VornNetCDFDSG::RawBlock& out) const;
     // Value i of a block that Read filled.
     System::NcVariant Decode(const VornNetCDFDSG::RawBlock& block, size_t i) const;
-    // The same into a value slot, reusing what the slot holds.
-    void DecodeInto(const VornNetCDFDSG::RawBlock& block, size_t i, System::NcVariant& out) const;
     // The same as a double; NaN for no value and for text.
     double DecodeDouble(const VornNetCDFDSG::RawBlock& block, size_t i) const;
+    // Values [first, first + n) of a block as doubles (NaN for no value and for text) into out[0, n).
+    void DecodeDoubles(const VornNetCDFDSG::RawBlock& block, size_t first, size_t n, double* out) const;
+    // Makes out an array of n values of the type this variable delivers; DecodeRun then fills runs of it.
+    void StartArray(const VornNetCDFDSG::RawBlock& block, size_t n, System::NcVariantArray& out) const;
+    // Values [first, first + n) of a block into out's values [at, at + n).
+    void DecodeRun(const VornNetCDFDSG::RawBlock& block, size_t first, size_t n, System::NcVariantArray& out,
+                   size_t at) const;
 
   private:
     Variable() = default;
@@ -64,7 +70,9 @@ class Variable {
     template <typename T>
     double DecodeDoubleT(T raw) const;
     template <typename T>
-    void DecodeIntoT(T raw, System::NcVariant& out) const;
+    void MarkMissing(const T* raw, size_t n, uint8_t* missing) const;
+    template <typename T>
+    void DecodeRunT(const T* raw, size_t n, System::NcVariantArray& out, size_t at) const;
     bool IsMissing(long double raw) const;
     System::NcVariant FromNumber(long double unpacked) const;
 
