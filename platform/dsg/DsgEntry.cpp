@@ -37,10 +37,13 @@ template <typename Visit>
 void ForEachValue(const NcFile& file, const VornNetCDFDSG::NcSchema& schema, const Variable& var,
                   size_t length, Visit visit) {
     RawBlock block;
+    std::vector<double> values;
     for (size_t start = 0; start < length; start += kCheckBlock) {
         const size_t n = std::min(kCheckBlock, length - start);
         var.Read(file, schema, {start}, {n}, block);
-        for (size_t i = 0; i < n; ++i) visit(start + i, var.DecodeDouble(block, i));
+        values.resize(n);
+        var.DecodeDoubles(block, 0, n, values.data());
+        for (size_t i = 0; i < n; ++i) visit(start + i, values[i]);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "platform/dsg/IndexedRaggedPositions.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -25,12 +25,12 @@ IndexedRaggedPositions::IndexedRaggedPositions(const Variable& index, size_t fea
       maxPerFeature_(maxPerFeature) {}
 
 void IndexedRaggedPositions::ReadIndexBlock(const VornNetCDFDSG::NcFile& file,
-                                            const VornNetCDFDSG::NcSchema& schema, size_t b) {
+                                            const VornNetCDFDSG::NcSchema& schema, size_t b, bool decode) {
     const size_t start = b * kIndexBlock;
     const size_t n = std::min(kIndexBlock, obsLength_ - start);
     index_.Read(file, schema, {start}, {n}, block_);
     values_.resize(n);
-    index_.DecodeDoubles(block_, 0, n, values_.data());
+    if (decode) index_.DecodeDoubles(block_, 0, n, values_.data());
 }
 
 std::vector<uint64_t> IndexedRaggedPositions::StartBatch(size_t first, size_t end) {
@@ -42,15 +42,32 @@ std::vector<uint64_t> IndexedRaggedPositions::StartBatch(size_t first, size_t en
 }
 
 void IndexedRaggedPositions::Collect(size_t first, size_t end, size_t start, std::vector<uint64_t>& next) {
-    // The entry checked every index when it opened the file; a missing one (NaN) marks an unused observation
-    // and fails both comparisons.
+    // The entry checked every index when it opened the file; a missing one marks an unused observation.
     const double least = static_cast<double>(first), bound = static_cast<double>(end);
-    const double* v = values_.data();
-    for (size_t j = 0; j < values_.size(); ++j) {
-        if (!(v[j] >= least && v[j] < bound)) continue;
-        const size_t f = static_cast<size_t>(v[j]) - first;
+    auto take = [&](size_t j, double k) {
+        const size_t f = static_cast<size_t>(k) - first;
         found_.push_back(start + j);
         place_.push_back(static_cast<uint32_t>(next[f]++));
+    };
+    // Unpacked, the raw values are the indexes: a tight scan of them, and the missing-value tests only for
+    // the few that fall in the batch.
+    const bool raw = !index_.IsPacked() && ncio::VisitNcNumber(
+                                               block_.type,
+                                               [&]<typename T>() {
+                                                   const T* v = block_.As<T>();
+                                                   for (size_t j = 0; j < block_.count; ++j) {
+                                                       const double k = static_cast<double>(v[j]);
+                                                       if (!(k >= least && k < bound)) continue;
+                                                       if (!std::isnan(index_.DecodeDouble(block_, j)))
+                                                           take(j, k);
+                                                   }
+                                                   return true;
+                                               },
+                                               [] { return false; });
+    if (raw) return;
+    index_.DecodeDoubles(block_, 0, block_.count, values_.data());
+    for (size_t j = 0; j < values_.size(); ++j) {
+        if (values_[j] >= least && values_[j] < bound) take(j, values_[j]);
     }
 }
 
@@ -66,7 +83,7 @@ void IndexedRaggedPositions::Count(const VornNetCDFDSG::NcFile& file, const Vorn
     found_.clear();
     place_.clear();
     for (size_t b = 0; b < blocks; ++b) {
-        ReadIndexBlock(file, schema, b);
+        ReadIndexBlock(file, schema, b, true);
         size_t least = std::numeric_limits<size_t>::max(), most = 0;
         for (size_t j = 0; j < values_.size(); ++j) {
             const double k = values_[j];
@@ -111,7 +128,7 @@ void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
     place_.reserve(offsets_.back());
     for (size_t b = 0; b < blockLeast_.size(); ++b) {
         if (blockLeast_[b] >= end || blockMost_[b] < first) continue;
-        ReadIndexBlock(file, schema, b);
+        ReadIndexBlock(file, schema, b, false);
         Collect(first, end, b * kIndexBlock, next);
     }
 }
@@ -159,14 +176,29 @@ void IndexedRaggedPositions::Gather(const VornNetCDFDSG::NcFile& file, const Vor
             }
         }
         const size_t size = ncio::NcTypeSize(block_.type);
-        for (size_t k = r; k <= e; ++k) {
-            const size_t from = static_cast<size_t>(found_[k] - a) * width;
-            const size_t to = static_cast<size_t>(place_[k]) * width;
-            if (block_.type == NC_STRING) {
-                for (size_t w = 0; w < width; ++w) out.strings[to + w] = std::move(block_.strings[from + w]);
-            } else {
-                std::memcpy(out.bytes.data() + to * size, block_.bytes.data() + from * size, width * size);
+        auto copy = [&](auto unit) {  // one element of `width` units a position
+            using U = decltype(unit);
+            const U* from = reinterpret_cast<const U*>(block_.bytes.data());
+            U* to = reinterpret_cast<U*>(out.bytes.data());
+            for (size_t k = r; k <= e; ++k) {
+                const size_t f = static_cast<size_t>(found_[k] - a) * width, t = size_t{place_[k]} * width;
+                for (size_t w = 0; w < width; ++w) to[t + w] = from[f + w];
             }
+        };
+        if (block_.type == NC_STRING) {
+            for (size_t k = r; k <= e; ++k) {
+                const size_t from = static_cast<size_t>(found_[k] - a) * width;
+                const size_t to = static_cast<size_t>(place_[k]) * width;
+                for (size_t w = 0; w < width; ++w) out.strings[to + w] = std::move(block_.strings[from + w]);
+            }
+        } else if (size == 8) {
+            copy(uint64_t{});
+        } else if (size == 4) {
+            copy(uint32_t{});
+        } else if (size == 2) {
+            copy(uint16_t{});
+        } else {
+            copy(uint8_t{});
         }
         r = e + 1;
     }

@@ -41,8 +41,10 @@ class IndexedRaggedPositions {
     size_t Scans() const { return scans_; }
 
   private:
-    // Reads block b of the index as doubles (NaN for a missing index) into values_.
-    void ReadIndexBlock(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, size_t b);
+    // Reads block b of the index into block_ and, when asked, as doubles (NaN for a missing index) into
+    // values_.
+    void ReadIndexBlock(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, size_t b,
+                        bool decode);
     void Count(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema);
     void LoadBatch(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, size_t first);
     // Makes offsets_ for features [first, end) and returns, per feature, where its next position goes.

@@ -44,6 +44,8 @@ class Variable {
     // The dimensions that index values (a char array's string length left out).
     const std::vector<int>& ElementDims() const { return elementDims_; }
     bool IsText() const { return isCharArray_ || isStringType_ || unpackedType_ == NC_CHAR; }
+    // Values are stored packed (scale_factor, add_offset): raw values are not the values.
+    bool IsPacked() const { return packed_; }
 
     // Reads the values of a hyperslab given over ElementDims.
     void Read(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema,
