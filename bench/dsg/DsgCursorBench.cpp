@@ -7,9 +7,10 @@
 //
 // Each file (a time coordinate and five observation variables, 64-bit offset format) is written with
 // NetCDF-C into the scratch folder, read by each reader in a process of its own (so that each peak memory is
-// its own), and removed before the next. A contiguous file stores each station's observations together
-// (row_size); an indexed file stores them as they would arrive, the stations taking turns (stationIndex), so
-// that every station's observations are spread over the whole file.
+// its own) five times, the readers taking turns, and removed before the next. Times are medians. A contiguous
+// file stores each station's observations together (row_size); an indexed file stores them as they would
+// arrive, the stations taking turns (stationIndex), so that every station's observations are spread over the
+// whole file.
 
 #include <netcdf.h>
 #include <sys/resource.h>
@@ -211,6 +212,13 @@ bool Spawn(const char* self, const std::string& mode, const std::string& path, s
     return std::sscanf(text, "%lf %zu %lf", &out.seconds, &out.read, &sum) == 3;
 }
 
+constexpr int kRuns = 5;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 int main(int argc, char** argv) {
     if (argc == 5 && (std::strcmp(argv[1], "--raw") == 0 || std::strcmp(argv[1], "--cursor") == 0)) {
         return RunReader(argv[1], argv[2], std::strtoull(argv[3], nullptr, 10),
@@ -244,9 +252,22 @@ int main(int argc, char** argv) {
             const std::string path =
                 (folder / ("ncgp-dsg-bench-" + std::to_string(getpid()) + ".nc")).string();
             WriteFile(path, observations, perStation, indexed);
+            // Paired runs, the readers taking turns; the medians of the times and the largest peaks.
             Measure raw, cursor;
-            const bool ok = Spawn(self.c_str(), "--raw", path, observations, indexed, raw) &&
-                            Spawn(self.c_str(), "--cursor", path, observations, indexed, cursor);
+            std::vector<double> rawTimes, cursorTimes;
+            bool ok = true;
+            for (int run = 0; run < kRuns && ok; ++run) {
+                Measure r, c;
+                ok = Spawn(self.c_str(), "--raw", path, observations, indexed, r) &&
+                     Spawn(self.c_str(), "--cursor", path, observations, indexed, c);
+                rawTimes.push_back(r.seconds);
+                cursorTimes.push_back(c.seconds);
+                raw.peakKiB = std::max(raw.peakKiB, r.peakKiB);
+                cursor.peakKiB = std::max(cursor.peakKiB, c.peakKiB);
+                cursor.read = c.read;
+            }
+            raw.seconds = Median(rawTimes);
+            cursor.seconds = Median(cursorTimes);
             std::filesystem::remove(path);
             if (!ok || cursor.read != observations) {
                 std::fprintf(stderr, "%s %zu: a reader failed or read %zu observations\n",

@@ -205,26 +205,22 @@ void DsgFeatureCursor::ReadArray(const Variable& var, size_t i, System::NcVarian
 
 void DsgFeatureCursor::Observations(size_t i) {
     Locate(i);
-    scratch_.resize(nObs_);
+    coordinate_.resize(nObs_);
     const Slice s = Source(*obsCoordinate_, i);
-    obsCoordinate_->DecodeDoubles(*s.block, s.offset, nObs_, scratch_.data());
+    obsCoordinate_->DecodeDoubles(*s.block, s.offset, nObs_, coordinate_.data());
     // One rule for every representation, whatever variables are read: a slot is an observation exactly when
     // its observation coordinate (time; z for profiles) has a value. A missing coordinate marks a void in the
     // file's storage (an incomplete array's padding, an unused slot of a shared time axis or a ragged array).
     runs_.clear();
-    coordinate_.clear();
-    size_t k = 0;
+    size_t kept = 0, k = 0;
     while (k < nObs_) {
-        while (k < nObs_ && std::isnan(scratch_[k])) ++k;
+        while (k < nObs_ && std::isnan(coordinate_[k])) ++k;
         const size_t first = k;
-        while (k < nObs_ && !std::isnan(scratch_[k])) ++k;
-        if (k > first) {
-            runs_.push_back({first, k - first});
-            coordinate_.insert(coordinate_.end(), scratch_.begin() + static_cast<std::ptrdiff_t>(first),
-                               scratch_.begin() + static_cast<std::ptrdiff_t>(k));
-        }
+        while (k < nObs_ && !std::isnan(coordinate_[k])) coordinate_[kept++] = coordinate_[k++];
+        if (k > first) runs_.push_back({first, k - first});
     }
-    kept_ = coordinate_.size();
+    coordinate_.resize(kept);
+    kept_ = kept;
 }
 
 void DsgFeatureCursor::FillBase(Feature& record, size_t i) {
@@ -252,8 +248,8 @@ void DsgFeatureCursor::FillProfile(ProfileFeature& record, size_t i) {
     Observations(i);
     record.wksProfile.X = Number(x_, i);
     record.wksProfile.Y = Number(y_, i);
-    record.wksProfile.levels = coordinate_;
     record.wksProfile.cLevels = static_cast<int32_t>(coordinate_.size());
+    record.wksProfile.levels.swap(coordinate_);  // the record's old storage serves the next feature
     record.dScalar = type_ == eTimeSeries ? Number(z_, i) : Number(t_, i);
     auto& arrays = record.MutableObservationValues();
     arrays.resize(observation_.size());

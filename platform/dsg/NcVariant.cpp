@@ -39,7 +39,7 @@ void NcVariantArray::ResetMask(size_t n, size_t kind) {
     kind_ = kind;
     size_ = n;
     present_ = n;
-    missing_.assign(n, 0);
+    missing_.resize(n);  // the filler sets every entry
 }
 
 std::string* NcVariantArray::ResetText(size_t n) {
@@ -49,9 +49,11 @@ std::string* NcVariantArray::ResetText(size_t n) {
 }
 
 void NcVariantArray::Recount() {
+    const uint8_t* m = missing_.data();
+    const size_t n = size_;
     size_t missing = 0;
-    for (size_t i = 0; i < size_; ++i) missing += missing_[i];
-    present_ = size_ - missing;
+    for (size_t i = 0; i < n; ++i) missing += m[i];
+    present_ = n - missing;
 }
 
 void NcVariantArray::Clear() {
@@ -72,8 +74,15 @@ void NcVariantArray::ToDoubles(std::vector<double>& out) const {
     VisitKind(
         kind_,
         [&]<typename T>() {
-            const T* p = reinterpret_cast<const T*>(column_.data());
-            for (size_t i = 0; i < size_; ++i) out[i] = missing_[i] ? kNaN : static_cast<double>(p[i]);
+            // Locals, so that the compiler need not fear that writing out changes the array it reads.
+            const T* __restrict p = reinterpret_cast<const T*>(column_.data());
+            const uint8_t* __restrict m = missing_.data();
+            double* __restrict o = out.data();
+            const size_t n = size_;
+            for (size_t i = 0; i < n; ++i) {
+                const double v = static_cast<double>(p[i]);  // read whatever the mask, so that it vectorises
+                o[i] = m[i] ? kNaN : v;
+            }
         },
         [&] { out.assign(size_, kNaN); });
 }

@@ -27,8 +27,8 @@ class NcVariantArray {
     void ToDoubles(std::vector<double>& out) const;
 
     // Filling, for the reader: the array keeps its storage between features. Reset gives the column of n
-    // values of type T (one of the alternatives 1 to 9 of NcVariant) and a mask of n entries, all present;
-    // the filler sets the mask (1: missing) and then calls Recount.
+    // values of type T (one of the alternatives 1 to 9 of NcVariant) and a mask of n entries; the filler
+    // sets every value and mask entry (1: missing) and then calls Recount.
     template <typename T>
     T* Reset(size_t n);
     std::string* ResetText(size_t n);

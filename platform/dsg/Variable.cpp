@@ -266,31 +266,95 @@ void Variable::MarkMissing(const T* raw, size_t n, uint8_t* m) const {
 
 namespace {
 
-template <typename D, typename T>
-void Unpack(const T* raw, size_t n, double scale, double offset, D* out) {
-    for (size_t k = 0; k < n; ++k) out[k] = static_cast<D>(static_cast<double>(raw[k]) * scale + offset);
-}
+// The fill and valid-range tests in a raw type's own terms, so that the loops that apply them compare values
+// of one width and vectorise: r == fill, r < least, r > most hold exactly when they hold for the double
+// values the attributes give. A test that cannot hold compares with a value no raw value passes.
+template <typename T>
+struct RawTests {
+    T fill{}, least{}, most{};
+    bool useFill = false;
+    bool everything = false;  // the valid range excludes every value of the type
+
+    RawTests(bool hasFill, double fillValue, bool hasMin, double min, bool hasMax, double max) {
+        using L = std::numeric_limits<T>;
+        const double lowest = static_cast<double>(L::lowest()), highest = static_cast<double>(L::max());
+        if constexpr (std::is_floating_point_v<T>) {
+            useFill = hasFill && static_cast<double>(static_cast<T>(fillValue)) == fillValue;
+            fill = static_cast<T>(fillValue);
+            least = -L::infinity();
+            most = L::infinity();
+            if (hasMin && !std::isnan(min)) {  // the least T not below min
+                least = static_cast<T>(min);
+                if (static_cast<double>(least) < min) least = std::nextafter(least, L::infinity());
+            }
+            if (hasMax && !std::isnan(max)) {  // the greatest T not above max
+                most = static_cast<T>(max);
+                if (static_cast<double>(most) > max) most = std::nextafter(most, -L::infinity());
+            }
+        } else {
+            useFill =
+                hasFill && fillValue >= lowest && fillValue <= highest && fillValue == std::floor(fillValue);
+            fill = useFill ? static_cast<T>(fillValue) : T{};
+            least = L::lowest();
+            most = L::max();
+            if (hasMin && !std::isnan(min)) {
+                const double c = std::ceil(min);
+                if (c > highest) everything = true;
+                if (c > lowest && c <= highest) least = static_cast<T>(c);
+            }
+            if (hasMax && !std::isnan(max)) {
+                const double f = std::floor(max);
+                if (f < lowest) everything = true;
+                if (f >= lowest && f < highest) most = static_cast<T>(f);
+            }
+        }
+    }
+};
 
 }  // namespace
+
+template <typename T, typename D, typename Convert>
+void Variable::MaskAndStore(const T* __restrict raw, size_t n, uint8_t* __restrict m, D* __restrict out,
+                            Convert convert) const {
+    if constexpr (sizeof(T) == 8 && std::is_integral_v<T>) {
+        MarkMissing(raw, n, m);
+        for (size_t k = 0; k < n; ++k) out[k] = convert(raw[k]);
+    } else {
+        const RawTests<T> t(hasFill_, fillD_, hasMin_, validMinD_, hasMax_, validMaxD_);
+        const T fill = t.fill, least = t.least, most = t.most;
+        const bool useFill = t.useFill;
+        for (size_t k = 0; k < n; ++k) {
+            const T r = raw[k];
+            m[k] = static_cast<uint8_t>((r != r) | ((r == fill) & useFill) | (r < least) | (r > most));
+            out[k] = convert(r);
+        }
+        for (const double missing : missingD_) {
+            for (size_t k = 0; k < n; ++k) m[k] |= static_cast<double>(raw[k]) == missing;
+        }
+        if (t.everything) std::fill(m, m + n, uint8_t{1});
+    }
+}
 
 template <typename T>
 void Variable::DecodeRunT(const T* raw, size_t n, System::NcVariantArray& out, size_t at) const {
     uint8_t* m = out.Missing() + at;
-    MarkMissing(raw, n, m);
     if (packed_) {
+        const double scale = scaleD_, offset = offsetD_;
         if (unpackedType_ == NC_FLOAT) {
-            Unpack(raw, n, scaleD_, offsetD_, out.Column<float>() + at);
+            MaskAndStore(raw, n, m, out.Column<float>() + at,
+                         [=](T r) { return static_cast<float>(static_cast<double>(r) * scale + offset); });
         } else {
-            Unpack(raw, n, scaleD_, offsetD_, out.Column<double>() + at);
+            MaskAndStore(raw, n, m, out.Column<double>() + at,
+                         [=](T r) { return static_cast<double>(r) * scale + offset; });
         }
         return;
     }
     if (unpackedType_ == TypeOf<T>()) {
         using D = Delivered<T>;
-        D* v = out.Column<D>() + at;
-        for (size_t k = 0; k < n; ++k) v[k] = static_cast<D>(raw[k]);
+        MaskAndStore(raw, n, m, out.Column<D>() + at, [](T r) { return static_cast<D>(r); });
         return;
     }
+    MarkMissing(raw, n, m);
     // Values of another type than the variable's (made by an overlay): converted one by one, a value the
     // delivered type cannot hold being no value.
     ncio::VisitNcNumber(
@@ -358,15 +422,20 @@ void Variable::DecodeDoubles(const RawBlock& b, size_t first, size_t n, double* 
             const T* raw = b.As<T>() + first;
             constexpr size_t kChunk = 1024;
             uint8_t mask[kChunk];
+            const double scale = packed_ ? scaleD_ : 1, offset = packed_ ? offsetD_ : 0;
             for (size_t c = 0; c < inside; c += kChunk) {
                 const size_t len = std::min(kChunk, inside - c);
-                MarkMissing(raw + c, len, mask);
+                double* __restrict o = out + c;
                 if (packed_) {
-                    Unpack(raw + c, len, scaleD_, offsetD_, out + c);
+                    MaskAndStore(raw + c, len, mask, o,
+                                 [=](T r) { return static_cast<double>(r) * scale + offset; });
                 } else {
-                    for (size_t k = 0; k < len; ++k) out[c + k] = static_cast<double>(raw[c + k]);
+                    MaskAndStore(raw + c, len, mask, o, [](T r) { return static_cast<double>(r); });
                 }
-                for (size_t k = 0; k < len; ++k) out[c + k] = mask[k] ? kNaN : out[c + k];
+                for (size_t k = 0; k < len; ++k) {
+                    const double v = o[k];
+                    o[k] = mask[k] ? kNaN : v;
+                }
             }
             return true;
         },

@@ -73,6 +73,9 @@ class Variable {
     double DecodeDoubleT(T raw) const;
     template <typename T>
     void MarkMissing(const T* raw, size_t n, uint8_t* missing) const;
+    // Marks the missing values among n raw values and stores each one converted, in one pass.
+    template <typename T, typename D, typename Convert>
+    void MaskAndStore(const T* raw, size_t n, uint8_t* missing, D* out, Convert convert) const;
     template <typename T>
     void DecodeRunT(const T* raw, size_t n, System::NcVariantArray& out, size_t at) const;
     bool IsMissing(long double raw) const;

@@ -188,4 +188,35 @@ TEST(TimeSeriesReader, MetadataAndStructureVariablesAreNotData) {
     EXPECT_EQ(observation, std::vector<std::string>{"temp"});
 }
 
+// Fill values, missing values and valid ranges given in another type than the values' own (a range of
+// 2.5 to 7.5 for shorts, a maximum of 0.1 for floats, a range wider than bytes hold) keep what they mean.
+TEST(TimeSeriesReader, MissingValueTestsInEveryType) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* variable;
+        std::vector<double> values;  // NaN: no value
+    };
+    const Case cases[] = {
+        {"level", {nan, 3, 7, nan, nan}},
+        {"ratio", {0.05f, nan, 0.0999999f, nan, -1}},
+        {"flag", {-128, 0, nan, 127, 5}},
+        {"count", {0, nan, 65534, 1, 2}},
+    };
+    auto entry = OpenEntry("timeseries_valid_ranges.nc4");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        const auto stations = ReadAll<ProfileFeature>(*entry, Filter({}, {c.variable}));
+        ASSERT_EQ(stations.size(), 1u);
+        const auto& array = stations[0].ObservationValues(0);
+        ASSERT_EQ(array.size(), c.values.size());
+        for (size_t j = 0; j < c.values.size(); ++j) {
+            if (std::isnan(c.values[j])) {
+                EXPECT_TRUE(None(array[j])) << j;
+            } else {
+                EXPECT_EQ(Num(array[j]), c.values[j]) << j;
+            }
+        }
+    }
+}
+
 }  // namespace
