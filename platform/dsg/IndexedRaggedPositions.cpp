@@ -1,7 +1,11 @@
 #include "platform/dsg/IndexedRaggedPositions.h"
 
+#include <unistd.h>
 #include <algorithm>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -12,6 +16,7 @@ namespace {
 
 constexpr size_t kIndexBlock = size_t{1} << 18;  // index values per read
 constexpr size_t kGap = 64;                      // positions this close are read together, the gap with them
+constexpr size_t kBucketEntries = size_t{1} << 18;  // entries buffered for the scratch file, over all batches
 
 }  // namespace
 
@@ -103,33 +108,123 @@ void IndexedRaggedPositions::Count(const VornNetCDFDSG::NcFile& file, const Vorn
     counted_ = true;
 }
 
+void IndexedRaggedPositions::Plan() {
+    batchStart_.assign(1, 0);
+    batchOf_.assign(featureCount_, 0);
+    size_t first = 0;
+    while (first < featureCount_) {
+        size_t end = first + 1;
+        uint64_t total = counts_[first];
+        while (end < featureCount_ && total + counts_[end] <= budget_) total += counts_[end++];
+        for (size_t f = first; f < end; ++f) batchOf_[f] = static_cast<uint32_t>(batchStart_.size() - 1);
+        batchStart_.push_back(end);
+        first = end;
+    }
+}
+
+bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
+                                       const VornNetCDFDSG::NcSchema& schema) {
+    const size_t batches = Batches();
+    constexpr uint64_t kMost = std::numeric_limits<uint32_t>::max();
+    if (obsLength_ > kMost || featureCount_ > kMost || batches > kMost) return false;
+    scratch_.reset(std::tmpfile());
+    if (!scratch_) return false;
+    const int fd = fileno(scratch_.get());
+    part_.assign(batches + 1, 0);
+    for (size_t b = 0; b < batches; ++b) {
+        uint64_t n = 0;
+        for (size_t f = batchStart_[b]; f < batchStart_[b + 1]; ++f) n += counts_[f];
+        part_[b + 1] = part_[b] + n;
+    }
+    // Each batch's entries are buffered and written behind the ones before them, so that every batch's part
+    // lists its positions ascending.
+    const size_t room = std::clamp<size_t>(kBucketEntries / batches, 16, 4096);
+    std::vector<Entry> buffer(room * batches);
+    std::vector<size_t> held(batches, 0);
+    std::vector<uint64_t> written(part_.begin(), part_.end() - 1);
+    auto flush = [&](size_t b) {
+        const char* data = reinterpret_cast<const char*>(buffer.data() + b * room);
+        size_t bytes = held[b] * sizeof(Entry);
+        off_t at = static_cast<off_t>(written[b] * sizeof(Entry));
+        while (bytes > 0) {
+            const ssize_t done = pwrite(fd, data, bytes, at);
+            if (done < 0 && errno == EINTR) continue;
+            if (done <= 0) {
+                file.Fail(std::string("cannot write the scratch file that groups the observations (") +
+                          std::strerror(errno) + ")");
+            }
+            data += done, at += done, bytes -= static_cast<size_t>(done);
+        }
+        written[b] += held[b];
+        held[b] = 0;
+    };
+    ++scans_;
+    const double features = static_cast<double>(featureCount_);
+    for (size_t block = 0; block < blockLeast_.size(); ++block) {
+        if (blockLeast_[block] > blockMost_[block]) continue;  // no index in this block
+        ReadIndexBlock(file, schema, block, true);
+        const size_t start = block * kIndexBlock;
+        for (size_t j = 0; j < values_.size(); ++j) {
+            const double k = values_[j];
+            if (!(k >= 0 && k < features)) continue;
+            const size_t f = static_cast<size_t>(k), b = batchOf_[f];
+            buffer[b * room + held[b]] = Entry{static_cast<uint32_t>(start + j), static_cast<uint32_t>(f)};
+            if (++held[b] == room) flush(b);
+        }
+    }
+    for (size_t b = 0; b < batches; ++b) flush(b);
+    return true;
+}
+
 void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
-                                       const VornNetCDFDSG::NcSchema& schema, size_t first) {
+                                       const VornNetCDFDSG::NcSchema& schema, size_t i) {
+    ++batch_;
+    runs_.clear();
     const bool fresh = !counted_;
-    if (fresh) Count(file, schema);
+    if (fresh) {
+        Count(file, schema);
+        Plan();
+    }
+    const size_t b = batchOf_[i];
+    const size_t first = batchStart_[b], end = batchStart_[b + 1];
     if (counts_[first] > maxPerFeature_) {
         file.Fail("feature " + std::to_string(first) + " has " + std::to_string(counts_[first]) +
                   " observations, more than the " + std::to_string(maxPerFeature_) +
                   " the reader holds at once");
     }
-    size_t end = first + 1;
-    uint64_t total = counts_[first];
-    while (end < featureCount_ && total + counts_[end] <= budget_) total += counts_[end++];
-    if (fresh && first == 0 && end == featureCount_ && obsLength_ <= budget_) {
+    if (fresh && Batches() == 1 && obsLength_ <= budget_) {  // the count collected everything
         std::vector<uint64_t> next = StartBatch(first, end);
         for (uint32_t& place : place_) place = static_cast<uint32_t>(next[place]++);
         return;
     }
-    ++scans_;
+    if (fresh && Batches() > 1 && !Partition(file, schema)) scratch_.reset();
     std::vector<uint64_t> next = StartBatch(first, end);
     found_.clear();
     place_.clear();
     found_.reserve(offsets_.back());
     place_.reserve(offsets_.back());
-    for (size_t b = 0; b < blockLeast_.size(); ++b) {
-        if (blockLeast_[b] >= end || blockMost_[b] < first) continue;
-        ReadIndexBlock(file, schema, b, false);
-        Collect(first, end, b * kIndexBlock, next);
+    if (scratch_) {
+        std::vector<Entry> entries(static_cast<size_t>(part_[b + 1] - part_[b]));
+        char* data = reinterpret_cast<char*>(entries.data());
+        size_t bytes = entries.size() * sizeof(Entry);
+        off_t at = static_cast<off_t>(part_[b] * sizeof(Entry));
+        while (bytes > 0) {
+            const ssize_t done = pread(fileno(scratch_.get()), data, bytes, at);
+            if (done < 0 && errno == EINTR) continue;
+            if (done <= 0) file.Fail("cannot read back the scratch file that groups the observations");
+            data += done, at += done, bytes -= static_cast<size_t>(done);
+        }
+        for (const Entry& e : entries) {
+            found_.push_back(e.position);
+            place_.push_back(static_cast<uint32_t>(next[e.feature - first]++));
+        }
+        return;
+    }
+    ++scans_;
+    for (size_t block = 0; block < blockLeast_.size(); ++block) {
+        if (blockLeast_[block] >= end || blockMost_[block] < first) continue;
+        ReadIndexBlock(file, schema, block, false);
+        Collect(first, end, block * kIndexBlock, next);
     }
 }
 
@@ -151,22 +246,33 @@ void IndexedRaggedPositions::Positions(const VornNetCDFDSG::NcFile& file,
     }
 }
 
+void IndexedRaggedPositions::FindRuns() {
+    runs_.clear();
+    const uint64_t* found = found_.data();
+    const size_t n = found_.size();
+    size_t r = 0;
+    while (r < n) {
+        const uint64_t a = found[r];
+        size_t e = r;
+        while (e + 1 < n && found[e + 1] - found[e] <= kGap && found[e + 1] - a < kIndexBlock) ++e;
+        runs_.push_back({r, e});
+        r = e + 1;
+    }
+}
+
 void IndexedRaggedPositions::Gather(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema,
                                     const Variable& var, VornNetCDFDSG::RawBlock& out) {
     out.count = 0;
     out.bytes.clear();
     out.strings.clear();
-    size_t r = 0;
-    while (r < found_.size()) {
-        const uint64_t a = found_[r];
-        size_t e = r;
-        while (e + 1 < found_.size() && found_[e + 1] - found_[e] <= kGap && found_[e + 1] - a < kIndexBlock)
-            ++e;
-        const size_t n = static_cast<size_t>(found_[e] - a + 1);
+    if (runs_.empty() && !found_.empty()) FindRuns();
+    for (const Run& run : runs_) {
+        const uint64_t a = found_[run.first];
+        const size_t n = static_cast<size_t>(found_[run.last] - a + 1);
         var.Read(file, schema, {static_cast<size_t>(a)}, {n}, block_);
         // Elements per observation: more than one for a char array read as text.
         const size_t width = block_.count / n;
-        if (r == 0) {
+        if (run.first == 0) {
             out.type = block_.type;
             out.count = found_.size() * width;
             if (block_.type == NC_STRING) {
@@ -178,15 +284,21 @@ void IndexedRaggedPositions::Gather(const VornNetCDFDSG::NcFile& file, const Vor
         const size_t size = ncio::NcTypeSize(block_.type);
         auto copy = [&](auto unit) {  // one element of `width` units a position
             using U = decltype(unit);
-            const U* from = reinterpret_cast<const U*>(block_.bytes.data());
-            U* to = reinterpret_cast<U*>(out.bytes.data());
-            for (size_t k = r; k <= e; ++k) {
-                const size_t f = static_cast<size_t>(found_[k] - a) * width, t = size_t{place_[k]} * width;
+            const U* __restrict from = reinterpret_cast<const U*>(block_.bytes.data());
+            U* __restrict to = reinterpret_cast<U*>(out.bytes.data());
+            const uint64_t* found = found_.data();
+            const uint32_t* place = place_.data();
+            if (width == 1) {
+                for (size_t k = run.first; k <= run.last; ++k) to[place[k]] = from[found[k] - a];
+                return;
+            }
+            for (size_t k = run.first; k <= run.last; ++k) {
+                const size_t f = static_cast<size_t>(found[k] - a) * width, t = size_t{place[k]} * width;
                 for (size_t w = 0; w < width; ++w) to[t + w] = from[f + w];
             }
         };
         if (block_.type == NC_STRING) {
-            for (size_t k = r; k <= e; ++k) {
+            for (size_t k = run.first; k <= run.last; ++k) {
                 const size_t from = static_cast<size_t>(found_[k] - a) * width;
                 const size_t to = static_cast<size_t>(place_[k]) * width;
                 for (size_t w = 0; w < width; ++w) out.strings[to + w] = std::move(block_.strings[from + w]);
@@ -200,7 +312,6 @@ void IndexedRaggedPositions::Gather(const VornNetCDFDSG::NcFile& file, const Vor
         } else {
             copy(uint8_t{});
         }
-        r = e + 1;
     }
 }
 

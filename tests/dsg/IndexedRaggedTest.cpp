@@ -121,8 +121,9 @@ TEST(IndexedRagged, SmallBudgetsDeliverTheSameProfilesAndTrajectories) {
     }
 }
 
-// One scan counts the observations of each station; after it every batch takes stations as long as they
-// fit the budget, so a file that fits is scanned once and the others once per full batch.
+// One scan counts the observations of each station; from the counts every batch takes stations as long as
+// they fit the budget. A file that fits is scanned once, any other twice (the second scan sorting the
+// positions by batch), however many batches it takes.
 TEST(IndexedRagged, BatchesFillTheBudget) {
     TempDir dir;
     const auto path = dir.Path() / "scrambled.nc";
@@ -147,7 +148,8 @@ TEST(IndexedRagged, BatchesFillTheBudget) {
             }
             total += counts[i];
         }
-        EXPECT_EQ(positions.Scans(), budget >= 300 ? 1 : 1 + batches);
+        EXPECT_EQ(positions.Batches(), batches);
+        EXPECT_EQ(positions.Scans(), budget >= 300 ? 1u : 2u);
     }
 }
 
