@@ -1,8 +1,8 @@
 #include "platform/dsg/IndexedRaggedPositions.h"
 
 #include <unistd.h>
-#include <algorithm>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -56,19 +56,15 @@ void IndexedRaggedPositions::Collect(size_t first, size_t end, size_t start, std
     };
     // Unpacked, the raw values are the indexes: a tight scan of them, and the missing-value tests only for
     // the few that fall in the batch.
-    const bool raw = !index_.IsPacked() && ncio::VisitNcNumber(
-                                               block_.type,
-                                               [&]<typename T>() {
-                                                   const T* v = block_.As<T>();
-                                                   for (size_t j = 0; j < block_.count; ++j) {
-                                                       const double k = static_cast<double>(v[j]);
-                                                       if (!(k >= least && k < bound)) continue;
-                                                       if (!std::isnan(index_.DecodeDouble(block_, j)))
-                                                           take(j, k);
-                                                   }
-                                                   return true;
-                                               },
-                                               [] { return false; });
+    auto scan = [&]<typename T>() {
+        const T* v = block_.As<T>();
+        for (size_t j = 0; j < block_.count; ++j) {
+            const double k = static_cast<double>(v[j]);
+            if (k >= least && k < bound && !std::isnan(index_.DecodeDouble(block_, j))) take(j, k);
+        }
+        return true;
+    };
+    const bool raw = !index_.IsPacked() && ncio::VisitNcNumber(block_.type, scan, [] { return false; });
     if (raw) return;
     index_.DecodeDoubles(block_, 0, block_.count, values_.data());
     for (size_t j = 0; j < values_.size(); ++j) {
