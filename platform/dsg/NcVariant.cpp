@@ -79,10 +79,7 @@ void NcVariantArray::ToDoubles(std::vector<double>& out) const {
             const uint8_t* __restrict m = missing_.data();
             double* __restrict o = out.data();
             const size_t n = size_;
-            for (size_t i = 0; i < n; ++i) {
-                const double v = static_cast<double>(p[i]);  // read whatever the mask, so that it vectorises
-                o[i] = m[i] ? kNaN : v;
-            }
+            for (size_t i = 0; i < n; ++i) o[i] = MaskedToNaN(static_cast<double>(p[i]), m[i]);
         },
         [&] { out.assign(size_, kNaN); });
 }

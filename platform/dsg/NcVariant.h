@@ -2,8 +2,10 @@
 // Values as the reader delivers them: one value of a variable (or no value), or the values of one feature's
 // observations of a variable.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <variant>
 #include <vector>
@@ -75,6 +77,13 @@ T* NcVariantArray::Reset(size_t n) {
     ResetMask(n, NcVariantBase(T{}).index());
     column_.resize((n * sizeof(T) + sizeof(uint64_t) - 1) / sizeof(uint64_t));
     return reinterpret_cast<T*>(column_.data());
+}
+
+// value, or NaN where missing (0 or 1) is 1; without a branch, so that loops of it vectorise.
+inline double MaskedToNaN(double value, uint8_t missing) {
+    const uint64_t keep = uint64_t{missing} - 1;  // every bit when present, none when missing
+    const uint64_t nan = std::bit_cast<uint64_t>(std::numeric_limits<double>::quiet_NaN());
+    return std::bit_cast<double>((std::bit_cast<uint64_t>(value) & keep) | (nan & ~keep));
 }
 
 // True for the "no value" alternative (and for an empty array).

@@ -432,10 +432,7 @@ void Variable::DecodeDoubles(const RawBlock& b, size_t first, size_t n, double* 
                 } else {
                     MaskAndStore(raw + c, len, mask, o, [](T r) { return static_cast<double>(r); });
                 }
-                for (size_t k = 0; k < len; ++k) {
-                    const double v = o[k];
-                    o[k] = mask[k] ? kNaN : v;
-                }
+                for (size_t k = 0; k < len; ++k) o[k] = System::MaskedToNaN(o[k], mask[k]);
             }
             return true;
         },
