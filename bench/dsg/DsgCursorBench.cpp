@@ -1,20 +1,23 @@
-// Reads a ragged time-series file through the sampling-geometry cursor and, in the same run, the same
-// variables with nc_get_vara in blocks (the limit any reader of the file has), and prints both times, their
-// ratio and the peak memory of the process.
+// Reads ragged time-series files through the sampling-geometry cursor and, in the same run, the same
+// variables with nc_get_vara in blocks (the limit any reader of the file has), and prints for each file both
+// times, their ratio and the peak memory of each reader.
 //
-//   dsg_cursor_bench [observations (default 10000000)] [observations per station (default 1000)]
-//                    [contiguous | indexed (default contiguous)]
+//   dsg_cursor_bench [scratch folder (default $TMPDIR or /tmp)] [observations per station (default 1000)]
+//                    [observations... (default 1000000 10000000 50000000)]
 //
-// The file (a time coordinate and five observation variables) is written with NetCDF-C into /tmp first and
-// removed at the end. A contiguous file stores each station's observations together (row_size); an indexed
-// file stores them as they would arrive, the stations taking turns (stationIndex), so that every station's
-// observations are spread over the whole file. Run 1M and 10M observations in separate processes to compare
-// their peak memory.
+// Each file (a time coordinate and five observation variables, 64-bit offset format) is written with
+// NetCDF-C into the scratch folder, read by each reader in a process of its own (so that each peak memory is
+// its own) five times, the readers taking turns, and removed before the next. Times are medians. A contiguous
+// file stores each station's observations together (row_size); an indexed file stores them as they would
+// arrive, the stations taking turns (stationIndex), so that every station's observations are spread over the
+// whole file.
 
 #include <netcdf.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,12 +39,6 @@ void Check(int status, const char* what) {
         std::fprintf(stderr, "%s: %s\n", what, nc_strerror(status));
         std::exit(1);
     }
-}
-
-long PeakKiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 void WriteFile(const std::string& path, size_t observations, size_t perStation, bool indexed) {
@@ -109,6 +106,17 @@ void WriteFile(const std::string& path, size_t observations, size_t perStation, 
     Check(nc_close(nc), "close");
 }
 
+// The sum of n values in four independent chains, so that neither reader waits on one long chain of adds.
+double Sum(const double* v, size_t n) {
+    double s[4] = {0, 0, 0, 0};
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        for (size_t k = 0; k < 4; ++k) s[k] += v[i + k];
+    }
+    for (; i < n; ++i) s[0] += v[i];
+    return (s[0] + s[1]) + (s[2] + s[3]);
+}
+
 // The limit: every variable read in blocks of a million values, summed so that nothing is optimised away.
 double ReadWithNetCDF(const std::string& path, size_t observations, bool indexed) {
     int nc;
@@ -123,7 +131,7 @@ double ReadWithNetCDF(const std::string& path, size_t observations, bool indexed
         for (size_t start = 0; start < observations; start += kBlock) {
             const size_t count = std::min(kBlock, observations - start);
             Check(nc_get_vara_double(nc, var, &start, &count, values.data()), "read");
-            for (size_t i = 0; i < count; ++i) sum += values[i];
+            sum += Sum(values.data(), count);
         }
     }
     nc_close(nc);
@@ -139,13 +147,14 @@ double ReadWithCursor(const std::string& path, size_t& observationsRead) {
     auto& station = dynamic_cast<VornDSG::ProfileFeature&>(*record);
     double sum = 0;
     observationsRead = 0;
+    std::vector<double> column;
     while (cursor->Next(*record)) {
         const size_t n = static_cast<size_t>(station.wksProfile.cLevels);
         observationsRead += n;
-        for (size_t j = 0; j < n; ++j) sum += station.wksProfile.levels[j];
+        sum += Sum(station.wksProfile.levels.data(), n);
         for (size_t k = 0; k < 5; ++k) {
-            const auto& values = station.ObservationValues(k);
-            for (size_t j = 0; j < n; ++j) sum += VornDSG::System::s_ToDouble(values[j]);
+            station.ObservationValues(k).ToDoubles(column);
+            sum += Sum(column.data(), column.size());
         }
     }
     return sum;
@@ -157,44 +166,121 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 }  // namespace
 
+// One reader in a process of its own: "--raw" or "--cursor", the file, its observations and layout. Prints
+// the seconds taken and, for the cursor, the observations read.
+int RunReader(const std::string& mode, const std::string& path, size_t observations, bool indexed) {
+    const auto t0 = std::chrono::steady_clock::now();
+    size_t read = observations;
+    const double sum =
+        mode == "--raw" ? ReadWithNetCDF(path, observations, indexed) : ReadWithCursor(path, read);
+    std::printf("%.6f %zu %.17g\n", Seconds(t0), read, sum);
+    return 0;
+}
+
+struct Measure {
+    double seconds = 0;
+    size_t read = 0;
+    long peakKiB = 0;
+};
+
+bool Spawn(const char* self, const std::string& mode, const std::string& path, size_t observations,
+           bool indexed, Measure& out) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        close(fds[0]);
+        const std::string n = std::to_string(observations);
+        execl(self, self, mode.c_str(), path.c_str(), n.c_str(), indexed ? "indexed" : "contiguous",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char text[256] = {};
+    size_t used = 0;
+    for (ssize_t got;
+         used + 1 < sizeof text && (got = read(fds[0], text + used, sizeof text - 1 - used)) > 0;)
+        used += static_cast<size_t>(got);
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    out.peakKiB = usage.ru_maxrss;
+    double sum = 0;
+    return std::sscanf(text, "%lf %zu %lf", &out.seconds, &out.read, &sum) == 3;
+}
+
+constexpr int kRuns = 5;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 int main(int argc, char** argv) {
-    const size_t observations = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10'000'000;
+    if (argc == 5 && (std::strcmp(argv[1], "--raw") == 0 || std::strcmp(argv[1], "--cursor") == 0)) {
+        return RunReader(argv[1], argv[2], std::strtoull(argv[3], nullptr, 10),
+                         std::strcmp(argv[4], "indexed") == 0);
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    const std::filesystem::path folder = argc > 1 ? argv[1] : tmp && *tmp ? tmp : "/tmp";
     const size_t perStation = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1000;
-    const std::string layout = argc > 3 ? argv[3] : "contiguous";
-    const bool indexed = layout == "indexed";
-    if (observations == 0 || perStation == 0 || (!indexed && layout != "contiguous")) {
-        std::fprintf(stderr, "usage: %s [observations] [observations per station] [contiguous | indexed]\n",
+    std::vector<size_t> sizes;
+    for (int a = 3; a < argc; ++a) sizes.push_back(std::strtoull(argv[a], nullptr, 10));
+    if (sizes.empty()) sizes = {1'000'000, 10'000'000, 50'000'000};
+    if (perStation == 0 || std::find(sizes.begin(), sizes.end(), size_t{0}) != sizes.end()) {
+        std::fprintf(stderr, "usage: %s [scratch folder] [observations per station] [observations...]\n",
                      argv[0]);
         return 2;
     }
-    const std::string path = "/tmp/ncgp-dsg-bench-" + std::to_string(getpid()) + ".nc";
-    WriteFile(path, observations, perStation, indexed);
-    const long afterWrite = PeakKiB();
-
-    auto t0 = std::chrono::steady_clock::now();
-    const double limitSum = ReadWithNetCDF(path, observations, indexed);
-    const double limit = Seconds(t0);
-    const long afterLimit = PeakKiB();
-
-    t0 = std::chrono::steady_clock::now();
-    size_t read = 0;
-    const double cursorSum = ReadWithCursor(path, read);
-    const double cursor = Seconds(t0);
-    const long afterCursor = PeakKiB();
-    std::filesystem::remove(path);
-
-    std::printf("%s ragged, observations %zu (%zu stations of %zu), 5 variables + time\n", layout.c_str(),
-                observations, (observations + perStation - 1) / perStation, perStation);
-    std::printf("nc_get_vara in blocks: %.3f s   cursor: %.3f s   ratio cursor/limit: %.2f\n", limit, cursor,
-                cursor / limit);
-    std::printf(
-        "peak memory (ru_maxrss): after writing %ld KiB, after nc_get_vara %ld KiB, after cursor %ld KiB\n",
-        afterWrite, afterLimit, afterCursor);
-    if (read != observations) {
-        std::fprintf(stderr, "cursor read %zu observations, expected %zu\n", read, observations);
-        return 1;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::printf("%-10s %12s %10s %10s %7s %10s %10s %7s\n", "layout", "observations", "raw s", "cursor s",
+                "ratio", "raw MiB", "cursor MiB", "ratio");
+    int failures = 0;
+    for (const bool indexed : {false, true}) {
+        for (const size_t observations : sizes) {
+            // 39 bytes an observation at most (six variables and the index) and a margin.
+            std::error_code error;
+            const auto room = std::filesystem::space(folder, error);
+            if (error || room.available < observations * 48) {
+                std::fprintf(stderr, "not enough room in %s for %zu observations\n", folder.c_str(),
+                             observations);
+                return 1;
+            }
+            const std::string path =
+                (folder / ("ncgp-dsg-bench-" + std::to_string(getpid()) + ".nc")).string();
+            WriteFile(path, observations, perStation, indexed);
+            // Paired runs, the readers taking turns; the medians of the times and the largest peaks.
+            Measure raw, cursor;
+            std::vector<double> rawTimes, cursorTimes;
+            bool ok = true;
+            for (int run = 0; run < kRuns && ok; ++run) {
+                Measure r, c;
+                ok = Spawn(self.c_str(), "--raw", path, observations, indexed, r) &&
+                     Spawn(self.c_str(), "--cursor", path, observations, indexed, c);
+                rawTimes.push_back(r.seconds);
+                cursorTimes.push_back(c.seconds);
+                raw.peakKiB = std::max(raw.peakKiB, r.peakKiB);
+                cursor.peakKiB = std::max(cursor.peakKiB, c.peakKiB);
+                cursor.read = c.read;
+            }
+            raw.seconds = Median(rawTimes);
+            cursor.seconds = Median(cursorTimes);
+            std::filesystem::remove(path);
+            if (!ok || cursor.read != observations) {
+                std::fprintf(stderr, "%s %zu: a reader failed or read %zu observations\n",
+                             indexed ? "indexed" : "contiguous", observations, cursor.read);
+                ++failures;
+                continue;
+            }
+            std::printf("%-10s %12zu %10.3f %10.3f %7.2f %10.1f %10.1f %7.2f\n",
+                        indexed ? "indexed" : "contiguous", observations, raw.seconds, cursor.seconds,
+                        cursor.seconds / raw.seconds, raw.peakKiB / 1024.0, cursor.peakKiB / 1024.0,
+                        static_cast<double>(cursor.peakKiB) / static_cast<double>(raw.peakKiB));
+            std::fflush(stdout);
+        }
     }
-    // The packed humidity differs between the two (the limit reads raw values); the sums only keep the work.
-    std::printf("checksums: %.6g %.6g\n", limitSum, cursorSum);
-    return 0;
+    return failures == 0 ? 0 : 1;
 }

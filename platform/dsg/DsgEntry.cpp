@@ -37,10 +37,13 @@ template <typename Visit>
 void ForEachValue(const NcFile& file, const VornNetCDFDSG::NcSchema& schema, const Variable& var,
                   size_t length, Visit visit) {
     RawBlock block;
+    std::vector<double> values;
     for (size_t start = 0; start < length; start += kCheckBlock) {
         const size_t n = std::min(kCheckBlock, length - start);
         var.Read(file, schema, {start}, {n}, block);
-        for (size_t i = 0; i < n; ++i) visit(start + i, var.DecodeDouble(block, i));
+        values.resize(n);
+        var.DecodeDoubles(block, 0, n, values.data());
+        for (size_t i = 0; i < n; ++i) visit(start + i, values[i]);
     }
 }
 
@@ -134,7 +137,8 @@ void DsgEntry::CheckRaggedStructure(const NcFile& file) const {
         const double instances = static_cast<double>(layout_.instanceCount);
         ForEachValue(file, schema_, *coords_.index, obsLength, [&](size_t j, double k) {
             if (std::isnan(k)) return;  // a missing index: an unused observation
-            if (k < 0 || k >= instances || k != std::floor(k)) {
+            // In range first, so that the cast is defined and stands for floor (which is a call here).
+            if (!(k >= 0 && k < instances) || static_cast<double>(static_cast<uint64_t>(k)) != k) {
                 file.Fail("ragged index " + name + " of observation " + std::to_string(j) + " is " +
                           NumberText(k) + ", outside the " + std::to_string(layout_.instanceCount) +
                           " instances");

@@ -12,9 +12,7 @@ using VornNetCDFDSG::Representation;
 
 namespace {
 
-constexpr size_t kFeatureBlock = 4096;        // features per block of instance values
-constexpr size_t kGap = 64;                   // positions this close are read together, the gap with them
-constexpr size_t kMaxRead = size_t{1} << 20;  // elements per observation read
+constexpr size_t kFeatureBlock = 4096;  // features per block of instance values
 // One feature's observations are held at once (the records carry them); a file claiming more is refused.
 constexpr size_t kMaxFeatureObservations = size_t{1} << 25;
 constexpr size_t kWindow = size_t{1} << 16;  // elements read ahead
@@ -129,8 +127,7 @@ double DsgFeatureCursor::Number(Column& column, size_t i) {
     return column.var->DecodeDouble(column.block, column.var->ElementDims().empty() ? 0 : i - column.first);
 }
 
-void DsgFeatureCursor::Positions(size_t i, std::vector<size_t>& out) {
-    out.clear();
+void DsgFeatureCursor::Locate(size_t i) {
     const VornNetCDFDSG::DsgLayout& layout = entry_->Layout();
     const size_t obsLength = entry_->Schema().DimLength(layout.obsDim);
     auto check = [&](size_t n) {
@@ -152,106 +149,78 @@ void DsgFeatureCursor::Positions(size_t i, std::vector<size_t>& out) {
                 file_->Fail("ragged counts overrun the observation dimension");
             }
             check(count);
-            for (size_t j = 0; j < count; ++j) out.push_back(raggedStart_ + j);
+            obsFirst_ = raggedStart_;
+            nObs_ = count;
             break;
         }
         case Representation::IndexedRagged:
-            indexed_->Positions(*file_, entry_->Schema(), i, out);
+            obsFirst_ = 0;
+            nObs_ = indexed_->Select(*file_, entry_->Schema(), i);
             break;
         default:
             check(obsLength);
-            for (size_t j = 0; j < obsLength; ++j) out.push_back(j);
+            obsFirst_ = 0;
+            nObs_ = obsLength;
             break;
     }
 }
 
-template <typename Sink>
-void DsgFeatureCursor::ReadAt(const Variable& var, size_t row, const std::vector<size_t>& positions,
-                              Sink sink) {
-    if (indexed_) {
-        // positions is the feature's observations (positions_) or a part of them, in the same order.
-        const VornNetCDFDSG::RawBlock& block = GatheredValues(var);
-        const size_t first = indexed_->FirstInBatch(row);
-        size_t j = 0;
-        for (size_t k = 0; k < positions.size(); ++k) {
-            while (positions_[j] != positions[k]) ++j;
-            sink(k, block, first + j);
-        }
-        return;
-    }
-    const bool twoD = var.ElementDims().size() == 2;
-    size_t k = 0;
-    while (k < positions.size()) {
-        const size_t a = positions[k];
-        size_t e = k;
-        while (e + 1 < positions.size() && positions[e + 1] - positions[e] <= kGap &&
-               positions[e + 1] - a < kMaxRead) {
-            ++e;
-        }
-        const size_t n = positions[e] - a + 1;
-        if (!twoD && sequential_) {
-            size_t offset = 0;
-            const VornNetCDFDSG::RawBlock& block = Windowed(var, a, n, offset);
-            for (size_t j = k; j <= e; ++j) sink(j, block, positions[j] - a + offset);
-            k = e + 1;
-            continue;
-        }
-        if (twoD) {
-            var.Read(*file_, entry_->Schema(), {row, a}, {1, n}, obsBlock_);
+DsgFeatureCursor::Slice DsgFeatureCursor::Source(const Variable& var, size_t i) {
+    if (indexed_) return {&GatheredValues(var), indexed_->FirstInBatch(i)};
+    const std::vector<int>& dims = var.ElementDims();
+    if (dims.size() == 2) {
+        // A row of a multidimensional array, or a column where the observation dimension comes first.
+        if (dims[0] == entry_->Layout().instanceDim) {
+            var.Read(*file_, entry_->Schema(), {i, 0}, {1, nObs_}, obsBlock_);
         } else {
-            var.Read(*file_, entry_->Schema(), {a}, {n}, obsBlock_);
+            var.Read(*file_, entry_->Schema(), {0, i}, {nObs_, 1}, obsBlock_);
         }
-        for (size_t j = k; j <= e; ++j) sink(j, obsBlock_, positions[j] - a);
-        k = e + 1;
+        return {&obsBlock_, 0};
+    }
+    size_t offset = 0;
+    const VornNetCDFDSG::RawBlock& block = Windowed(var, obsFirst_, nObs_, offset);
+    return {&block, offset};
+}
+
+void DsgFeatureCursor::ReadDoubles(const Variable& var, size_t i, std::vector<double>& out) {
+    out.resize(kept_);
+    const Slice s = Source(var, i);
+    size_t at = 0;
+    for (const Run& run : runs_) {
+        var.DecodeDoubles(*s.block, s.offset + run.first, run.count, out.data() + at);
+        at += run.count;
     }
 }
 
-void DsgFeatureCursor::ReadDoubles(const Variable& var, size_t row, const std::vector<size_t>& positions,
-                                   std::vector<double>& out) {
-    out.assign(positions.size(), kNaN);
-    ReadAt(var, row, positions, [&](size_t k, const VornNetCDFDSG::RawBlock& block, size_t element) {
-        out[k] = var.DecodeDouble(block, element);
-    });
-}
-
-void DsgFeatureCursor::ReadArray(const Variable& var, size_t row, const std::vector<size_t>& positions,
-                                 System::NcVariantArray& out) {
-    out.Resize(positions.size());
-    ReadAt(var, row, positions, [&](size_t k, const VornNetCDFDSG::RawBlock& block, size_t element) {
-        var.DecodeInto(block, element, out.At(k));
-    });
+void DsgFeatureCursor::ReadArray(const Variable& var, size_t i, System::NcVariantArray& out) {
+    const Slice s = Source(var, i);
+    var.StartArray(*s.block, kept_, out);
+    size_t at = 0;
+    for (const Run& run : runs_) {
+        var.DecodeRun(*s.block, s.offset + run.first, run.count, out, at);
+        at += run.count;
+    }
+    out.Recount();
 }
 
 void DsgFeatureCursor::Observations(size_t i) {
-    Positions(i, positions_);
-    ReadDoubles(*obsCoordinate_, i, positions_, scratch_);
-    kept_.clear();
-    coordinate_.clear();
-    const Representation representation = entry_->Representation();
-    std::vector<size_t> unplaced;  // positions whose coordinate is missing
-    for (size_t k = 0; k < positions_.size(); ++k) {
-        if (std::isnan(scratch_[k])) unplaced.push_back(positions_[k]);
+    Locate(i);
+    coordinate_.resize(nObs_);
+    const Slice s = Source(*obsCoordinate_, i);
+    obsCoordinate_->DecodeDoubles(*s.block, s.offset, nObs_, coordinate_.data());
+    // One rule for every representation, whatever variables are read: a slot is an observation exactly when
+    // its observation coordinate (time; z for profiles) has a value. A missing coordinate marks a void in the
+    // file's storage (an incomplete array's padding, an unused slot of a shared time axis or a ragged array).
+    runs_.clear();
+    size_t kept = 0, k = 0;
+    while (k < nObs_) {
+        while (k < nObs_ && std::isnan(coordinate_[k])) ++k;
+        const size_t first = k;
+        while (k < nObs_ && !std::isnan(coordinate_[k])) coordinate_[kept++] = coordinate_[k++];
+        if (k > first) runs_.push_back({first, k - first});
     }
-    // In an incomplete array a missing coordinate marks padding. In an orthogonal array it is padding only
-    // where every selected value is missing too. In the other representations every observation is real and
-    // is delivered, with no coordinate value.
-    std::vector<bool> padding(unplaced.size(), representation == Representation::Incomplete);
-    if (representation == Representation::Orthogonal && !unplaced.empty()) {
-        padding.assign(unplaced.size(), true);
-        System::NcVariantArray values;
-        for (const auto& var : observation_) {
-            ReadArray(*var, i, unplaced, values);
-            for (size_t u = 0; u < unplaced.size(); ++u) {
-                if (!System::s_bEmpty(values[u])) padding[u] = false;
-            }
-        }
-    }
-    size_t u = 0;
-    for (size_t k = 0; k < positions_.size(); ++k) {
-        if (std::isnan(scratch_[k]) && padding[u++]) continue;
-        kept_.push_back(positions_[k]);
-        coordinate_.push_back(scratch_[k]);
-    }
+    coordinate_.resize(kept);
+    kept_ = kept;
 }
 
 void DsgFeatureCursor::FillBase(Feature& record, size_t i) {
@@ -279,12 +248,12 @@ void DsgFeatureCursor::FillProfile(ProfileFeature& record, size_t i) {
     Observations(i);
     record.wksProfile.X = Number(x_, i);
     record.wksProfile.Y = Number(y_, i);
-    record.wksProfile.levels = coordinate_;
     record.wksProfile.cLevels = static_cast<int32_t>(coordinate_.size());
+    record.wksProfile.levels.swap(coordinate_);  // the record's old storage serves the next feature
     record.dScalar = type_ == eTimeSeries ? Number(z_, i) : Number(t_, i);
     auto& arrays = record.MutableObservationValues();
     arrays.resize(observation_.size());
-    for (size_t k = 0; k < observation_.size(); ++k) ReadArray(*observation_[k], i, kept_, arrays[k]);
+    for (size_t k = 0; k < observation_.size(); ++k) ReadArray(*observation_[k], i, arrays[k]);
 }
 
 void DsgFeatureCursor::FillTrajectory(TrajectoryFeature& record, size_t i) {
@@ -292,17 +261,17 @@ void DsgFeatureCursor::FillTrajectory(TrajectoryFeature& record, size_t i) {
     Observations(i);
     const DsgEntry::Coordinates& c = entry_->Coords();
     std::vector<double> xs, ys, zs;
-    ReadDoubles(*c.x, i, kept_, xs);
-    ReadDoubles(*c.y, i, kept_, ys);
+    ReadDoubles(*c.x, i, xs);
+    ReadDoubles(*c.y, i, ys);
     if (c.z) {
-        ReadDoubles(*c.z, i, kept_, zs);
+        ReadDoubles(*c.z, i, zs);
     } else {
-        zs.assign(kept_.size(), kNaN);
+        zs.assign(kept_, kNaN);
     }
     auto& points = record.wksTrajectory.points;
-    points.resize(kept_.size());
+    points.resize(kept_);
     bool meets = !filter_.bRestricted();
-    for (size_t k = 0; k < kept_.size(); ++k) {
+    for (size_t k = 0; k < kept_; ++k) {
         points[k] = SpaceTime::WKSPointZT{xs[k], ys[k], zs[k], coordinate_[k]};
         if (!meets && filter_.Contains(xs[k], ys[k])) meets = true;
         if (!meets && k > 0 && filter_.SegmentMeets(xs[k - 1], ys[k - 1], xs[k], ys[k])) meets = true;
@@ -311,7 +280,7 @@ void DsgFeatureCursor::FillTrajectory(TrajectoryFeature& record, size_t i) {
     record.SetPassOver(!meets);
     auto& arrays = record.MutableObservationValues();
     arrays.resize(observation_.size());
-    for (size_t k = 0; k < observation_.size(); ++k) ReadArray(*observation_[k], i, kept_, arrays[k]);
+    for (size_t k = 0; k < observation_.size(); ++k) ReadArray(*observation_[k], i, arrays[k]);
 }
 
 bool DsgFeatureCursor::Next(Feature& record) {

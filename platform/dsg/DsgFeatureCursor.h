@@ -19,8 +19,10 @@ class DsgEntry;
 
 class DsgFeatureCursor {
   public:
-    // Observation positions an indexed ragged file's cursor holds at once.
-    static constexpr size_t kIndexBudget = size_t{1} << 20;
+    // Observation positions an indexed ragged file's cursor holds at once. Each position holds its values
+    // of every variable read, so the budget sets the cursor's memory; a smaller one costs more, shorter reads
+    // where the features' observations are spread over the file.
+    static constexpr size_t kIndexBudget = size_t{1} << 18;
 
     // Throws when the filter names a variable the entry lacks or the file cannot be read.
     DsgFeatureCursor(std::shared_ptr<const DsgEntry> entry, const SpatialFilter& filter,
@@ -45,18 +47,19 @@ class DsgFeatureCursor {
     System::NcVariant Value(Column& column, size_t i);
     double Number(Column& column, size_t i);
 
-    // The observations of feature i, as positions along the observation dimension (ascending).
-    void Positions(size_t i, std::vector<size_t>& out);
-    // Reads a variable at the given positions (the row of feature i for 2-D variables) and hands (k, block,
-    // element) to the sink for the k-th position.
-    template <typename Sink>
-    void ReadAt(const Variable& var, size_t row, const std::vector<size_t>& positions, Sink sink);
-    void ReadDoubles(const Variable& var, size_t row, const std::vector<size_t>& positions,
-                     std::vector<double>& out);
-    void ReadArray(const Variable& var, size_t row, const std::vector<size_t>& positions,
-                   System::NcVariantArray& out);
-    // Positions of feature i that hold observations and their coordinate values (NaN where missing): padding
-    // is left out, observations with a missing coordinate are not.
+    // Finds the observation slots of feature i: nObs_ of them, from obsFirst_ along the observation
+    // dimension (contiguous ragged, single instance, multidimensional) or in the indexed batch.
+    void Locate(size_t i);
+    // A variable's values at feature i's slots: nObs_ consecutive elements of a block from an offset.
+    struct Slice {
+        const VornNetCDFDSG::RawBlock* block;
+        size_t offset;
+    };
+    Slice Source(const Variable& var, size_t i);
+    // A variable's values at feature i's observations (runs_).
+    void ReadDoubles(const Variable& var, size_t i, std::vector<double>& out);
+    void ReadArray(const Variable& var, size_t i, System::NcVariantArray& out);
+    // Feature i's observations, as runs of its slots, and their coordinate values.
     void Observations(size_t i);
 
     void FillBase(Feature& record, size_t i);
@@ -90,10 +93,15 @@ class DsgFeatureCursor {
     const VornNetCDFDSG::RawBlock& GatheredValues(const Variable& var);
     std::vector<Gathered> gathered_;
 
-    std::vector<size_t> positions_;
-    std::vector<size_t> kept_;
+    size_t obsFirst_ = 0;
+    size_t nObs_ = 0;
+    struct Run {
+        size_t first;
+        size_t count;
+    };
+    std::vector<Run> runs_;  // the slots (relative to the feature's first) that hold observations
+    size_t kept_ = 0;        // observations in runs_
     std::vector<double> coordinate_;
-    std::vector<double> scratch_;
     VornNetCDFDSG::RawBlock obsBlock_;
 
     // Observations stored in feature order (contiguous ragged, single instance) are read ahead in windows, so

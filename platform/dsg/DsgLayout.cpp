@@ -241,10 +241,10 @@ void Detector::FindCoordinates() {
             instOpts = obsOpts = {{L_.obsDim}};
             break;
         case Representation::Incomplete:
-            obsOpts = {{L_.instanceDim, L_.obsDim}};
+            obsOpts = {{L_.instanceDim, L_.obsDim}, {L_.obsDim, L_.instanceDim}};
             break;
         case Representation::Orthogonal:
-            obsOpts = {{L_.obsDim}, {L_.instanceDim, L_.obsDim}};
+            obsOpts = {{L_.obsDim}, {L_.instanceDim, L_.obsDim}, {L_.obsDim, L_.instanceDim}};
             break;
         default:
             obsOpts = {{L_.obsDim}};
@@ -289,10 +289,24 @@ void Detector::FindCoordinates() {
 }
 
 void Detector::ClassifyVariables() {
-    std::vector<bool> gridMappings(s_.vars.size(), false);
+    // Variables that describe others or hold the file's structure rather than data: grid mappings,
+    // platforms, instruments, geometry containers and their node counts, ragged counts and indexes.
+    std::vector<bool> notData(s_.vars.size(), false);
     for (size_t i = 0; i < s_.vars.size(); ++i) {
-        if (s_.vars[i].Att("grid_mapping_name")) gridMappings[i] = true;
-        const std::string ref = s_.vars[i].AttText("grid_mapping");
+        const NcVariableInfo& var = s_.vars[i];
+        if (var.Att("grid_mapping_name") || var.Att("geometry_type") || var.Att("sample_dimension") ||
+            var.Att("instance_dimension")) {
+            notData[i] = true;
+        }
+        for (const char* reference :
+             {"platform", "instrument", "geometry", "node_count", "part_node_count"}) {
+            std::istringstream names(var.AttText(reference));
+            std::string name;
+            while (names >> name) {
+                if (const int v = s_.FindVar(name); v >= 0) notData[v] = true;
+            }
+        }
+        const std::string ref = var.AttText("grid_mapping");
         if (ref.empty()) continue;
         std::istringstream words(ref);
         std::string word;
@@ -300,7 +314,7 @@ void Detector::ClassifyVariables() {
         if (!word.empty() && word.back() == ':') word.pop_back();
         const int gm = s_.FindVar(word);
         if (gm >= 0) {
-            gridMappings[gm] = true;
+            notData[gm] = true;
             if (L_.gridMappingVar < 0 || static_cast<int>(i) == L_.yVar || static_cast<int>(i) == L_.xVar) {
                 L_.gridMappingVar = gm;
             }
@@ -317,7 +331,7 @@ void Detector::ClassifyVariables() {
     for (size_t i = 0; i < s_.vars.size(); ++i) {
         const int v = static_cast<int>(i);
         if (v == L_.idVar || v == L_.xVar || v == L_.yVar || v == L_.zVar || v == L_.tVar ||
-            v == L_.countVar || v == L_.indexVar || gridMappings[i] || s_.vars[i].Att("cf_role")) {
+            v == L_.countVar || v == L_.indexVar || notData[i] || s_.vars[i].Att("cf_role")) {
             continue;
         }
         if (L_.IsInstanceLevel(s_, v)) {
@@ -399,9 +413,11 @@ bool DsgLayout::IsObservationLevel(const NcSchema& schema, int var) const {
         case Representation::Point:
             return false;
         case Representation::Incomplete:
-            return dims == std::vector<int>{instanceDim, obsDim};
+            return dims == std::vector<int>{instanceDim, obsDim} ||
+                   dims == std::vector<int>{obsDim, instanceDim};
         case Representation::Orthogonal:
-            return dims == std::vector<int>{obsDim} || dims == std::vector<int>{instanceDim, obsDim};
+            return dims == std::vector<int>{obsDim} || dims == std::vector<int>{instanceDim, obsDim} ||
+                   dims == std::vector<int>{obsDim, instanceDim};
         default:
             return dims == std::vector<int>{obsDim};
     }

@@ -1,11 +1,17 @@
 #pragma once
 // The observations of an indexed ragged file grouped by feature, for a batch of consecutive features at a
-// time. Each batch costs one scan of the index variable, read in blocks; a batch holds at most a fixed budget
-// of positions, so memory stays the same however many features and observations the file holds. A file whose
-// observations fit the budget is scanned once.
+// time. A first scan of the index variable counts each feature's observations; from the counts the features
+// are cut into batches that each fill a budget of positions. A second scan then partitions the positions by
+// batch into an unnamed scratch file (8 bytes an observation, removed when the reader ends), from which each
+// batch is read back whole: two scans of the index whatever the file's size, and memory that stays the same
+// however many observations the file holds. A file whose observations fit the budget is scanned once; one
+// that cannot use a scratch file (too large for 32-bit positions, or no temporary folder) is scanned once
+// more per batch instead, skipping the blocks of the index that hold none of the batch's features.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "platform/dsg/NcFile.h"
@@ -16,33 +22,46 @@ namespace VornDSG {
 
 class IndexedRaggedPositions {
   public:
-    // budget: positions (and features) one batch holds, at most maxPerFeature; a single feature with more
-    // observations than the budget is still held whole, up to maxPerFeature, beyond which it is refused.
+    // budget: positions one batch holds; a single feature with more observations than the budget is still
+    // held whole, up to maxPerFeature, beyond which it is refused.
     IndexedRaggedPositions(const Variable& index, size_t featureCount, size_t obsLength, size_t budget,
                            size_t maxPerFeature);
 
-    // The observations of feature i, ascending. Features are asked for in ascending order; asking for an
-    // earlier one scans again.
+    // Loads the batch that holds feature i and returns the number of its observations. Features are asked
+    // for in ascending order; asking for an earlier one scans again.
+    size_t Select(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, size_t i);
+    // The observations of feature i, ascending.
     void Positions(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, size_t i,
                    std::vector<size_t>& out);
 
-    // The values of a variable at every observation of the batch that holds feature i (the batch Positions
-    // last loaded), in the order of the batch's features, read in runs along the file. Feature i's
-    // observations start at element FirstInBatch(i).
+    // The values of a variable at every observation of the batch loaded last, in the order of the batch's
+    // features, read in runs along the file. Feature i's observations start at element FirstInBatch(i).
     void Gather(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, const Variable& var,
                 VornNetCDFDSG::RawBlock& out);
     size_t FirstInBatch(size_t i) const { return static_cast<size_t>(offsets_[i - first_]); }
     // Changes with every batch loaded; equal for the same batch.
-    size_t BatchId() const { return scans_; }
+    size_t BatchId() const { return batch_; }
 
-    // Scans of the index so far (one per batch).
+    // Scans of the index so far.
     size_t Scans() const { return scans_; }
+    // Batches the features are cut into (known after the first Select).
+    size_t Batches() const { return batchStart_.empty() ? 0 : batchStart_.size() - 1; }
 
   private:
-    void LoadBatch(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, size_t first);
-    // Drops the last features of the batch being scanned so that at most half the budget stays (always
-    // keeping the first feature); returns the new number of features.
-    size_t Shrink(std::vector<uint64_t>& counts);
+    // Reads block b of the index into block_ and, when asked, as doubles (NaN for a missing index) into
+    // values_.
+    void ReadIndexBlock(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, size_t b,
+                        bool decode);
+    void Count(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema);
+    // Cuts the features into batches from the counts.
+    void Plan();
+    // Writes every position into its batch's part of the scratch file; false when there can be none.
+    bool Partition(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema);
+    // Loads the batch that holds feature i.
+    void LoadBatch(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, size_t i);
+    // Makes offsets_ for features [first, end) and returns, per feature, where its next position goes.
+    std::vector<uint64_t> StartBatch(size_t first, size_t end);
+    void Collect(size_t first, size_t end, size_t start, std::vector<uint64_t>& next);
 
     const Variable& index_;
     size_t featureCount_;
@@ -50,18 +69,39 @@ class IndexedRaggedPositions {
     size_t budget_;
     size_t maxPerFeature_;
     size_t scans_ = 0;
+    size_t batch_ = 0;  // batches loaded so far
 
-    // The batch: features [first_, end_), the observations of feature first_ + f at
-    // positions_[offsets_[f] .. offsets_[f + 1]).
+    bool counted_ = false;
+    std::vector<uint64_t> counts_;  // observations per feature
+    // Per block of the index, the least and greatest feature it names (least > greatest: none).
+    std::vector<size_t> blockLeast_, blockMost_;
+    // Batch b holds features [batchStart_[b], batchStart_[b + 1]); batchOf_ is each feature's batch.
+    std::vector<size_t> batchStart_;
+    std::vector<uint32_t> batchOf_;
+    // The partition: batch b's positions are entries [part_[b], part_[b + 1]) of the scratch file.
+    struct Entry {
+        uint32_t position;
+        uint32_t feature;
+    };
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> scratch_{nullptr, std::fclose};
+    std::vector<uint64_t> part_;
+
+    // The batch: features [first_, end_), the observations of feature first_ + f from element offsets_[f]
+    // of a gathered block.
     size_t first_ = 0;
     size_t end_ = 0;
     std::vector<uint64_t> offsets_;
-    std::vector<uint64_t> positions_;
-    // The batch's positions ascending (in the order of the scan) and, for each, its place in positions_;
-    // while scanning, the feature (relative to first_) it belongs to.
+    // The batch's positions ascending (in the order of the scan) and, for each, its place in feature order.
     std::vector<uint64_t> found_;
-    std::vector<uint32_t> owner_;
+    std::vector<uint32_t> place_;
+    // The runs Gather reads: entries [first, last] of found_ each, close enough to be read at once.
+    struct Run {
+        size_t first, last;
+    };
+    std::vector<Run> runs_;
+    void FindRuns();
     VornNetCDFDSG::RawBlock block_;
+    std::vector<double> values_;
 };
 
 }  // namespace VornDSG

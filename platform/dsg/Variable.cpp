@@ -1,5 +1,6 @@
 #include "platform/dsg/Variable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -209,47 +210,6 @@ System::NcVariant Variable::DecodeT(T raw) const {
 }
 
 template <typename T>
-void Variable::DecodeIntoT(T raw, System::NcVariant& out) const {
-    // Assigning the plain value reuses the alternative the slot already holds (the usual case along a
-    // feature).
-    if (MissingT(raw)) {
-        out = std::monostate{};
-    } else if (packed_) {
-        const double v = static_cast<double>(raw) * scaleD_ + offsetD_;
-        if (unpackedType_ == NC_FLOAT) {
-            out = static_cast<float>(v);
-        } else {
-            out = v;
-        }
-    } else if (unpackedType_ == TypeOf<T>()) {
-        if constexpr (std::is_same_v<T, unsigned short>) {
-            out = static_cast<int32_t>(raw);
-        } else if constexpr (std::is_same_v<T, signed char>) {
-            out = static_cast<int8_t>(raw);
-        } else if constexpr (std::is_same_v<T, unsigned char>) {
-            out = static_cast<uint8_t>(raw);
-        } else if constexpr (std::is_same_v<T, long long>) {
-            out = static_cast<int64_t>(raw);
-        } else if constexpr (std::is_same_v<T, unsigned long long>) {
-            out = static_cast<uint64_t>(raw);
-        } else {
-            out = raw;
-        }
-    } else {
-        out = FromNumber(static_cast<long double>(raw));
-    }
-}
-
-void Variable::DecodeInto(const RawBlock& b, size_t i, System::NcVariant& out) const {
-    if (i >= b.count || b.type == NC_STRING || b.type == NC_CHAR) {
-        out = Decode(b, i);
-        return;
-    }
-    ncio::VisitNcNumber(
-        b.type, [&]<typename T>() { DecodeIntoT(b.As<T>()[i], out); }, [&] { out = std::monostate{}; });
-}
-
-template <typename T>
 double Variable::DecodeDoubleT(T raw) const {
     if (MissingT(raw)) return std::numeric_limits<double>::quiet_NaN();
     const double v = static_cast<double>(raw);
@@ -281,6 +241,203 @@ double Variable::DecodeDouble(const RawBlock& b, size_t i) const {
     return ncio::VisitNcNumber(
         b.type, [&]<typename T>() { return DecodeDoubleT(b.As<T>()[i]); },
         [] { return std::numeric_limits<double>::quiet_NaN(); });
+}
+
+template <typename T>
+void Variable::MarkMissing(const T* raw, size_t n, uint8_t* m) const {
+    if constexpr (sizeof(T) == 8 && std::is_integral_v<T>) {
+        for (size_t k = 0; k < n; ++k) m[k] = IsMissing(static_cast<long double>(raw[k]));  // exact only so
+    } else {
+        // One branch-free pass (a test that does not apply compares with NaN or an infinity and never
+        // holds), which the compiler vectorises; each missing_value costs one more.
+        constexpr double kInf = std::numeric_limits<double>::infinity();
+        const double fill = hasFill_ ? fillD_ : std::numeric_limits<double>::quiet_NaN();
+        const double least = hasMin_ ? validMinD_ : -kInf;
+        const double most = hasMax_ ? validMaxD_ : kInf;
+        for (size_t k = 0; k < n; ++k) {
+            const double r = static_cast<double>(raw[k]);
+            m[k] = static_cast<uint8_t>((r != r) | (r == fill) | (r < least) | (r > most));
+        }
+        for (const double missing : missingD_) {
+            for (size_t k = 0; k < n; ++k) m[k] |= static_cast<double>(raw[k]) == missing;
+        }
+    }
+}
+
+namespace {
+
+// The fill and valid-range tests in a raw type's own terms, so that the loops that apply them compare values
+// of one width and vectorise: r == fill, r < least, r > most hold exactly when they hold for the double
+// values the attributes give. A test that cannot hold compares with a value no raw value passes.
+template <typename T>
+struct RawTests {
+    T fill{}, least{}, most{};
+    bool useFill = false;
+    bool everything = false;  // the valid range excludes every value of the type
+
+    RawTests(bool hasFill, double fillValue, bool hasMin, double min, bool hasMax, double max) {
+        using L = std::numeric_limits<T>;
+        const double lowest = static_cast<double>(L::lowest()), highest = static_cast<double>(L::max());
+        if constexpr (std::is_floating_point_v<T>) {
+            useFill = hasFill && static_cast<double>(static_cast<T>(fillValue)) == fillValue;
+            fill = static_cast<T>(fillValue);
+            least = -L::infinity();
+            most = L::infinity();
+            if (hasMin && !std::isnan(min)) {  // the least T not below min
+                least = static_cast<T>(min);
+                if (static_cast<double>(least) < min) least = std::nextafter(least, L::infinity());
+            }
+            if (hasMax && !std::isnan(max)) {  // the greatest T not above max
+                most = static_cast<T>(max);
+                if (static_cast<double>(most) > max) most = std::nextafter(most, -L::infinity());
+            }
+        } else {
+            useFill =
+                hasFill && fillValue >= lowest && fillValue <= highest && fillValue == std::floor(fillValue);
+            fill = useFill ? static_cast<T>(fillValue) : T{};
+            least = L::lowest();
+            most = L::max();
+            if (hasMin && !std::isnan(min)) {
+                const double c = std::ceil(min);
+                if (c > highest) everything = true;
+                if (c > lowest && c <= highest) least = static_cast<T>(c);
+            }
+            if (hasMax && !std::isnan(max)) {
+                const double f = std::floor(max);
+                if (f < lowest) everything = true;
+                if (f >= lowest && f < highest) most = static_cast<T>(f);
+            }
+        }
+    }
+};
+
+}  // namespace
+
+template <typename T, typename D, typename Convert>
+void Variable::MaskAndStore(const T* __restrict raw, size_t n, uint8_t* __restrict m, D* __restrict out,
+                            Convert convert) const {
+    if constexpr (sizeof(T) == 8 && std::is_integral_v<T>) {
+        MarkMissing(raw, n, m);
+        for (size_t k = 0; k < n; ++k) out[k] = convert(raw[k]);
+    } else {
+        const RawTests<T> t(hasFill_, fillD_, hasMin_, validMinD_, hasMax_, validMaxD_);
+        const T fill = t.fill, least = t.least, most = t.most;
+        const bool useFill = t.useFill;
+        for (size_t k = 0; k < n; ++k) {
+            const T r = raw[k];
+            m[k] = static_cast<uint8_t>((r != r) | ((r == fill) & useFill) | (r < least) | (r > most));
+            out[k] = convert(r);
+        }
+        for (const double missing : missingD_) {
+            for (size_t k = 0; k < n; ++k) m[k] |= static_cast<double>(raw[k]) == missing;
+        }
+        if (t.everything) std::fill(m, m + n, uint8_t{1});
+    }
+}
+
+template <typename T>
+void Variable::DecodeRunT(const T* raw, size_t n, System::NcVariantArray& out, size_t at) const {
+    uint8_t* m = out.Missing() + at;
+    if (packed_) {
+        const double scale = scaleD_, offset = offsetD_;
+        if (unpackedType_ == NC_FLOAT) {
+            MaskAndStore(raw, n, m, out.Column<float>() + at,
+                         [=](T r) { return static_cast<float>(static_cast<double>(r) * scale + offset); });
+        } else {
+            MaskAndStore(raw, n, m, out.Column<double>() + at,
+                         [=](T r) { return static_cast<double>(r) * scale + offset; });
+        }
+        return;
+    }
+    if (unpackedType_ == TypeOf<T>()) {
+        using D = Delivered<T>;
+        MaskAndStore(raw, n, m, out.Column<D>() + at, [](T r) { return static_cast<D>(r); });
+        return;
+    }
+    MarkMissing(raw, n, m);
+    // Values of another type than the variable's (made by an overlay): converted one by one, a value the
+    // delivered type cannot hold being no value.
+    ncio::VisitNcNumber(
+        unpackedType_,
+        [&]<typename U>() {
+            using D = Delivered<U>;
+            D* v = out.Column<D>() + at;
+            for (size_t k = 0; k < n; ++k) {
+                if (m[k]) continue;
+                const System::NcVariant value = FromNumber(static_cast<long double>(raw[k]));
+                if (const D* p = std::get_if<D>(&value)) {
+                    v[k] = *p;
+                } else {
+                    m[k] = 1;
+                }
+            }
+        },
+        [&] {
+            double* v = out.Column<double>() + at;
+            for (size_t k = 0; k < n; ++k) v[k] = static_cast<double>(raw[k]);
+        });
+}
+
+void Variable::StartArray(const RawBlock& b, size_t n, System::NcVariantArray& out) const {
+    if (b.type == NC_STRING || b.type == NC_CHAR || !ncio::IsNcNumber(b.type)) {
+        out.ResetText(n);
+    } else if (packed_) {
+        if (unpackedType_ == NC_FLOAT) {
+            out.Reset<float>(n);
+        } else {
+            out.Reset<double>(n);
+        }
+    } else {
+        ncio::VisitNcNumber(
+            unpackedType_ == b.type || ncio::IsNcNumber(unpackedType_) ? unpackedType_ : b.type,
+            [&]<typename U>() { out.Reset<Delivered<U>>(n); }, [&] { out.Reset<double>(n); });
+    }
+}
+
+void Variable::DecodeRun(const RawBlock& b, size_t first, size_t n, System::NcVariantArray& out,
+                         size_t at) const {
+    if (at > out.size() || n > out.size() - at) return;
+    if (b.type == NC_STRING || b.type == NC_CHAR || !ncio::IsNcNumber(b.type)) {
+        for (size_t k = 0; k < n; ++k) {
+            System::NcVariant value = Decode(b, first + k);
+            auto* s = std::get_if<std::string>(&value);
+            out.Missing()[at + k] = s == nullptr;
+            if (s) out.Text()[at + k] = std::move(*s);
+        }
+        return;
+    }
+    // Elements past the block (a damaged file) are no value.
+    const size_t inside = first < b.count ? std::min(n, b.count - first) : 0;
+    std::fill(out.Missing() + at + inside, out.Missing() + at + n, uint8_t{1});
+    ncio::VisitNcNumber(b.type, [&]<typename T>() { DecodeRunT(b.As<T>() + first, inside, out, at); });
+}
+
+void Variable::DecodeDoubles(const RawBlock& b, size_t first, size_t n, double* out) const {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const size_t inside = first < b.count ? std::min(n, b.count - first) : 0;
+    std::fill(out + inside, out + n, kNaN);
+    const bool numeric = ncio::VisitNcNumber(
+        b.type,
+        [&]<typename T>() {
+            const T* raw = b.As<T>() + first;
+            constexpr size_t kChunk = 1024;
+            uint8_t mask[kChunk];
+            const double scale = packed_ ? scaleD_ : 1, offset = packed_ ? offsetD_ : 0;
+            for (size_t c = 0; c < inside; c += kChunk) {
+                const size_t len = std::min(kChunk, inside - c);
+                double* __restrict o = out + c;
+                if (packed_) {
+                    MaskAndStore(raw + c, len, mask, o,
+                                 [=](T r) { return static_cast<double>(r) * scale + offset; });
+                } else {
+                    MaskAndStore(raw + c, len, mask, o, [](T r) { return static_cast<double>(r); });
+                }
+                for (size_t k = 0; k < len; ++k) o[k] = System::MaskedToNaN(o[k], mask[k]);
+            }
+            return true;
+        },
+        [] { return false; });
+    if (!numeric) std::fill(out, out + inside, kNaN);
 }
 
 }  // namespace VornDSG

@@ -6,6 +6,7 @@
 #include <netcdf.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ class Variable {
     // The dimensions that index values (a char array's string length left out).
     const std::vector<int>& ElementDims() const { return elementDims_; }
     bool IsText() const { return isCharArray_ || isStringType_ || unpackedType_ == NC_CHAR; }
+    // Values are stored packed (scale_factor, add_offset): raw values are not the values.
+    bool IsPacked() const { return packed_; }
 
     // Reads the values of a hyperslab given over ElementDims.
     void Read(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema,
@@ -50,10 +53,15 @@ class Variable {
               VornNetCDFDSG::RawBlock& out) const;
     // Value i of a block that Read filled.
     System::NcVariant Decode(const VornNetCDFDSG::RawBlock& block, size_t i) const;
-    // The same into a value slot, reusing what the slot holds.
-    void DecodeInto(const VornNetCDFDSG::RawBlock& block, size_t i, System::NcVariant& out) const;
     // The same as a double; NaN for no value and for text.
     double DecodeDouble(const VornNetCDFDSG::RawBlock& block, size_t i) const;
+    // Values [first, first + n) of a block as doubles (NaN for no value and for text) into out[0, n).
+    void DecodeDoubles(const VornNetCDFDSG::RawBlock& block, size_t first, size_t n, double* out) const;
+    // Makes out an array of n values of the type this variable delivers; DecodeRun then fills runs of it.
+    void StartArray(const VornNetCDFDSG::RawBlock& block, size_t n, System::NcVariantArray& out) const;
+    // Values [first, first + n) of a block into out's values [at, at + n).
+    void DecodeRun(const VornNetCDFDSG::RawBlock& block, size_t first, size_t n, System::NcVariantArray& out,
+                   size_t at) const;
 
   private:
     Variable() = default;
@@ -64,7 +72,12 @@ class Variable {
     template <typename T>
     double DecodeDoubleT(T raw) const;
     template <typename T>
-    void DecodeIntoT(T raw, System::NcVariant& out) const;
+    void MarkMissing(const T* raw, size_t n, uint8_t* missing) const;
+    // Marks the missing values among n raw values and stores each one converted, in one pass.
+    template <typename T, typename D, typename Convert>
+    void MaskAndStore(const T* raw, size_t n, uint8_t* missing, D* out, Convert convert) const;
+    template <typename T>
+    void DecodeRunT(const T* raw, size_t n, System::NcVariantArray& out, size_t at) const;
     bool IsMissing(long double raw) const;
     System::NcVariant FromNumber(long double unpacked) const;
 

@@ -121,21 +121,36 @@ TEST(IndexedRagged, SmallBudgetsDeliverTheSameProfilesAndTrajectories) {
     }
 }
 
-TEST(IndexedRagged, ScansOnceWhenTheFileFitsTheBudget) {
+// One scan counts the observations of each station; from the counts every batch takes stations as long as
+// they fit the budget. A file that fits is scanned once, any other twice (the second scan sorting the
+// positions by batch), however many batches it takes.
+TEST(IndexedRagged, BatchesFillTheBudget) {
     TempDir dir;
     const auto path = dir.Path() / "scrambled.nc";
-    WriteScrambled(path, 9, 300);
+    const std::vector<int> owner = WriteScrambled(path, 9, 300);
+    std::vector<size_t> counts(9, 0);
+    for (int k : owner) {
+        if (k != NC_FILL_INT) ++counts[static_cast<size_t>(k)];
+    }
     auto entry = VornDSG::DsgEntry::Open(path, nullptr);
     auto file = entry->File();
     std::vector<size_t> out;
-    auto scansFor = [&](size_t budget) {
+    for (size_t budget : {size_t{1}, size_t{20}, size_t{60}, size_t{200}, size_t{300}}) {
+        SCOPED_TRACE("budget " + std::to_string(budget));
         VornDSG::IndexedRaggedPositions positions(*entry->Coords().index, 9, 300, budget, 1000);
-        for (size_t i = 0; i < 9; ++i) positions.Positions(*file, entry->Schema(), i, out);
-        return positions.Scans();
-    };
-    EXPECT_EQ(scansFor(300), 1u);
-    EXPECT_GT(scansFor(20), 2u);
-    EXPECT_EQ(scansFor(1), 9u);
+        size_t batches = 0, total = 0;
+        for (size_t i = 0; i < 9; ++i) {
+            positions.Positions(*file, entry->Schema(), i, out);
+            EXPECT_EQ(out.size(), counts[i]);
+            if (i == 0 || total + counts[i] > budget) {
+                ++batches;
+                total = 0;
+            }
+            total += counts[i];
+        }
+        EXPECT_EQ(positions.Batches(), batches);
+        EXPECT_EQ(positions.Scans(), budget >= 300 ? 1u : 2u);
+    }
 }
 
 TEST(IndexedRagged, RefusesAFeatureBeyondTheLimit) {

@@ -122,42 +122,98 @@ TEST(TimeSeriesReader, SpatialFilterSkipsStationsOutside) {
     EXPECT_EQ(stations[1].wksProfile.cLevels, 3);
 }
 
-// An observation whose time is missing is still an observation, delivered with no time; only an orthogonal
-// array's slot with nothing in it at all is left out.
-TEST(TimeSeriesReader, ObservationsWithoutATimeAreDelivered) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
+// A slot is an observation exactly when its time has a value, in every representation and whatever
+// variables are read: a value stored where the time is missing does not make it one.
+TEST(TimeSeriesReader, ObservationsAreTheSlotsWithATime) {
     struct Case {
         const char* fixture;
         std::vector<std::vector<double>> times;
         std::vector<std::vector<double>> temps;  // NaN: no value
     };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        {"timeseries_time_gaps.nc", {{0, nan, 2}, {0, 2}}, {{1, 2, 3}, {10, 12}}},
-        {"timeseries_ragged_time_gaps.nc", {{0, nan}, {4, nan, 6}}, {{1, 2}, {10, nan, 12}}},
+        {"timeseries_time_gaps.nc", {{0, 2}, {0, 2}}, {{1, 3}, {10, 12}}},
+        {"timeseries_incomplete.nc", {{0, 60, 120}, {30}}, {{1, 2, 3}, {4}}},
+        {"timeseries_ragged_time_gaps.nc", {{0}, {4, 6}}, {{1}, {10, 12}}},
+        {"timeseries_indexed_time_gaps.nc", {{0}, {4, 6}}, {{1}, {10, 12}}},
+        {"timeseries_single_fill_time.nc", {{}}, {{}}},
+        {"timeseries_single.nc", {{1, 60, 366}}, {{nan, nan, nan}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.fixture);
         auto entry = OpenEntry(c.fixture);
-        const auto stations = ReadAll<ProfileFeature>(*entry, Filter({}, {"temp"}));
-        ASSERT_EQ(stations.size(), c.times.size());
-        for (size_t s = 0; s < stations.size(); ++s) {
-            SCOPED_TRACE(s);
-            const auto& levels = stations[s].wksProfile.levels;
-            const auto& temp = stations[s].ObservationValues(0);
-            ASSERT_EQ(levels.size(), c.times[s].size());
-            ASSERT_EQ(temp.size(), c.times[s].size());
-            EXPECT_EQ(stations[s].wksProfile.cLevels, static_cast<int32_t>(levels.size()));
-            for (size_t j = 0; j < levels.size(); ++j) {
-                if (std::isnan(c.times[s][j])) {
-                    EXPECT_TRUE(std::isnan(levels[j])) << j;
-                } else {
-                    EXPECT_DOUBLE_EQ(levels[j], c.times[s][j]);
-                }
-                if (std::isnan(c.temps[s][j])) {
-                    EXPECT_TRUE(None(temp[j])) << j;
-                } else {
-                    EXPECT_DOUBLE_EQ(Num(temp[j]), c.temps[s][j]);
-                }
+        for (const bool selected : {true, false}) {
+            SCOPED_TRACE(std::string(c.fixture) + (selected ? " with temp" : " without variables"));
+            const auto stations = ReadAll<ProfileFeature>(*entry, selected ? Filter({}, {"temp"}) : Filter());
+            ASSERT_EQ(stations.size(), c.times.size());
+            for (size_t s = 0; s < stations.size(); ++s) {
+                SCOPED_TRACE(s);
+                EXPECT_EQ(stations[s].wksProfile.levels, c.times[s]);
+                EXPECT_EQ(stations[s].wksProfile.cLevels, static_cast<int32_t>(c.times[s].size()));
+                if (!selected || std::isnan(c.temps[s].empty() ? 0 : c.temps[s][0])) continue;
+                std::vector<double> temp;
+                stations[s].ObservationValues(0).ToDoubles(temp);
+                EXPECT_EQ(temp, c.temps[s]);
+            }
+        }
+    }
+}
+
+// A data variable may hold its dimensions in either order: (time, station) with time unlimited reads the
+// same as (station, time).
+TEST(TimeSeriesReader, ObservationDimensionFirst) {
+    auto entry = OpenEntry("timeseries_time_first.nc");
+    EXPECT_EQ(entry->Representation(), VornNetCDFDSG::Representation::Orthogonal);
+    ASSERT_EQ(entry->ObservationVariables().size(), 1u);
+    EXPECT_EQ(entry->ObservationVariables()[0]->Name(), "humidity");
+    const auto stations = ReadAll<ProfileFeature>(*entry, Filter({}, {"humidity"}));
+    ASSERT_EQ(stations.size(), 2u);
+    const auto& a = stations[0].ObservationValues(0);
+    const auto& b = stations[1].ObservationValues(0);
+    ASSERT_EQ(a.size(), 3u);
+    ASSERT_EQ(b.size(), 3u);
+    EXPECT_EQ(Num(a[0]), 10);
+    EXPECT_EQ(Num(a[2]), 12);
+    EXPECT_EQ(Num(b[0]), 20);
+    EXPECT_TRUE(None(b[1]));
+    EXPECT_EQ(Num(b[2]), 22);
+}
+
+// Containers, metadata and structure variables are no data: only depth_class and temp are offered.
+TEST(TimeSeriesReader, MetadataAndStructureVariablesAreNotData) {
+    auto entry = OpenEntry("timeseries_metadata_scalars.nc");
+    std::vector<std::string> instance, observation;
+    for (const auto& v : entry->InstanceVariables()) instance.push_back(v->Name());
+    for (const auto& v : entry->ObservationVariables()) observation.push_back(v->Name());
+    EXPECT_EQ(instance, std::vector<std::string>{"depth_class"});
+    EXPECT_EQ(observation, std::vector<std::string>{"temp"});
+}
+
+// Fill values, missing values and valid ranges given in another type than the values' own (a range of
+// 2.5 to 7.5 for shorts, a maximum of 0.1 for floats, a range wider than bytes hold) keep what they mean.
+TEST(TimeSeriesReader, MissingValueTestsInEveryType) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* variable;
+        std::vector<double> values;  // NaN: no value
+    };
+    const Case cases[] = {
+        {"level", {nan, 3, 7, nan, nan}},
+        {"ratio", {0.05f, nan, 0.0999999f, nan, -1}},
+        {"flag", {-128, 0, nan, 127, 5}},
+        {"count", {0, nan, 65534, 1, 2}},
+    };
+    auto entry = OpenEntry("timeseries_valid_ranges.nc4");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        const auto stations = ReadAll<ProfileFeature>(*entry, Filter({}, {c.variable}));
+        ASSERT_EQ(stations.size(), 1u);
+        const auto& array = stations[0].ObservationValues(0);
+        ASSERT_EQ(array.size(), c.values.size());
+        for (size_t j = 0; j < c.values.size(); ++j) {
+            if (std::isnan(c.values[j])) {
+                EXPECT_TRUE(None(array[j])) << j;
+            } else {
+                EXPECT_EQ(Num(array[j]), c.values[j]) << j;
             }
         }
     }

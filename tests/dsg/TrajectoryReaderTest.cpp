@@ -70,4 +70,17 @@ TEST(TrajectoryReader, PassOverOutsideTheEnvelope) {
     EXPECT_TRUE(tracks[1].bPassOver());
 }
 
+// An incomplete array's data variable stored (obs, trajectory) reads as one stored (trajectory, obs).
+TEST(TrajectoryReader, IncompleteWithObservationDimensionFirst) {
+    auto entry = OpenEntry("trajectory_incomplete_obs_first.nc");
+    EXPECT_EQ(entry->Representation(), VornNetCDFDSG::Representation::Incomplete);
+    const auto tracks = ReadAll<TrajectoryFeature>(*entry, Filter({}, {"speed"}));
+    ASSERT_EQ(tracks.size(), 2u);
+    std::vector<double> a, b;
+    tracks[0].ObservationValues(0).ToDoubles(a);
+    tracks[1].ObservationValues(0).ToDoubles(b);
+    EXPECT_EQ(a, (std::vector<double>{100, 101, 102}));
+    EXPECT_EQ(b, (std::vector<double>{200}));
+}
+
 }  // namespace
