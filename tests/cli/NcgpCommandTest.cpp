@@ -358,6 +358,23 @@ TEST_F(NcgpTest, AFolderGivenAsAnInputFileIsCalledAFolder) {
     EXPECT_NE(result.out.find("d.nc is a folder, not a file"), std::string::npos) << result.out;
 }
 
+// A FIFO waits for a writer when opened; no tool that reads NetCDF may get that far. `timeout` ends a run
+// that hangs, which then fails with 124 instead of hanging the suite.
+TEST_F(NcgpTest, AFIFOGivenAsANetCDFFileFailsAtOnce) {
+    const std::string fifo = (folder / "x.nc").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::vector<std::string>> runs = {
+        {"run", "DescribeNetCDFFile", fifo, (folder / "out.md").string()},
+        {"run", "MakeNetCDFRasterLayer", fifo, "v", "x", "y"},
+    };
+    for (const auto& arguments : runs) {
+        const Result result = Run(arguments, "timeout -s KILL 10");
+        EXPECT_EQ(result.status, 1) << arguments[1] << ": " << result.All();
+        EXPECT_NE(result.All().find("FIFO"), std::string::npos) << result.All();
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.md"));
+}
+
 // The tool warns about a cube in validation and again in its run; the terminal shows the warning once, the
 // JSON report in both lists.
 TEST_F(NcgpTest, AWarningOfValidationIsNotPrintedAgainFromTheRun) {
