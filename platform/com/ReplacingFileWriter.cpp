@@ -28,8 +28,15 @@ struct LiveSlot {
 
 LiveSlot liveSlots[kLiveSlots];
 
-struct sigaction previousInterrupt {};
-struct sigaction previousTerminate {};
+// The signals whose default action ends the process, and which a handler can catch before it does: asked for
+// (SIGINT, SIGTERM) or a crash (a crash from a stack overflow cannot run the handler and leaves its
+// temporary, as SIGKILL does). Each one's earlier action is passed the signal after the temporaries are gone.
+struct CaughtSignal {
+    int number;
+    struct sigaction previous;
+};
+CaughtSignal caughtSignals[] = {{SIGINT, {}}, {SIGTERM, {}}, {SIGSEGV, {}}, {SIGBUS, {}},
+                                {SIGFPE, {}}, {SIGILL, {}},  {SIGABRT, {}}};
 
 void PassOn(int signal, const struct sigaction& previous, siginfo_t* info, void* context) {
     if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction != nullptr) {
@@ -38,6 +45,8 @@ void PassOn(int signal, const struct sigaction& previous, siginfo_t* info, void*
                previous.sa_handler != nullptr) {
         previous.sa_handler(signal);
     } else {
+        // A crash signal raised again here is blocked until the handler returns; the faulting instruction
+        // then runs again and meets the default action.
         ::signal(signal, SIG_DFL);
         ::raise(signal);
     }
@@ -47,25 +56,26 @@ void OnSignal(int signal, siginfo_t* info, void* context) {
     const int saved = errno;
     RemoveLiveTemporaries();
     errno = saved;
-    PassOn(signal, signal == SIGINT ? previousInterrupt : previousTerminate, info, context);
+    for (const CaughtSignal& caught : caughtSignals) {
+        if (caught.number == signal) PassOn(signal, caught.previous, info, context);
+    }
 }
 
 // A signal the process ignores stays ignored: its temporaries are then not in danger.
-void Install(int signal, struct sigaction* previous) {
+void Install(CaughtSignal& caught) {
     struct sigaction current {};
-    if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
+    if (::sigaction(caught.number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
     struct sigaction handler {};
     handler.sa_sigaction = &OnSignal;
     handler.sa_flags = SA_SIGINFO | SA_RESTART;
     sigemptyset(&handler.sa_mask);
-    ::sigaction(signal, &handler, previous);
+    ::sigaction(caught.number, &handler, &caught.previous);
 }
 
 void InstallSignalHandlers() {
     static std::once_flag once;
     std::call_once(once, [] {
-        Install(SIGINT, &previousInterrupt);
-        Install(SIGTERM, &previousTerminate);
+        for (CaughtSignal& caught : caughtSignals) Install(caught);
     });
 }
 

@@ -25,10 +25,12 @@ void UnwrapLongitudes(std::vector<double>& values) {
     bool wrapped = false;
     for (size_t i = 1; i < values.size(); ++i) {
         double step = values[i] - values[i - 1];
-        const double raw = step;
-        while (step > 180) step -= 360;
-        while (step <= -180) step += 360;
-        wrapped = wrapped || step != raw;
+        if (std::isfinite(step) && (step > 180 || step <= -180)) {
+            // In one step however many turns it spans: a coordinate of 1e30 is a valid number.
+            step = std::remainder(step, 360.0);
+            if (step <= -180) step += 360;
+            wrapped = true;
+        }
         values[i] = values[i - 1] + step;
     }
     if (wrapped && !values.empty() && values.front() > 180)
@@ -39,6 +41,8 @@ void UnwrapLongitudes(std::vector<double>& values) {
 GridGeometry::Spacing GridGeometry::SpacingOf(const DimensionValues& values) {
     Spacing spacing;
     const size_t n = values.Size();
+    // Indexes are evenly spaced by 1 from 0; a dimension of billions of them is not walked through.
+    if (values.GetKind() == DimensionValues::Kind::Index) return spacing;
     std::vector<double> numbers;
     numbers.reserve(n);
     for (size_t i = 0; i < n; ++i) {
