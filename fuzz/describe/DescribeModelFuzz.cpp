@@ -6,10 +6,11 @@
 //   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
 //     -DNCGP_BUILD_FUZZ=ON
 //   ninja -C build-fuzz describe_model_fuzz ncgp_describe_fixtures
-// Run on the test fixtures as seed corpus:
-//   mkdir -p /tmp/describe-corpus && cp build-fuzz/tests/data/describe/* /tmp/describe-corpus/
-//   build-fuzz/bin/describe_model_fuzz -max_total_time=600 -timeout=20 -rss_limit_mb=2048 \
-//     -detect_leaks=0 /tmp/describe-corpus
+// Run with the test fixtures as seeds (new inputs go to the first folder):
+//   mkdir -p /tmp/describe-corpus && build-fuzz/bin/describe_model_fuzz -max_total_time=600 -timeout=20 \
+//     -rss_limit_mb=2048 -detect_leaks=0 /tmp/describe-corpus build-fuzz/tests/data/describe
+// The HDF5 library crashes on some damaged NetCDF-4 files (in nc_open, or in reading attributes after it);
+// -fork=2 -ignore_crashes=1 keeps the run going past them.
 // Reproduce a finding: build-fuzz/bin/describe_model_fuzz crash-<hash>
 
 #include <cstdint>

@@ -4,8 +4,9 @@
 // is a finding.
 //
 // Build (clang, from the repository root):
-//   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
-//   -DNCGP_BUILD_FUZZ=ON ninja -C build-fuzz dsg_reader_fuzz dsg_fixtures
+//   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+//     -DNCGP_BUILD_FUZZ=ON
+//   ninja -C build-fuzz dsg_reader_fuzz dsg_fixtures
 // Run on the test fixtures as seed corpus, NetCDF-4 ones included (the NcML fixture seeds the XML side):
 //   mkdir -p /tmp/dsg-corpus && cp build-fuzz/tests/dsg/data/* tests/data/dsg/*.ncml /tmp/dsg-corpus/
 //   ASAN_OPTIONS=detect_leaks=0 build-fuzz/bin/dsg_reader_fuzz -max_total_time=600 -timeout=20 \

@@ -1,5 +1,5 @@
 // libFuzzer target of the NetCDF raster data source: every input is a NetCDF file, opened as a workspace
-// whose dimensions and coordinate values are all read, and whose first variables of two dimensions or more
+// whose dimensions and coordinate values are read, and whose first variables of two dimensions or more
 // are made raster datasets (the last two dimensions as x and y, the one before them as band) whose size,
 // georeference, spatial reference and no-data value are asked for and whose corner blocks are read. Every
 // operation must answer with an HRESULT: any other outcome is a finding.
@@ -8,11 +8,10 @@
 //   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
 //     -DNCGP_BUILD_FUZZ=ON
 //   ninja -C build-fuzz netcdf_raster_fuzz netcdf_fixtures layer_tools_fixtures
-// Run on the test fixtures as seed corpus:
-//   mkdir -p /tmp/netcdf-corpus && cp build-fuzz/tests/netcdf/data/* build-fuzz/tests/layer_tools/data/* \
-//     /tmp/netcdf-corpus/
-//   build-fuzz/bin/netcdf_raster_fuzz -max_total_time=600 -timeout=20 -rss_limit_mb=2048 -detect_leaks=0 \
-//     /tmp/netcdf-corpus
+// Run with the test fixtures as seeds (new inputs go to the first folder):
+//   mkdir -p /tmp/netcdf-corpus && build-fuzz/bin/netcdf_raster_fuzz -max_total_time=600 -timeout=20 \
+//     -rss_limit_mb=2048 -detect_leaks=0 /tmp/netcdf-corpus build-fuzz/tests/netcdf/data \
+//     build-fuzz/tests/layer_tools/data
 // Reproduce a finding: build-fuzz/bin/netcdf_raster_fuzz crash-<hash>
 
 #include <algorithm>
@@ -60,11 +59,11 @@ void ReadDimensions(INetCDFWorkspace* workspace, INetCDFHelper* helper) {
     if (FAILED(workspace->GetDimensions(names.Put()))) return;
     for (const BString& name : Texts(names.Get())) {
         LONG size = 0, type = 0;
-        workspace->GetDimensionSize(name, &size);
+        const bool sized = SUCCEEDED(workspace->GetDimensionSize(name, &size));  // fails beyond LONG
         workspace->GetDimensionType(name, &type);
         BString coordinate, values, units, list, shown;
         workspace->GetCoordinateVariable(name, &coordinate);
-        if (size <= kValuesListed) {
+        if (sized && size <= kValuesListed) {
             helper->GetDimensionValueList(workspace, name, BString(u";"), &values, &units);
             helper->ListDimensionValues(workspace, name, BString(u";"), VARIANT_FALSE, BString(u""), &list,
                                         &shown);

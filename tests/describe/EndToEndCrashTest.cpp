@@ -122,8 +122,14 @@ TEST(DescribeCrashMidRun, AStoppedRunLeavesNoHalfWrittenOutput) {
             ASSERT_GT(pid, 0);
             const Outcome outcome = StopMidWrite(pid, outputs, signal);
             ASSERT_TRUE(outcome.signalledMidWrite) << "the run ended before its output was being written";
-            ASSERT_TRUE(WIFSIGNALED(outcome.status)) << "exit status " << WEXITSTATUS(outcome.status);
-            EXPECT_EQ(WTERMSIG(outcome.status), signal);
+            if (signal == SIGSEGV) {
+                // The crash goes on to the handler the process had: the default one ends it by the signal, a
+                // sanitizer's reports the crash and exits or aborts.
+                EXPECT_FALSE(WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0);
+            } else {
+                ASSERT_TRUE(WIFSIGNALED(outcome.status)) << "exit status " << WEXITSTATUS(outcome.status);
+                EXPECT_EQ(WTERMSIG(outcome.status), signal);
+            }
 
             if (existed) {
                 EXPECT_EQ(ReadWholeFile(out), before);
