@@ -1,8 +1,9 @@
 #pragma once
-// A file of the fuzzer's process in the temporary folder, removed when the fuzzer exits: the file each input
-// is written to, or one an output goes to. The readers open paths, not memory, and remember files that failed
-// to open by identity, modification time included: every input written gets a modification time of its own,
-// so that one input is never taken for an earlier one written to the same file within the same clock tick.
+// A file of the fuzzer's process in the temporary folder, removed when the fuzzer exits (a crash leaves it,
+// named by the process id): the file each input is written to, or one an output goes to. The readers open
+// paths, not memory, and remember files that failed to open by identity, modification time included: every
+// input written gets a modification time of its own, so that one input is never taken for an earlier one
+// written to the same file within the same clock tick.
 
 #include <unistd.h>
 

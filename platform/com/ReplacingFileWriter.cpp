@@ -79,6 +79,25 @@ void InstallSignalHandlers() {
     });
 }
 
+// Holds the caught signals back while a temporary file is created and recorded, so that none arrives while
+// the file exists but its handler does not know it yet.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        InstallSignalHandlers();
+        sigset_t held;
+        sigemptyset(&held);
+        for (const CaughtSignal& caught : caughtSignals) sigaddset(&held, caught.number);
+        ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+    sigset_t previous_;
+};
+
 int TrackTemporary(const std::string& path) {
     if (path.size() >= PATH_MAX) return -1;
     InstallSignalHandlers();
@@ -207,6 +226,7 @@ bool ReplacingFileWriter::Open(const std::string& target, const std::vector<std:
     if (!CheckDestination() || !CheckInputs(inputs)) return false;
     // A short name of its own, so that any target name the folder accepts also works for the temporary file.
     std::string name = FolderOf(destination_) + "/.ncgp-XXXXXX";
+    const SignalsHeld held;
     fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0) return Fail("cannot create", errno);
     temporary_ = std::move(name);
