@@ -29,17 +29,22 @@ NcHandle OpenWithNetCDF(const std::string& text, NcMode mode) {
 }
 
 // Refuses a path that leads (links followed) to anything but a regular file: NetCDF-C would wait forever on a
-// FIFO and read a device without end. The path is opened here without blocking and its descriptor examined,
-// so a FIFO is seen for what it is; a path that cannot be opened goes on to NetCDF-C, which says why.
+// FIFO and read a device without end. The path is examined before it is opened, so that no device is opened,
+// then opened without blocking and its descriptor examined, in case something else was put in its place
+// meanwhile. A path that cannot be examined goes on to NetCDF-C, which says why.
 void RefuseSpecialFile(const std::string& path) {
+    const auto refuse = [&](mode_t mode) {
+        throw NcOpenError(NC_NOERR, path,
+                          std::string("it is ") + FileKindName(mode) + ", not a regular file");
+    };
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return;
+    if (!S_ISREG(info.st_mode)) refuse(info.st_mode);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return;
-    struct stat info {};
     const bool examined = ::fstat(fd, &info) == 0;
     ::close(fd);
-    if (examined && !S_ISREG(info.st_mode))
-        throw NcOpenError(NC_NOERR, path,
-                          std::string("it is ") + FileKindName(info.st_mode) + ", not a regular file");
+    if (examined && !S_ISREG(info.st_mode)) refuse(info.st_mode);
 }
 
 NcHandle OpenFile(const std::string& path, NcMode mode) {
