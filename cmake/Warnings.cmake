@@ -5,6 +5,11 @@ function(ncgp_strict_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
+  # Interfaces overload an operation's name (GetDataType of a value and of a table's column); a class that
+  # implements one of them hides the other by design. GCC 12's -Wall does not warn of it, clang's does.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -Wno-overloaded-virtual)
+  endif()
 endfunction()
 
 # A platform area as a shared library, so that the module and the host share one instance of its state

@@ -4,8 +4,9 @@
 // is a finding.
 //
 // Build (clang, from the repository root):
-//   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
-//   -DNCGP_BUILD_FUZZ=ON ninja -C build-fuzz dsg_reader_fuzz dsg_fixtures
+//   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+//     -DNCGP_BUILD_FUZZ=ON
+//   ninja -C build-fuzz dsg_reader_fuzz dsg_fixtures
 // Run on the test fixtures as seed corpus, NetCDF-4 ones included (the NcML fixture seeds the XML side):
 //   mkdir -p /tmp/dsg-corpus && cp build-fuzz/tests/dsg/data/* tests/data/dsg/*.ncml /tmp/dsg-corpus/
 //   ASAN_OPTIONS=detect_leaks=0 build-fuzz/bin/dsg_reader_fuzz -max_total_time=600 -timeout=20 \
@@ -13,15 +14,10 @@
 // (NetCDF-C leaks what it allocated for a NetCDF-4 file it failed to open; leak reports stay off for that.)
 // Reproduce a finding: build-fuzz/bin/dsg_reader_fuzz crash-<hash>
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "fuzz/FuzzScratchFile.h"
 #include "platform/dsg/DsgEntry.h"
 #include "platform/dsg/DsgException.h"
 #include "platform/dsg/DsgFeatureCursor.h"
@@ -50,21 +46,6 @@ void ReadEverything(const VornDSG::DsgEntry& entry) {
     }
 }
 
-// The file each input is written to, removed when the fuzzer exits.
-struct Scratch {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("dsg-fuzz-" + std::to_string(getpid()) + ".nc");
-    ~Scratch() {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-    }
-};
-
-const std::filesystem::path& ScratchFile() {
-    static const Scratch scratch;
-    return scratch.path;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -81,16 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             doc->ApplyTo(schema);
             return 0;
         }
-        {
-            std::ofstream out(ScratchFile(), std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        }
-        // Files that failed to open are remembered by identity, modification time included; a time of its own
-        // for every input keeps one input from being taken for an earlier one written within the same tick.
-        static const auto start = std::filesystem::file_time_type::clock::now();
-        static int64_t inputs = 0;
-        std::filesystem::last_write_time(ScratchFile(), start + std::chrono::nanoseconds(++inputs));
-        const auto entry = VornDSG::DsgEntry::Open(ScratchFile(), nullptr);
+        static FuzzScratchFile input("dsg-fuzz", ".nc");
+        const auto entry = VornDSG::DsgEntry::Open(input.Write(data, size), nullptr);
         ReadEverything(*entry);
     } catch (const VornDSG::Exception&) {
     }

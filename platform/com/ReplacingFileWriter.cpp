@@ -28,8 +28,15 @@ struct LiveSlot {
 
 LiveSlot liveSlots[kLiveSlots];
 
-struct sigaction previousInterrupt {};
-struct sigaction previousTerminate {};
+// The signals whose default action ends the process, and which a handler can catch before it does: asked for
+// (SIGINT, SIGTERM) or a crash (a crash from a stack overflow cannot run the handler and leaves its
+// temporary, as SIGKILL does). Each one's earlier action is passed the signal after the temporaries are gone.
+struct CaughtSignal {
+    int number;
+    struct sigaction previous;
+};
+CaughtSignal caughtSignals[] = {{SIGINT, {}}, {SIGTERM, {}}, {SIGSEGV, {}}, {SIGBUS, {}},
+                                {SIGFPE, {}}, {SIGILL, {}},  {SIGABRT, {}}};
 
 void PassOn(int signal, const struct sigaction& previous, siginfo_t* info, void* context) {
     if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction != nullptr) {
@@ -38,6 +45,8 @@ void PassOn(int signal, const struct sigaction& previous, siginfo_t* info, void*
                previous.sa_handler != nullptr) {
         previous.sa_handler(signal);
     } else {
+        // A crash signal raised again here is blocked until the handler returns; the faulting instruction
+        // then runs again and meets the default action.
         ::signal(signal, SIG_DFL);
         ::raise(signal);
     }
@@ -47,27 +56,47 @@ void OnSignal(int signal, siginfo_t* info, void* context) {
     const int saved = errno;
     RemoveLiveTemporaries();
     errno = saved;
-    PassOn(signal, signal == SIGINT ? previousInterrupt : previousTerminate, info, context);
+    for (const CaughtSignal& caught : caughtSignals) {
+        if (caught.number == signal) PassOn(signal, caught.previous, info, context);
+    }
 }
 
 // A signal the process ignores stays ignored: its temporaries are then not in danger.
-void Install(int signal, struct sigaction* previous) {
+void Install(CaughtSignal& caught) {
     struct sigaction current {};
-    if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
+    if (::sigaction(caught.number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
     struct sigaction handler {};
     handler.sa_sigaction = &OnSignal;
     handler.sa_flags = SA_SIGINFO | SA_RESTART;
     sigemptyset(&handler.sa_mask);
-    ::sigaction(signal, &handler, previous);
+    ::sigaction(caught.number, &handler, &caught.previous);
 }
 
 void InstallSignalHandlers() {
     static std::once_flag once;
     std::call_once(once, [] {
-        Install(SIGINT, &previousInterrupt);
-        Install(SIGTERM, &previousTerminate);
+        for (CaughtSignal& caught : caughtSignals) Install(caught);
     });
 }
+
+// Holds the caught signals back while a temporary file is created and recorded, so that none arrives while
+// the file exists but its handler does not know it yet.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        InstallSignalHandlers();
+        sigset_t held;
+        sigemptyset(&held);
+        for (const CaughtSignal& caught : caughtSignals) sigaddset(&held, caught.number);
+        ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+    sigset_t previous_;
+};
 
 int TrackTemporary(const std::string& path) {
     if (path.size() >= PATH_MAX) return -1;
@@ -201,6 +230,7 @@ bool ReplacingFileWriter::Open(const std::string& target, const std::vector<std:
     if (!CheckDestination() || !CheckInputs(inputs)) return false;
     // A short name of its own, so that any target name the folder accepts also works for the temporary file.
     std::string name = FolderOf(destination_) + "/.ncgp-XXXXXX";
+    const SignalsHeld held;
     fd_ = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd_ < 0) return Fail("cannot create", errno);
     temporary_ = std::move(name);

@@ -2,7 +2,9 @@
 // Writes a file by replacing it whole: the bytes go to a temporary file beside the file replaced (a short
 // mkstemp name in its folder) that is flushed to disk and renamed over it only by Commit, then the folder is
 // flushed too. A writer that ends without Commit, fails, or whose process is stopped by SIGINT or SIGTERM
-// removes its temporary file.
+// or crashes (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) removes its temporary file. Only SIGKILL (or a crash
+// that cannot run a handler) leaves it: a hidden name (".ncgp-" and six characters) never taken for the
+// target.
 //
 // The file replaced is the end of the chain of symbolic links the target starts, so a link keeps working and
 // its target gets the new content. It keeps its mode and, as far as the system allows, its owner; a new file
@@ -59,7 +61,7 @@ class ReplacingFileWriter {
 };
 
 // Removes the temporary files of every writer of the process that has not finished. Uses only
-// async-signal-safe calls, so a signal handler may call it (the writers' own handler of SIGINT and SIGTERM
+// async-signal-safe calls, so a signal handler may call it (the writers' own handler of the signals above
 // does, before passing the signal on).
 void RemoveLiveTemporaries() noexcept;
 

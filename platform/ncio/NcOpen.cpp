@@ -1,7 +1,11 @@
 #include "platform/ncio/NcOpen.h"
 
+#include <fcntl.h>
 #include <netcdf.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/com/RegularFileText.h"
 #include "platform/ncio/ClassicHeaderCheck.h"
 #include "platform/ncio/NcLock.h"
 #include "platform/ncio/NetCDFOpenMemo.h"
@@ -24,7 +28,27 @@ NcHandle OpenWithNetCDF(const std::string& text, NcMode mode) {
     return NcHandle(ncid, text);
 }
 
+// Refuses a path that leads (links followed) to anything but a regular file: NetCDF-C would wait forever on a
+// FIFO and read a device without end. The path is examined before it is opened, so that no device is opened,
+// then opened without blocking and its descriptor examined, in case something else was put in its place
+// meanwhile. A path that cannot be examined goes on to NetCDF-C, which says why.
+void RefuseSpecialFile(const std::string& path) {
+    const auto refuse = [&](mode_t mode) {
+        throw NcOpenError(NC_NOERR, path,
+                          std::string("it is ") + FileKindName(mode) + ", not a regular file");
+    };
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return;
+    if (!S_ISREG(info.st_mode)) refuse(info.st_mode);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return;
+    const bool examined = ::fstat(fd, &info) == 0;
+    ::close(fd);
+    if (examined && !S_ISREG(info.st_mode)) refuse(info.st_mode);
+}
+
 NcHandle OpenFile(const std::string& path, NcMode mode) {
+    RefuseSpecialFile(path);
     if (auto earlier = NetCDFOpenMemo::EarlierFailure(path)) throw NcOpenError(NC_NOERR, path, *earlier);
     if (auto problem = ClassicHeaderCheck::Check(path)) {
         NetCDFOpenMemo::RecordFailure(path, *problem);

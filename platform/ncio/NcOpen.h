@@ -1,7 +1,9 @@
 #pragma once
-// The one open of NetCDF data sets. For a local file it asks, always in this order: has the file failed to
-// open before (NetCDFOpenMemo), is its classic header sound (ClassicHeaderCheck), does NetCDF-C open it
-// (under NcLock). A failure of the last two is remembered, so that the file is not handed to NetCDF-C again.
+// The one open of NetCDF data sets. For a local file it asks, always in this order: is it a regular file
+// (links followed; a FIFO, device or folder is refused, naming what it is), has the file failed to open
+// before (NetCDFOpenMemo), is its classic header sound (ClassicHeaderCheck), does NetCDF-C open it (under
+// NcLock). A failure of the last two is remembered, so that the file is not handed to NetCDF-C again. A URL
+// goes to NetCDF-C as it is.
 
 #include <stdexcept>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -19,6 +20,7 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
 struct Memo {
     std::mutex lock;
     std::map<FileIdentity, std::string> failures;
+    std::deque<FileIdentity> oldestFirst;
 };
 
 Memo& TheMemo() {
@@ -44,7 +46,12 @@ void NetCDFOpenMemo::RecordFailure(const std::string& path, const std::string& t
     if (!identity) return;
     Memo& memo = TheMemo();
     std::lock_guard guard(memo.lock);
-    memo.failures.emplace(*identity, text);
+    if (!memo.failures.emplace(*identity, text).second) return;
+    memo.oldestFirst.push_back(*identity);
+    if (memo.oldestFirst.size() > kCapacity) {
+        memo.failures.erase(memo.oldestFirst.front());
+        memo.oldestFirst.pop_front();
+    }
 }
 
 }  // namespace ncio

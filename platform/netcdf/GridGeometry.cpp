@@ -24,12 +24,13 @@ bool IsLongitudeUnits(std::string units) {
 void UnwrapLongitudes(std::vector<double>& values) {
     bool wrapped = false;
     for (size_t i = 1; i < values.size(); ++i) {
-        const double raw = values[i] - values[i - 1];
-        // fmod rather than repeated subtraction: a step of a fill value's size would never come down.
-        double step = std::fmod(raw, 360.0);
-        if (step > 180) step -= 360;
-        if (step <= -180) step += 360;
-        wrapped = wrapped || step != raw;
+        double step = values[i] - values[i - 1];
+        if (std::isfinite(step) && (step > 180 || step <= -180)) {
+            // In one step however many turns it spans: a coordinate of 1e30 is a valid number.
+            step = std::remainder(step, 360.0);
+            if (step <= -180) step += 360;
+            wrapped = true;
+        }
         values[i] = values[i - 1] + step;
     }
     if (wrapped && !values.empty() && values.front() > 180)
@@ -51,6 +52,8 @@ size_t FirstUnevenStep(const std::vector<double>& numbers, double mean, double t
 GridGeometry::Spacing GridGeometry::SpacingOf(const DimensionValues& values) {
     Spacing spacing;
     const size_t n = values.Size();
+    // Indexes are evenly spaced by 1 from 0; a dimension of billions of them is not walked through.
+    if (values.GetKind() == DimensionValues::Kind::Index) return spacing;
     std::vector<double> numbers;
     numbers.reserve(n);
     for (size_t i = 0; i < n; ++i) {

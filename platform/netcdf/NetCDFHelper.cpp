@@ -219,9 +219,14 @@ HRESULT NetCDFHelper::GetCoordinateRange(INetCDFWorkspace* workspace, BSTR dimen
         const DimensionValues& values = file->Coordinates(RequireDimension(*file, dimension));
         if (values.Size() == 0 || values.GetKind() == DimensionValues::Kind::Text) return S_FALSE;
         double lo = *values.Number(0), hi = lo;
-        for (size_t i = 1; i < values.Size(); ++i) {
-            lo = std::min(lo, *values.Number(i));
-            hi = std::max(hi, *values.Number(i));
+        if (values.GetKind() == DimensionValues::Kind::Index) {
+            // Indexes run from 0 up: a dimension of billions of them is not walked through.
+            hi = static_cast<double>(values.Size() - 1);
+        } else {
+            for (size_t i = 1; i < values.Size(); ++i) {
+                lo = std::min(lo, *values.Number(i));
+                hi = std::max(hi, *values.Number(i));
+            }
         }
         const double half = values.Size() > 1 ? (hi - lo) / static_cast<double>(values.Size() - 1) / 2 : 0;
         *low = lo - half;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -177,6 +179,30 @@ TEST_F(ReplacingFileWriterTest, ASignalledProcessLeavesNoTemporaryFile) {
         });
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
         EXPECT_TRUE(Entries().empty()) << signal;
+    }
+}
+
+// A crash while a file is being written: a read of a page the process may not read (a fault, not a raised
+// signal), and an abort. How the process then ends is up to the handler it had (a sanitizer's reports and
+// aborts); the temporary file is gone either way.
+TEST_F(ReplacingFileWriterTest, ACrashLeavesNoTemporaryFile) {
+    const auto fault = [] {
+        void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (page != MAP_FAILED) (void)*static_cast<volatile char*>(page);
+    };
+    const std::function<void()> crashes[] = {fault, [] { std::abort(); }};
+    for (const auto& crash : crashes) {
+        const std::string target = File("out.md");
+        const int status = InChild([&] {
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            ReplacingFileWriter writer;
+            if (!writer.Open(target) || !writer.Write(std::string(100000, 'x'))) return 2;
+            crash();
+            return 3;
+        });
+        EXPECT_FALSE(WIFEXITED(status) && (WEXITSTATUS(status) == 2 || WEXITSTATUS(status) == 3)) << status;
+        EXPECT_TRUE(Entries().empty());
     }
 }
 

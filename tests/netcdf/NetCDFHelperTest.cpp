@@ -118,6 +118,7 @@ TEST(NetCDFHelper, YFlagAndCoordinateRange) {
         {"latlon_time_depth.nc", "lat", VARIANT_TRUE, -40, 40},
         {"north_to_south.nc", "latitude", VARIANT_FALSE, 35, 65},
         {"projected_grid_mapping.nc", "y", VARIANT_TRUE, 4999500, 5002500},
+        {"huge_index.nc4", "row", VARIANT_TRUE, -0.5, 1999999999.5},  // not walked through index by index
     };
     for (const Case& c : cases) {
         auto ws = OpenWorkspace(c.fixture);

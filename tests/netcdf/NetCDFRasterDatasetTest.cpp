@@ -307,6 +307,24 @@ TEST(NetCDFRasterDataset, WideSouthToNorthRowsAreReadInStrips) {
     EXPECT_EQ(wrong, 0u);
 }
 
+// Two billion rows of indexes are spaced by 1 without listing them (16 GB as numbers).
+TEST(NetCDFRasterDataset, AnAxisOfBillionsOfIndexesIsTakenWithoutListingThem) {
+    auto raster = Create(Define("huge_index.nc4", "grid", "col", "row"));
+    ASSERT_TRUE(raster);
+    LONG columns = 0, rows = 0, bands = 0;
+    ASSERT_EQ(raster->GetSize(&columns, &rows, &bands), S_OK);
+    EXPECT_EQ(columns, 2);
+    EXPECT_EQ(rows, 2000000000);
+    double t[6] = {};
+    raster->GetGeoTransform(t);
+    EXPECT_DOUBLE_EQ(t[1], 1);
+    EXPECT_DOUBLE_EQ(t[5], -1);
+    float corner[4] = {};
+    EXPECT_EQ(raster->ReadBlock(0, 0, rows - 2, 2, 2, RasterPixelFloat32, corner, sizeof corner), S_OK)
+        << LastNetCDFError();
+    EXPECT_EQ(corner[0], NC_FILL_FLOAT);  // never written
+}
+
 TEST(NetCDFRasterDataset, LongitudesAcrossTheSeamAreUnwrappedAndUnevenAxesAreRefused) {
     auto raster = Create(Define("uneven_axes.nc", "wrapped = 0", "lon", "lat"));
     ASSERT_TRUE(raster);
@@ -321,6 +339,14 @@ TEST(NetCDFRasterDataset, LongitudesAcrossTheSeamAreUnwrappedAndUnevenAxesAreRef
     EXPECT_NE(LastNetCDFError().find("variable \"ulat\" is unevenly spaced: steps 1 and 2 at index 2"),
               std::string::npos)
         << LastNetCDFError();
+
+    // Steps of many thousand turns are unwrapped at once, not one turn at a time: the axis is taken or
+    // refused, in no time either way.
+    Layer far = Define("uneven_axes.nc", "far", "flon", "lat");
+    ComPtr<IDataset> made;
+    const HRESULT farResult = ComPtr<IDatasetCreator>::QueryFrom(far.workspace)
+                                  ->CreateDataset(B("far"), far.definition.Get(), made.Put());
+    EXPECT_TRUE(farResult == S_OK || farResult == E_INVALIDARG) << farResult;
 
     ComPtr<INetCDFHelper> helper;
     ASSERT_EQ(AfCreateInstance(CLSID_NetCDFHelper, helper.Put()), S_OK);
