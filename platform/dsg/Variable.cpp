@@ -163,20 +163,6 @@ System::NcVariant Native(T raw) {
     }
 }
 
-template <typename T>
-constexpr nc_type TypeOf() {
-    if constexpr (std::is_same_v<T, signed char>) return NC_BYTE;
-    if constexpr (std::is_same_v<T, unsigned char>) return NC_UBYTE;
-    if constexpr (std::is_same_v<T, short>) return NC_SHORT;
-    if constexpr (std::is_same_v<T, unsigned short>) return NC_USHORT;
-    if constexpr (std::is_same_v<T, int>) return NC_INT;
-    if constexpr (std::is_same_v<T, unsigned int>) return NC_UINT;
-    if constexpr (std::is_same_v<T, long long>) return NC_INT64;
-    if constexpr (std::is_same_v<T, unsigned long long>) return NC_UINT64;
-    if constexpr (std::is_same_v<T, float>) return NC_FLOAT;
-    return NC_DOUBLE;
-}
-
 }  // namespace
 
 template <typename T>
@@ -205,7 +191,7 @@ System::NcVariant Variable::DecodeT(T raw) const {
         if (unpackedType_ == NC_FLOAT) return static_cast<float>(v);
         return v;
     }
-    if (unpackedType_ == TypeOf<T>()) return Native(raw);
+    if (unpackedType_ == ncio::NcTypeOf<T>()) return Native(raw);
     return FromNumber(static_cast<long double>(raw));
 }
 
@@ -349,7 +335,7 @@ void Variable::DecodeRunT(const T* raw, size_t n, System::NcVariantArray& out, s
         }
         return;
     }
-    if (unpackedType_ == TypeOf<T>()) {
+    if (unpackedType_ == ncio::NcTypeOf<T>()) {
         using D = Delivered<T>;
         MaskAndStore(raw, n, m, out.Column<D>() + at, [](T r) { return static_cast<D>(r); });
         return;

@@ -67,6 +67,21 @@ inline const char* NcTypeName(nc_type type) {
     return type >= 0 && type <= NC_STRING ? kNames[type] : "";
 }
 
+// The numeric external type whose values have C++ type T: the inverse of VisitNcNumber.
+template <typename T>
+constexpr nc_type NcTypeOf() {
+    if constexpr (std::is_same_v<T, signed char>) return NC_BYTE;
+    if constexpr (std::is_same_v<T, unsigned char>) return NC_UBYTE;
+    if constexpr (std::is_same_v<T, short>) return NC_SHORT;
+    if constexpr (std::is_same_v<T, unsigned short>) return NC_USHORT;
+    if constexpr (std::is_same_v<T, int>) return NC_INT;
+    if constexpr (std::is_same_v<T, unsigned int>) return NC_UINT;
+    if constexpr (std::is_same_v<T, long long>) return NC_INT64;
+    if constexpr (std::is_same_v<T, unsigned long long>) return NC_UINT64;
+    if constexpr (std::is_same_v<T, float>) return NC_FLOAT;
+    if constexpr (std::is_same_v<T, double>) return NC_DOUBLE;
+}
+
 // NetCDF-C's default fill value of a numeric type.
 template <typename T>
 constexpr T NcDefaultFill() {
