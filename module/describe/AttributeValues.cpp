@@ -12,9 +12,6 @@
 #include "platform/ncio/NcTypeDispatch.h"
 #include "platform/runtime/String816.h"
 
-// The values are read with NetCDF-C: every NcAtt::getValues overload of netcdf-cxx4 4.3.1 first asks
-// NcAtt::getType, the call that loses user-defined types (NetCDFDirectFacts.h) and that costs one more
-// look-up of the attribute by name for every attribute read.
 namespace {
 // The VARIANT member that each element type fills.
 void Put(VARIANT& v, signed char x) {
@@ -199,13 +196,9 @@ std::vector<std::u16string> UserTypeTexts(const AttributeLocation& at, nc_type t
 }
 }  // namespace
 
-bool ReadAttributeValues(const netCDF::NcAtt& attribute, std::vector<Variant>& values) {
+bool ReadAttributeValues(const AttributeLocation& at, nc_type type, std::size_t length,
+                         std::vector<Variant>& values) {
     values.clear();
-    if (attribute.isNull()) return false;
-    const AttributeLocation at = LocationOf(attribute);
-    nc_type type = NC_NAT;
-    std::size_t length = 0;
-    AttributeTypeAndLength(at, &type, &length);
     if (length < 1) return false;
     values.resize(type == NC_CHAR ? 1 : length);
     if (type == NC_CHAR) {
@@ -219,12 +212,8 @@ bool ReadAttributeValues(const netCDF::NcAtt& attribute, std::vector<Variant>& v
     return true;
 }
 
-std::optional<std::u16string> AttributeValueText(const netCDF::NcAtt& attribute) {
-    if (attribute.isNull()) return std::nullopt;
-    const AttributeLocation at = LocationOf(attribute);
-    nc_type type = NC_NAT;
-    std::size_t length = 0;
-    AttributeTypeAndLength(at, &type, &length);
+std::optional<std::u16string> AttributeValueText(const AttributeLocation& at, nc_type type,
+                                                 std::size_t length) {
     if (length < 1) return std::nullopt;
     if (type > NC_MAX_ATOMIC_TYPE) {
         std::u16string text;
@@ -233,6 +222,6 @@ std::optional<std::u16string> AttributeValueText(const netCDF::NcAtt& attribute)
         return text;
     }
     std::vector<Variant> values;
-    if (!ReadAttributeValues(attribute, values)) return std::nullopt;
+    if (!ReadAttributeValues(at, type, length, values)) return std::nullopt;
     return FormatValueList(values);
 }

@@ -1,13 +1,11 @@
 #include "module/describe/GPDescribeNetCDFFile.h"
 
-#include <netcdf>
 #include <new>
+#include <optional>
 #include <string_view>
 
-#include "module/describe/CubeFileTest.h"
 #include "module/describe/FailureText.h"
 #include "module/describe/NetCDFFileDescription.h"
-#include "module/describe/NetCDFFileOpening.h"
 #include "module/resources/ModuleStringTable.h"
 #include "module/toolkit/MessageNumbers.h"
 #include "module/toolkit/ParameterTable.h"
@@ -76,22 +74,29 @@ HRESULT CheckOutputEnding(IArray* values, IGPMessageService* service, IGPMessage
                                         messages);
 }
 
-// Warns when the input is a space time cube. A file that cannot be read is no concern of validation.
-HRESULT CheckCubeFile(IArray* values, IGPMessageService* service, IGPMessages* messages) {
-    const BString input = GPDescribeNetCDFFile::GetParameterValueAsText(values, Tool::kInNetCDFFile);
-    if (input.IsEmpty()) return S_OK;
-    bool cube = false;
-    try {
-        std::string ignored;
-        const auto file = OpenNetCDFFile(String816Helper::convert(input.View()), ignored);
-        cube = file && IsCubeFile(*file);
-    } catch (const netCDF::exceptions::NcException&) {
-    }
-    return cube ? service->AddMessage(GPMessageWarning, vorn::kMsgSpaceTimeCube, messages) : S_OK;
-}
-
 HRESULT AddText(IGPMessageService* service, IGPMessages* messages, LONG level, const std::u16string& text) {
     return service->AddMessageWithTexts(level, vorn::kMsgToolText, text.c_str(), nullptr, messages);
+}
+
+// The table messages, then the description file that the output path asks for.
+HRESULT WriteDescription(const NetCDFFileDescription& description, const BString& markdownPath,
+                         const BString& textPath, IGPMessageService* service, IGPMessages* messages) {
+    try {
+        HRESULT added = S_OK;
+        description.WriteMessages([&](const std::u16string& text) {
+            if (SUCCEEDED(added)) added = AddText(service, messages, GPMessageInformative, text);
+        });
+        if (FAILED(added)) return added;
+        if (!markdownPath.IsEmpty()) description.WriteMarkdownFile(markdownPath.Str());
+        if (!textPath.IsEmpty()) description.WriteCdlFile(textPath.Str());
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (const std::exception& e) {
+        AddText(service, messages, GPMessageError,
+                u"The description file was not written: " + FailureText(e));
+    }
+    return E_FAIL;
 }
 }  // namespace
 
@@ -101,6 +106,15 @@ GPDescribeNetCDFFile::~GPDescribeNetCDFFile() = default;
 
 HRESULT GPDescribeNetCDFFile::get_ParameterInfo(IArray** parameters) {
     return BuildParameters(parameters);
+}
+
+// Warns when the input is a space time cube. A file that cannot be read is no concern of validation.
+HRESULT GPDescribeNetCDFFile::CheckCubeFile(IArray* values, IGPMessageService* service,
+                                            IGPMessages* messages) {
+    const BString input = GetParameterValueAsText(values, Tool::kInNetCDFFile);
+    if (input.IsEmpty()) return S_OK;
+    input_.Refresh(String816Helper::convert(input.View()));
+    return input_.IsCube() ? service->AddMessage(GPMessageWarning, vorn::kMsgSpaceTimeCube, messages) : S_OK;
 }
 
 HRESULT GPDescribeNetCDFFile::Validate(IArray* values, VARIANT_BOOL updateValues,
@@ -158,33 +172,30 @@ HRESULT GPDescribeNetCDFFile::Describe(IArray* values, IGPMessages* messages) {
     const BString input = GetParameterValueAsText(values, Tool::kInNetCDFFile);
     const BString markdownPath = GetMarkdownOutputPath(values);
     const BString textPath = GetTextOutputPath(values);
+    std::optional<NetCDFFileDescription> description;
     try {
-        NetCDFFileDescription description(input.Str());
-        if (!description.IsOpen()) {
-            AddText(service.Get(), messages, GPMessageInformative, MakeFileTitle(input.Str()));
-            AddText(service.Get(), messages, GPMessageError,
-                    u"Cannot open \"" + input.Str() + u"\" as a NetCDF file: " + description.OpenError());
-            return E_FAIL;
-        }
-        HRESULT added = S_OK;
-        description.WriteMessages([&](const std::u16string& text) {
-            if (SUCCEEDED(added)) added = AddText(service.Get(), messages, GPMessageInformative, text);
-        });
-        if (FAILED(added)) return added;
-        if (!markdownPath.IsEmpty()) description.WriteMarkdownFile(markdownPath.Str());
-        if (!textPath.IsEmpty()) description.WriteCdlFile(textPath.Str());
-        return S_OK;
-    } catch (const netCDF::exceptions::NcException& e) {
+        input_.Refresh(String816Helper::convert(input.View()));
+        if (input_.IsOpen()) description.emplace(input.Str(), input_.Handle());
+        input_.Release();
+    } catch (const std::bad_alloc&) {
+        input_.Release();
+        return E_OUTOFMEMORY;
+    } catch (const std::exception& e) {
+        input_.Release();
+        AddText(service.Get(), messages, GPMessageInformative, MakeFileTitle(input.Str()));
         // The result is E_FAIL whether or not the error could be added.
         AddText(service.Get(), messages, GPMessageError,
                 u"Cannot read \"" + input.Str() + u"\" to describe it: " + FailureText(e));
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (const std::exception& e) {
-        AddText(service.Get(), messages, GPMessageError,
-                u"The description file was not written: " + FailureText(e));
+        return E_FAIL;
     }
-    return E_FAIL;
+    if (!description) {
+        AddText(service.Get(), messages, GPMessageInformative, MakeFileTitle(input.Str()));
+        AddText(
+            service.Get(), messages, GPMessageError,
+            u"Cannot open \"" + input.Str() + u"\" as a NetCDF file: " + String816(input_.OpenError()).Str());
+        return E_FAIL;
+    }
+    return WriteDescription(*description, markdownPath, textPath, service.Get(), messages);
 }
 
 BString GPDescribeNetCDFFile::GetParameterValueAsText(IArray* values, LONG index) {

@@ -1,35 +1,22 @@
 // The table messages of a NetCDFFileDescription.
-#include "module/describe/DescriptionTables.h"
-#include "module/describe/NetCDFDirectFacts.h"
 #include "module/describe/NetCDFFileDescription.h"
 #include "platform/runtime/String.h"
 #include "platform/runtime/String816.h"
 
-void NetCDFFileDescription::WriteMessages(const MessageSink& addMessage) {
-    ClearTables();
+void NetCDFFileDescription::WriteMessages(const MessageSink& addMessage) const {
     addMessage(MakeFileTitle(path_));
-    if (!file_ || groupCount_ == 0) return;
-
-    if (groupCount_ > 1) {
-        groups_.ClearColumns();
-        BuildGroupsTable(*file_, groups_);
-        addMessage(groups_.ToJson());
-    }
-    for (const auto& [shortName, group] : file_->getGroups(netCDF::NcGroup::AllGrps)) {
-        ClearTables();
-        if (group.isNull()) continue;
-        const std::u16string fullName = String816(GroupFullName(group)).Str();
-        BuildGroupTables(group);
-        AddGroupMessages(fullName, addMessage);
-    }
+    if (!IsOpen()) return;
+    if (GroupCount() > 1) addMessage(GroupsTable().ToJson());
+    for (std::size_t index : model_->listing) AddGroupMessages(model_->groups[index], addMessage);
 }
 
-void NetCDFFileDescription::AddGroupMessages(const std::u16string& fullName,
-                                             const MessageSink& addMessage) const {
-    if (String::CompareNoCase(fullName, u"/") != 0 && GroupTablesHaveRows()) {
+void NetCDFFileDescription::AddGroupMessages(const ModelGroup& group, const MessageSink& addMessage) const {
+    const GroupTables tables(group);
+    const std::u16string fullName = String816(group.fullName).Str();
+    if (String::CompareNoCase(fullName, u"/") != 0 && tables.HaveRows()) {
         addMessage(ReportTable(u"Group:  " + fullName).ToJson());
     }
-    for (const ReportTable* table : {&dimensions_, &variables_, &globalAttributes_}) {
+    for (const ReportTable* table : {&tables.dimensions, &tables.variables, &tables.globalAttributes}) {
         if (table->HasRows()) addMessage(table->ToJson());
     }
 }
