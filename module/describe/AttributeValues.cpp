@@ -45,11 +45,43 @@ void Put(VARIANT& v, double x) {
     v.vt = VT_R8, v.dblVal = x;
 }
 
+// The reads of one element type. Each finds the attribute once; nc_get_att finds it twice (its type first).
+int GetNumbers(const AttributeLocation& at, signed char* to) {
+    return nc_get_att_schar(at.group, at.variable, at.name.c_str(), to);
+}
+int GetNumbers(const AttributeLocation& at, unsigned char* to) {
+    return nc_get_att_uchar(at.group, at.variable, at.name.c_str(), to);
+}
+int GetNumbers(const AttributeLocation& at, short* to) {
+    return nc_get_att_short(at.group, at.variable, at.name.c_str(), to);
+}
+int GetNumbers(const AttributeLocation& at, unsigned short* to) {
+    return nc_get_att_ushort(at.group, at.variable, at.name.c_str(), to);
+}
+int GetNumbers(const AttributeLocation& at, int* to) {
+    return nc_get_att_int(at.group, at.variable, at.name.c_str(), to);
+}
+int GetNumbers(const AttributeLocation& at, unsigned int* to) {
+    return nc_get_att_uint(at.group, at.variable, at.name.c_str(), to);
+}
+int GetNumbers(const AttributeLocation& at, long long* to) {
+    return nc_get_att_longlong(at.group, at.variable, at.name.c_str(), to);
+}
+int GetNumbers(const AttributeLocation& at, unsigned long long* to) {
+    return nc_get_att_ulonglong(at.group, at.variable, at.name.c_str(), to);
+}
+int GetNumbers(const AttributeLocation& at, float* to) {
+    return nc_get_att_float(at.group, at.variable, at.name.c_str(), to);
+}
+int GetNumbers(const AttributeLocation& at, double* to) {
+    return nc_get_att_double(at.group, at.variable, at.name.c_str(), to);
+}
+
 // Elements of the attribute's own type, read as they are stored.
 template <class Element>
 void ReadNumbers(const AttributeLocation& at, std::vector<Variant>& values) {
     std::vector<Element> numbers(values.size());
-    CheckNetCDF(nc_get_att(at.group, at.variable, at.name.c_str(), numbers.data()));
+    CheckNetCDF(GetNumbers(at, numbers.data()));
     for (std::size_t i = 0; i < numbers.size(); ++i) Put(*values[i].Put(), numbers[i]);
 }
 

@@ -38,20 +38,11 @@ std::map<std::string, std::vector<std::u16string>> VariablesByDimensionName(cons
     return users;
 }
 
-std::vector<AttributeRecord> AttributeRecords(const std::vector<ModelAttribute>& attributes) {
-    std::vector<AttributeRecord> records;
-    records.reserve(attributes.size());
-    for (const ModelAttribute& attribute : attributes) {
-        records.push_back({TextEncoding::Utf8ToUtf16(attribute.name), {}, attribute.valueText.value_or(u"")});
-    }
-    return records;
-}
-
 VariableRecord MakeVariableRecord(const ModelVariable& variable) {
     VariableRecord record{TextEncoding::Utf8ToUtf16(variable.name),
                           TextEncoding::Utf8ToUtf16(variable.typeName),
                           {},
-                          AttributeRecords(variable.attributes)};
+                          FormatAttributeList(variable.attributes)};
     for (const std::string& dimension : variable.dimensionNames)
         record.dimensionNames.push_back(TextEncoding::Utf8ToUtf16(dimension));
     return record;
@@ -85,9 +76,14 @@ void BuildVariablesTable(const ModelGroup& group, ReportTable& table) {
     table.AddColumn(u"Data Type", ColumnAlignment::Left);
     table.AddColumn(u"Dimensions", ColumnAlignment::Left);
     table.AddColumn(u"Attributes", ColumnAlignment::Left);
-    for (const auto& record : records) {
-        table.AddRow({record.name, record.typeName, Join(record.dimensionNames, u", "),
-                      FormatAttributeList(record.attributes)});
+    for (auto& record : records) {
+        std::vector<std::u16string> cells;
+        cells.reserve(4);
+        cells.push_back(std::move(record.name));
+        cells.push_back(std::move(record.typeName));
+        cells.push_back(Join(record.dimensionNames, u", "));
+        cells.push_back(std::move(record.attributeList));
+        table.AddRow(std::move(cells));
     }
 }
 

@@ -32,8 +32,11 @@ std::u16string_view AlignmentName(const AlignmentNames& names, ColumnAlignment a
 std::u16string RemoveChars(std::u16string_view text, std::u16string_view unwanted) {
     std::u16string out;
     out.reserve(text.size());
-    for (char16_t c : text) {
-        if (unwanted.find(c) == std::u16string_view::npos) out += c;
+    // Whole runs of wanted characters at once: most texts have nothing to remove.
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t stop = std::min(text.find_first_of(unwanted, at), text.size());
+        out.append(text.substr(at, stop - at));
+        at = stop + 1;
     }
     return out;
 }

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "platform/com/TextEncoding.h"
+
 namespace {
 template <class Number>
 std::u16string DecimalText(Number value) {
@@ -75,13 +77,13 @@ std::u16string ShownValues(const AttributeRecord& attribute) {
     return attribute.valueText.empty() ? FormatValueList(attribute.values) : attribute.valueText;
 }
 
-std::u16string FormatAttributeList(const std::vector<AttributeRecord>& attributes) {
+std::u16string FormatAttributeList(const std::vector<ModelAttribute>& attributes) {
     std::u16string text;
     for (std::size_t i = 0; i < attributes.size(); ++i) {
         if (i > 0) text += u", ";
-        text += attributes[i].name;
-        const std::u16string values = ShownValues(attributes[i]);
-        if (!values.empty()) text += u" = " + values;
+        text += TextEncoding::Utf8ToUtf16(attributes[i].name);
+        const auto& values = attributes[i].valueText;
+        if (values && !values->empty()) text.append(u" = ").append(*values);
     }
     return text;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "module/describe/DescriptionModel.h"
 #include "module/describe/DescriptionRecords.h"
 #include "platform/runtime/Variant.h"
 
@@ -15,4 +16,4 @@ std::u16string FormatValueList(const std::vector<Variant>& values);
 // The valueText of the attribute, or else its values formatted.
 std::u16string ShownValues(const AttributeRecord& attribute);
 // Per attribute "name = values" (or the name alone when it has no value text), joined with ", ".
-std::u16string FormatAttributeList(const std::vector<AttributeRecord>& attributes);
+std::u16string FormatAttributeList(const std::vector<ModelAttribute>& attributes);
