@@ -11,6 +11,7 @@
 #include "module/describe/ValueText.h"
 #include "platform/ncio/NcTypeDispatch.h"
 #include "platform/runtime/String816.h"
+#include "platform/runtime/UTF8Util.h"
 
 namespace {
 // The VARIANT member that each element type fills.
@@ -244,6 +245,42 @@ bool ReadAttributeValues(const AttributeLocation& at, nc_type type, std::size_t 
     return true;
 }
 
+namespace {
+// The values of an atomic attribute as FormatValueList shows them, formatted straight from what is read.
+std::u16string AtomicValueText(const AttributeLocation& at, nc_type type, std::size_t length) {
+    std::u16string text;
+    if (type == NC_CHAR) {
+        std::string chars(length, '\0');
+        CheckNetCDF(nc_get_att_text(at.group, at.variable, at.name.c_str(), chars.data()));
+        chars.resize(std::min(chars.size(), chars.find('\0')));
+        return QuotedText(UTF8Util::ToUtf16(chars));
+    }
+    if (type == NC_STRING) {
+        NetCDFStrings strings(length);
+        CheckNetCDF(nc_get_att_string(at.group, at.variable, at.name.c_str(), strings.pointers.data()));
+        for (std::size_t i = 0; i < length; ++i) {
+            if (i > 0) text += u',';
+            text += QuotedText(UTF8Util::ToUtf16(strings.pointers[i] ? strings.pointers[i] : ""));
+        }
+        return text;
+    }
+    ncio::VisitNcNumber(type, [&]<typename T>() {
+        std::vector<T> numbers(length);
+        CheckNetCDF(GetNumbers(at, numbers.data()));
+        for (std::size_t i = 0; i < length; ++i) {
+            if (i > 0) text += u',';
+            if constexpr (std::is_floating_point_v<T>)
+                text += NumberText(static_cast<double>(numbers[i]));
+            else if constexpr (std::is_signed_v<T>)
+                text += NumberText(static_cast<long long>(numbers[i]));
+            else
+                text += NumberText(static_cast<unsigned long long>(numbers[i]));
+        }
+    });
+    return text;
+}
+}  // namespace
+
 std::optional<std::u16string> AttributeValueText(const AttributeLocation& at, nc_type type,
                                                  std::size_t length) {
     if (length < 1) return std::nullopt;
@@ -253,7 +290,5 @@ std::optional<std::u16string> AttributeValueText(const AttributeLocation& at, nc
             text += (text.empty() ? u"" : u",") + element;
         return text;
     }
-    std::vector<Variant> values;
-    if (!ReadAttributeValues(at, type, length, values)) return std::nullopt;
-    return FormatValueList(values);
+    return AtomicValueText(at, type, length);
 }

@@ -21,13 +21,28 @@ std::u16string GeneralText(double value) {
     return std::u16string(digits, result.ptr);
 }
 
-std::u16string QuotedText(BSTR text) {
-    std::u16string out = u"\"";
-    if (text != nullptr) out.append(text, SysStringLen(text));
+}  // namespace
+
+std::u16string NumberText(long long value) {
+    return DecimalText(value);
+}
+
+std::u16string NumberText(unsigned long long value) {
+    return DecimalText(value);
+}
+
+std::u16string NumberText(double value) {
+    return GeneralText(value);
+}
+
+std::u16string QuotedText(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size() + 2);
+    out += u'"';
+    out += text;
     out += u'"';
     return out;
 }
-}  // namespace
 
 std::u16string VariantToText(const VARIANT& value) {
     switch (value.vt) {
@@ -56,7 +71,8 @@ std::u16string VariantToText(const VARIANT& value) {
         case VT_R8:
             return GeneralText(value.dblVal);
         case VT_BSTR:
-            return QuotedText(value.bstrVal);
+            return QuotedText(value.bstrVal ? std::u16string_view(value.bstrVal, SysStringLen(value.bstrVal))
+                                            : std::u16string_view());
         case VT_BOOL:
             return value.boolVal == 0 ? u"false" : u"true";
         default:
