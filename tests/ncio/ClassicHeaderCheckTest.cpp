@@ -32,6 +32,7 @@ class ScratchFile {
         folder_ = fs::temp_directory_path() /
                   ("ncio_header_" + std::string(test->name()) + "_" + std::to_string(::getpid()));
         fs::create_directories(folder_);
+        path_ = folder_ / "header.nc";
     }
     ~ScratchFile() {
         std::error_code ignored;
@@ -44,7 +45,7 @@ class ScratchFile {
 
   private:
     fs::path folder_;
-    fs::path path_ = folder_ / "header.nc";
+    fs::path path_;
 };
 
 // Buffers smaller than a field, of odd sizes and larger than the file: the verdict must not change with them.
