@@ -172,11 +172,15 @@ HRESULT GPDescribeNetCDFFile::Describe(IArray* values, IGPMessages* messages) {
     const BString input = GetParameterValueAsText(values, Tool::kInNetCDFFile);
     const BString markdownPath = GetMarkdownOutputPath(values);
     const BString textPath = GetTextOutputPath(values);
+    // The validation's open of the input serves, unless the file has changed since; it is closed once read.
     std::optional<NetCDFFileDescription> description;
+    std::string openError;
     try {
         input_.Refresh(String816Helper::convert(input.View()));
-        if (input_.IsOpen()) description.emplace(input.Str(), input_.Handle());
-        input_.Release();
+        if (input_.IsOpen())
+            description.emplace(input.Str(), input_.Handle());
+        else
+            openError = input_.OpenError();
     } catch (const std::bad_alloc&) {
         input_.Release();
         return E_OUTOFMEMORY;
@@ -188,11 +192,11 @@ HRESULT GPDescribeNetCDFFile::Describe(IArray* values, IGPMessages* messages) {
                 u"Cannot read \"" + input.Str() + u"\" to describe it: " + FailureText(e));
         return E_FAIL;
     }
+    input_.Release();
     if (!description) {
         AddText(service.Get(), messages, GPMessageInformative, MakeFileTitle(input.Str()));
-        AddText(
-            service.Get(), messages, GPMessageError,
-            u"Cannot open \"" + input.Str() + u"\" as a NetCDF file: " + String816(input_.OpenError()).Str());
+        AddText(service.Get(), messages, GPMessageError,
+                u"Cannot open \"" + input.Str() + u"\" as a NetCDF file: " + String816(openError).Str());
         return E_FAIL;
     }
     return WriteDescription(*description, markdownPath, textPath, service.Get(), messages);

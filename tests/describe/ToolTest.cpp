@@ -149,7 +149,7 @@ TEST(DescribeTool, FailuresAreErrorsAndLeaveNoFileBehind) {
     };
     std::vector<Case> cases = {
         {{folder.File("missing.nc"), folder.File("out.md")}, "missing.nc"},
-        {{notNetCDF, folder.File("out.md")}, "text.nc"},
+        {{notNetCDF, folder.File("out.md")}, "text.nc\" as a NetCDF file: NetCDF: Unknown file format"},
         {{Fixture("root_only.nc"), folder.File("no/such/folder/out.cdl")}, "out.cdl"},
         {{Fixture("root_only.nc"), folder.File("upper.MD")}, "upper.MD"},
     };
