@@ -2,8 +2,7 @@
 
 #include <netcdf.h>
 
-#include <algorithm>
-#include <map>
+#include <netcdf>
 #include <unordered_map>
 
 #include "module/describe/AttributeValues.h"
@@ -12,149 +11,95 @@
 #include "platform/ncio/NcLock.h"
 
 namespace {
-template <class Entry>
-void SortByName(std::vector<Entry>& entries) {
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
-}
-
-std::vector<int> Ids(int count) {
-    return std::vector<int>(static_cast<std::size_t>(std::max(count, 0)));
-}
-
+// Walks the file through netcdf-cxx4, whose maps hand out dimensions, variables, attributes and child groups
+// in the byte order of their names, the order the model keeps.
 class Reader {
   public:
     DescriptionModel Read(int ncid) {
-        ReadGroup(ncid);
-        model_.listing = Listing();
+        // The root group over ncio's open: a netCDF::NcFile would close the file, and its close resets the
+        // process-wide state that netcdf-cxx4 keeps of user-defined types.
+        const netCDF::NcGroup root(ncid);
+        ReadGroup(root);
+        model_.listing = Listing(root);
         model_.cube = IsCubeFile(ncid);
         return std::move(model_);
     }
 
   private:
-    std::size_t ReadGroup(int group) {
+    std::size_t ReadGroup(const netCDF::NcGroup& group) {
         const std::size_t index = model_.groups.size();
+        indexOfGroup_[group.getId()] = index;
         model_.groups.emplace_back();
         {
             ModelGroup& g = model_.groups.back();
-            char name[NC_MAX_NAME + 1] = {};
-            CheckNetCDF(nc_inq_grpname(group, name));
-            g.name = name;
-            g.fullName = GroupFullName(group);
+            g.name = group.getName();
+            // NetCDF-C: netcdf-cxx4's getName(true) frees the full name with the wrong delete.
+            g.fullName = GroupFullName(group.getId());
             g.dimensions = Dimensions(group);
             g.variables = Variables(group);
-            int count = 0;
-            CheckNetCDF(nc_inq_natts(group, &count));
-            g.attributes = Attributes(group, NC_GLOBAL, count);
+            g.attributes = Attributes(group.getId(), NC_GLOBAL, group.getAtts(netCDF::NcGroup::Current));
         }
-        int count = 0;
-        CheckNetCDF(nc_inq_grps(group, &count, nullptr));
-        std::vector<int> ids = Ids(count);
-        if (count > 0) CheckNetCDF(nc_inq_grps(group, nullptr, ids.data()));
         std::vector<std::size_t> children;
-        for (int child : ids) children.push_back(ReadGroup(child));
-        // The file's own order of the children is kept for the listing; the writers want them by name.
-        fileOrder_.resize(model_.groups.size());
-        fileOrder_[index] = children;
-        std::stable_sort(children.begin(), children.end(), [&](std::size_t a, std::size_t b) {
-            return model_.groups[a].name < model_.groups[b].name;
-        });
+        for (const auto& [name, child] : group.getGroups(netCDF::NcGroup::ChildrenGrps))
+            children.push_back(ReadGroup(child));
         model_.groups[index].children = std::move(children);
         return index;
     }
 
-    std::vector<ModelDimension> Dimensions(int group) {
-        int count = 0, unlimitedCount = 0;
-        CheckNetCDF(nc_inq_dimids(group, &count, nullptr, 0));
-        std::vector<int> ids = Ids(count);
-        if (count > 0) CheckNetCDF(nc_inq_dimids(group, nullptr, ids.data(), 0));
-        CheckNetCDF(nc_inq_unlimdims(group, &unlimitedCount, nullptr));
-        std::vector<int> unlimited = Ids(unlimitedCount);
-        if (unlimitedCount > 0) CheckNetCDF(nc_inq_unlimdims(group, nullptr, unlimited.data()));
+    static std::vector<ModelDimension> Dimensions(const netCDF::NcGroup& group) {
         std::vector<ModelDimension> dimensions;
-        for (int id : ids) {
-            char name[NC_MAX_NAME + 1] = {};
-            std::size_t length = 0;
-            CheckNetCDF(nc_inq_dim(group, id, name, &length));
-            const bool isUnlimited = std::find(unlimited.begin(), unlimited.end(), id) != unlimited.end();
-            dimensions.push_back({name, length, isUnlimited});
-        }
-        SortByName(dimensions);
+        for (const auto& [name, dimension] : group.getDims(netCDF::NcGroup::Current))
+            dimensions.push_back({name, dimension.getSize(), dimension.isUnlimited()});
         return dimensions;
     }
 
-    std::vector<ModelVariable> Variables(int group) {
-        int count = 0;
-        CheckNetCDF(nc_inq_varids(group, &count, nullptr));
-        std::vector<int> ids = Ids(count);
-        if (count > 0) CheckNetCDF(nc_inq_varids(group, nullptr, ids.data()));
+    static std::vector<ModelVariable> Variables(const netCDF::NcGroup& group) {
         std::vector<ModelVariable> variables;
-        variables.reserve(ids.size());
-        for (int id : ids) variables.push_back(Variable(group, id));
-        SortByName(variables);
+        for (const auto& [name, variable] : group.getVars(netCDF::NcGroup::Current)) {
+            ModelVariable& v = variables.emplace_back();
+            v.name = name;
+            // NetCDF-C: netcdf-cxx4's NcVar::getType loses user-defined types after any NcFile::close.
+            v.typeName = VariableTypeName(group.getId(), variable.getId());
+            for (const netCDF::NcDim& dimension : variable.getDims())
+                v.dimensionNames.push_back(dimension.getName());
+            v.attributes = Attributes(group.getId(), variable.getId(), variable.getAtts());
+        }
         return variables;
     }
 
-    ModelVariable Variable(int group, int id) {
-        char name[NC_MAX_NAME + 1] = {};
-        nc_type type = NC_NAT;
-        int rank = 0, attributeCount = 0;
-        CheckNetCDF(nc_inq_var(group, id, name, &type, &rank, nullptr, &attributeCount));
-        std::vector<int> dimensionIds = Ids(rank);
-        if (rank > 0) CheckNetCDF(nc_inq_vardimid(group, id, dimensionIds.data()));
-        ModelVariable variable{name, TypeName(group, type), {}, Attributes(group, id, attributeCount)};
-        for (int dimension : dimensionIds) variable.dimensionNames.push_back(DimensionName(group, dimension));
-        return variable;
-    }
-
-    // Dimension ids are unique in the whole file, so one name per id serves every group.
-    const std::string& DimensionName(int group, int id) {
-        auto found = dimensionNames_.find(id);
-        if (found != dimensionNames_.end()) return found->second;
-        char name[NC_MAX_NAME + 1] = {};
-        CheckNetCDF(nc_inq_dimname(group, id, name));
-        return dimensionNames_.emplace(id, name).first->second;
-    }
-
-    static std::vector<ModelAttribute> Attributes(int group, int variable, int count) {
-        std::vector<ModelAttribute> attributes;
-        attributes.reserve(static_cast<std::size_t>(std::max(count, 0)));
-        for (int i = 0; i < count; ++i) {
-            char name[NC_MAX_NAME + 1] = {};
-            CheckNetCDF(nc_inq_attname(group, variable, i, name));
+    // The attributes of one variable (NC_GLOBAL: of the group), each read once.
+    template <class AttributeMap>
+    static std::vector<ModelAttribute> Attributes(int group, int variable, const AttributeMap& attributes) {
+        std::vector<ModelAttribute> model;
+        model.reserve(attributes.size());
+        for (const auto& [name, attribute] : attributes) {
             AttributeLocation at{group, variable, name};
             nc_type type = NC_NAT;
             std::size_t length = 0;
-            CheckNetCDF(nc_inq_att(group, variable, name, &type, &length));
+            // NetCDF-C: NcAtt::getType loses user-defined types, and getAttLength would find the attribute
+            // again.
+            CheckNetCDF(nc_inq_att(group, variable, name.c_str(), &type, &length));
             std::optional<std::u16string> text = AttributeValueText(at, type, length);
-            attributes.push_back({std::move(at.name), std::move(text)});
+            model.push_back({std::move(at.name), std::move(text)});
         }
-        SortByName(attributes);
-        return attributes;
+        return model;
     }
 
-    // The root, then all groups below it: each group's children in the file's order, followed by what lies
-    // below each child, the children taken by name. Groups of equal short names keep that order.
-    std::vector<std::size_t> Listing() const {
-        std::multimap<std::string, std::size_t> all;
-        all.emplace(model_.groups[0].name, 0);
-        for (const auto& entry : Below(0)) all.insert(entry);
+    // netcdf-cxx4's own walk of every group: the root, then the others by short name, groups of equal short
+    // names in the order it meets them (each group's children in the file's order, then what lies below
+    // each child, the children taken by name).
+    std::vector<std::size_t> Listing(const netCDF::NcGroup& root) const {
         std::vector<std::size_t> listing;
-        for (const auto& [name, index] : all) listing.push_back(index);
+        for (const auto& [name, group] : root.getGroups(netCDF::NcGroup::AllGrps)) {
+            const auto found = indexOfGroup_.find(group.getId());
+            if (found == indexOfGroup_.end()) throw std::runtime_error("a group of the file was not read");
+            listing.push_back(found->second);
+        }
         return listing;
     }
 
-    std::multimap<std::string, std::size_t> Below(std::size_t group) const {
-        std::multimap<std::string, std::size_t> below;
-        for (std::size_t child : fileOrder_[group]) below.emplace(model_.groups[child].name, child);
-        for (std::size_t child : model_.groups[group].children) {
-            for (const auto& entry : Below(child)) below.insert(entry);
-        }
-        return below;
-    }
-
     DescriptionModel model_;
-    std::vector<std::vector<std::size_t>> fileOrder_;
-    std::unordered_map<int, std::string> dimensionNames_;
+    std::unordered_map<int, std::size_t> indexOfGroup_;
 };
 }  // namespace
 

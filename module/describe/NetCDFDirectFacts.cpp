@@ -12,6 +12,12 @@ std::string TypeName(int group, nc_type type) {
     return name;
 }
 
+std::string VariableTypeName(int group, int variable) {
+    nc_type type = NC_NAT;
+    CheckNetCDF(nc_inq_vartype(group, variable, &type));
+    return TypeName(group, type);
+}
+
 std::string GroupFullName(int group) {
     std::size_t length = 0;
     CheckNetCDF(nc_inq_grpname_full(group, &length, nullptr));

@@ -1,5 +1,9 @@
 #pragma once
-// Small facts read from NetCDF-C, for the description's reader. The caller holds ncio's NcLock.
+// Facts that the description reads from NetCDF-C directly, where netcdf-cxx4 4.3.1 gets them wrong: it looks
+// user-defined types up in process-wide state that closing any NcFile resets, after which NcVar::getType and
+// NcAtt::getType throw for every enum, compound, vlen or opaque type (and NcAtt::getType can hand back a type
+// with an unset id); NcGroup::getName(true) frees the full name with the wrong delete. The calls below ask
+// the open file itself. The caller holds ncio's NcLock.
 
 #include <netcdf.h>
 
@@ -16,6 +20,8 @@ struct AttributeLocation {
 // The name of a type as seen from a group: "float", "string", ... for atomic types, the type's own name for
 // user-defined ones. UTF-8, as the file holds it.
 std::string TypeName(int group, nc_type type);
+// The name of the type of a group's variable, as TypeName gives it.
+std::string VariableTypeName(int group, int variable);
 
 // The full name of a group ("/" for the root, "/b/a" below it), UTF-8.
 std::string GroupFullName(int group);
