@@ -4,8 +4,8 @@
 // types. The caller holds ncio's NcLock; NetCDF errors are thrown as std::runtime_error (CheckNetCDF).
 //
 // The values are read with NetCDF-C: every NcAtt::getValues overload of netcdf-cxx4 4.3.1 first asks
-// NcAtt::getType, which loses user-defined types (NetCDFDirectFacts.h) and finds the attribute by name once
-// more for every attribute read.
+// NcAtt::getType, which throws for user-defined types (NetCDFDirectFacts.h) and finds the attribute by name
+// once more for every attribute read.
 
 #include <netcdf.h>
 

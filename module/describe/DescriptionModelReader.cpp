@@ -3,6 +3,7 @@
 #include <netcdf.h>
 
 #include <netcdf>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "module/describe/AttributeValues.h"
@@ -58,7 +59,7 @@ class Reader {
         for (const auto& [name, variable] : group.getVars(netCDF::NcGroup::Current)) {
             ModelVariable& v = variables.emplace_back();
             v.name = name;
-            // NetCDF-C: netcdf-cxx4's NcVar::getType loses user-defined types after any NcFile::close.
+            // NetCDF-C: netcdf-cxx4's NcVar::getType throws for user-defined types.
             v.typeName = VariableTypeName(group.getId(), variable.getId());
             for (const netCDF::NcDim& dimension : variable.getDims())
                 v.dimensionNames.push_back(dimension.getName());
@@ -76,9 +77,9 @@ class Reader {
             AttributeLocation at{group, variable, name};
             nc_type type = NC_NAT;
             std::size_t length = 0;
-            // NetCDF-C: NcAtt::getType loses user-defined types, and getAttLength would find the attribute
-            // again.
+            // NetCDF-C: NcAtt::getType throws for user types; getAttLength would find the attribute again.
             CheckNetCDF(nc_inq_att(group, variable, name.c_str(), &type, &length));
+            // NetCDF-C: every NcAtt::getValues asks NcAtt::getType first (AttributeValues.h).
             std::optional<std::u16string> text = AttributeValueText(at, type, length);
             model.push_back({std::move(at.name), std::move(text)});
         }
