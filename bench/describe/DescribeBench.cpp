@@ -1,14 +1,17 @@
-// Describes a file of 10,000 variables and 100,000 attributes (table messages and the CDL-like file, as one
-// run of "DescribeNetCDFFile" with a ".cdl" output does) and times it against `ncdump -h` of the same file.
+// Times whole runs of `ncgp run DescribeNetCDFFile FILE out.cdl` (validation, table messages and the
+// CDL-like file, the process start included) against `ncdump -h FILE`, on three files made here with
+// NetCDF-C: 10,000 variables and 100,000 attributes as a 64-bit offset file and as a NetCDF-4 file, and a
+// small classic file.
 //
-//   describe_bench [--netcdf4] [--runs N] [--keep FOLDER]
+//   describe_bench [--runs N] [--keep FOLDER]
 //
-// The file is made with NetCDF-C in a scratch folder first. Each side runs N times (3 by default); the best
-// time of each is compared.
+// The two commands run in pairs, one after the other, N times per file (5 by default); the report gives the
+// median time and the largest peak memory of each, and the ratio of the medians.
 
 #include <fcntl.h>
 #include <netcdf.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,16 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "module/describe/NetCDFFileDescription.h"
-#include "platform/runtime/UTF8Util.h"
-
 extern char** environ;
 
 namespace {
-constexpr int kVariables = 10000;
-constexpr int kAttributesPerVariable = 10;  // 100,000 attributes in all
-constexpr int kDimensions = 10;
-
 void Check(int status, const char* what) {
     if (status == NC_NOERR) return;
     std::fprintf(stderr, "describe_bench: %s: %s\n", what, nc_strerror(status));
@@ -54,18 +50,27 @@ void PutAttributes(int nc, int var, int n) {
     Check(nc_put_att_double(nc, var, "scale_factor", NC_DOUBLE, 1, &range[1]), "scale_factor");
 }
 
-void MakeFile(const std::string& path, bool netcdf4) {
+struct FileShape {
+    const char* name;
+    const char* format;
+    int mode;
+    int variables;
+    int dimensions;
+};
+
+// Variables of two dimensions, the first unlimited, with ten attributes each, and one global attribute.
+void MakeFile(const std::string& path, const FileShape& shape) {
     int nc = 0;
-    Check(nc_create(path.c_str(), NC_CLOBBER | (netcdf4 ? NC_NETCDF4 : NC_64BIT_OFFSET), &nc), "create");
+    Check(nc_create(path.c_str(), NC_CLOBBER | shape.mode, &nc), "create");
     Check(nc_set_fill(nc, NC_NOFILL, nullptr), "set_fill");
-    int dims[kDimensions];
-    for (int d = 0; d < kDimensions; ++d) {
+    std::vector<int> dims(static_cast<std::size_t>(shape.dimensions));
+    for (int d = 0; d < shape.dimensions; ++d) {
         const std::string name = "dim" + std::to_string(d);
         Check(nc_def_dim(nc, name.c_str(), d == 0 ? NC_UNLIMITED : 10 + d, &dims[d]), "def_dim");
     }
-    for (int v = 0; v < kVariables; ++v) {
+    for (int v = 0; v < shape.variables; ++v) {
         const std::string name = "var" + std::to_string(v);
-        const int used[2] = {dims[0], dims[1 + v % (kDimensions - 1)]};
+        const int used[2] = {dims[0], dims[1 + v % (shape.dimensions - 1)]};
         int var = 0;
         Check(nc_def_var(nc, name.c_str(), v % 2 ? NC_FLOAT : NC_DOUBLE, 2, used, &var), "def_var");
         PutAttributes(nc, var, v);
@@ -75,64 +80,98 @@ void MakeFile(const std::string& path, bool netcdf4) {
     Check(nc_close(nc), "close");
 }
 
-double Seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-template <class Work>
-double BestOf(int runs, Work work) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, Seconds(std::chrono::steady_clock::now() - start));
+// The file is made in a child process, so that the memory NetCDF-C and HDF5 keep from making it does not
+// count toward the peak of the runs timed here: a child starts from a copy of its parent.
+void MakeInChild(const std::string& path, const FileShape& shape) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        MakeFile(path, shape);
+        _exit(0);
     }
-    return best;
-}
-
-void Describe(const std::string& input, const std::string& output) {
-    NetCDFFileDescription description(UTF8Util::ToUtf16(input));
-    if (!description.IsOpen()) {
-        std::fprintf(stderr, "describe_bench: %s\n", UTF8Util::ToUtf8(description.OpenError()).c_str());
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "describe_bench: %s could not be made\n", path.c_str());
         std::exit(1);
     }
-    std::size_t messageBytes = 0;
-    description.WriteMessages([&](const std::u16string& text) { messageBytes += text.size(); });
-    description.WriteCdlFile(UTF8Util::ToUtf16(output));
-    if (messageBytes == 0) std::exit(1);
 }
 
-void NcdumpHeader(const std::string& input) {
+struct Timing {
+    double seconds = 0;
+    long peakKilobytes = 0;
+};
+
+// Runs the command with its output thrown away; exits the benchmark when it fails.
+Timing Run(const std::vector<std::string>& command) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>(NCDUMP_EXECUTABLE), const_cast<char*>("-h"),
-                    const_cast<char*>(input.c_str()), nullptr};
+    std::vector<char*> argv;
+    for (const std::string& arg : command) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     int status = 0;
-    if (posix_spawn(&pid, NCDUMP_EXECUTABLE, &actions, nullptr, argv, environ) != 0 ||
-        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "describe_bench: ncdump -h failed\n");
+    rusage usage{};
+    const bool ran = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0 &&
+                     wait4(pid, &status, 0, &usage) == pid;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&actions);
+    if (!ran || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "describe_bench: %s failed\n", command[0].c_str());
         std::exit(1);
     }
-    posix_spawn_file_actions_destroy(&actions);
+    return {seconds, usage.ru_maxrss};
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Side {
+    std::vector<double> seconds;
+    long peakKilobytes = 0;
+    void Add(const Timing& t) {
+        seconds.push_back(t.seconds);
+        peakKilobytes = std::max(peakKilobytes, t.peakKilobytes);
+    }
+};
+
+void Compare(const std::filesystem::path& folder, const FileShape& shape, int runs) {
+    const std::string input = (folder / shape.name).string();
+    const std::string output = (folder / "out.cdl").string();
+    const auto start = std::chrono::steady_clock::now();
+    MakeInChild(input, shape);
+    const double made = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Side ncgp, ncdump;
+    for (int i = 0; i < runs; ++i) {
+        std::filesystem::remove(output);
+        ncgp.Add(Run({NCGP_EXECUTABLE, "run", "DescribeNetCDFFile", input, output}));
+        ncdump.Add(Run({NCDUMP_EXECUTABLE, "-h", input}));
+    }
+    const double a = Median(ncgp.seconds), b = Median(ncdump.seconds);
+    std::printf("%s (%s, %d variables, %d attributes, made in %.2f s), %d pairs:\n", shape.name, shape.format,
+                shape.variables, shape.variables * 10 + 1, made, runs);
+    std::printf("  ncgp run DescribeNetCDFFile FILE out.cdl  median %.3f s  peak %ld KB\n", a,
+                ncgp.peakKilobytes);
+    std::printf("  ncdump -h FILE                           median %.3f s  peak %ld KB\n", b,
+                ncdump.peakKilobytes);
+    std::printf("  ratio ncgp / ncdump -h: %.2f\n", a / b);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool netcdf4 = false;
-    int runs = 3;
+    int runs = 5;
     std::string keep;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--netcdf4") {
-            netcdf4 = true;
-        } else if (arg == "--runs" && i + 1 < argc) {
+        if (arg == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (arg == "--keep" && i + 1 < argc) {
             keep = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: describe_bench [--netcdf4] [--runs N] [--keep FOLDER]\n");
+            std::fprintf(stderr, "usage: describe_bench [--runs N] [--keep FOLDER]\n");
             return 2;
         }
     }
@@ -140,18 +179,14 @@ int main(int argc, char** argv) {
         keep.empty() ? std::filesystem::temp_directory_path() / ("describe-bench-" + std::to_string(getpid()))
                      : std::filesystem::path(keep);
     std::filesystem::create_directories(folder);
-    const std::string input = (folder / (netcdf4 ? "wide.nc4" : "wide.nc")).string();
-    const std::string output = (folder / "wide.cdl").string();
-
-    const double made = BestOf(1, [&] { MakeFile(input, netcdf4); });
-    std::printf("file: %s (%s), %d variables, %d attributes, made in %.2f s\n", input.c_str(),
-                netcdf4 ? "NetCDF-4" : "64-bit offset", kVariables, kVariables * kAttributesPerVariable + 1,
-                made);
-    const double ncdump = BestOf(runs, [&] { NcdumpHeader(input); });
-    const double describe = BestOf(runs, [&] { Describe(input, output); });
-    std::printf("ncdump -h:          %.3f s\n", ncdump);
-    std::printf("describe (messages + CDL-like file): %.3f s\n", describe);
-    std::printf("ratio describe / ncdump -h: %.2f\n", describe / ncdump);
+    // The host's registry in the scratch folder, never the user's own.
+    setenv("NCGP_REGISTRY", (folder / "registry.json").c_str(), 1);
+    const FileShape shapes[] = {
+        {"wide.nc", "64-bit offset", NC_64BIT_OFFSET, 10000, 10},
+        {"wide.nc4", "NetCDF-4", NC_NETCDF4, 10000, 10},
+        {"small.nc", "classic", 0, 4, 3},
+    };
+    for (const FileShape& shape : shapes) Compare(folder, shape, runs);
     if (keep.empty()) std::filesystem::remove_all(folder);
     return 0;
 }

@@ -11,10 +11,8 @@
 #include "module/describe/ValueText.h"
 #include "platform/ncio/NcTypeDispatch.h"
 #include "platform/runtime/String816.h"
+#include "platform/runtime/UTF8Util.h"
 
-// The values are read with NetCDF-C: every NcAtt::getValues overload of netcdf-cxx4 4.3.1 first asks
-// NcAtt::getType, the call that loses user-defined types (NetCDFDirectFacts.h) and that costs one more
-// look-up of the attribute by name for every attribute read.
 namespace {
 // The VARIANT member that each element type fills.
 void Put(VARIANT& v, signed char x) {
@@ -48,11 +46,43 @@ void Put(VARIANT& v, double x) {
     v.vt = VT_R8, v.dblVal = x;
 }
 
+// The reads of one element type. Each finds the attribute once; nc_get_att finds it twice (its type first).
+int GetNumbers(const AttributeLocation& at, signed char* to) {
+    return nc_get_att_schar(at.group, at.variable, at.name.c_str(), to);
+}
+int GetNumbers(const AttributeLocation& at, unsigned char* to) {
+    return nc_get_att_uchar(at.group, at.variable, at.name.c_str(), to);
+}
+int GetNumbers(const AttributeLocation& at, short* to) {
+    return nc_get_att_short(at.group, at.variable, at.name.c_str(), to);
+}
+int GetNumbers(const AttributeLocation& at, unsigned short* to) {
+    return nc_get_att_ushort(at.group, at.variable, at.name.c_str(), to);
+}
+int GetNumbers(const AttributeLocation& at, int* to) {
+    return nc_get_att_int(at.group, at.variable, at.name.c_str(), to);
+}
+int GetNumbers(const AttributeLocation& at, unsigned int* to) {
+    return nc_get_att_uint(at.group, at.variable, at.name.c_str(), to);
+}
+int GetNumbers(const AttributeLocation& at, long long* to) {
+    return nc_get_att_longlong(at.group, at.variable, at.name.c_str(), to);
+}
+int GetNumbers(const AttributeLocation& at, unsigned long long* to) {
+    return nc_get_att_ulonglong(at.group, at.variable, at.name.c_str(), to);
+}
+int GetNumbers(const AttributeLocation& at, float* to) {
+    return nc_get_att_float(at.group, at.variable, at.name.c_str(), to);
+}
+int GetNumbers(const AttributeLocation& at, double* to) {
+    return nc_get_att_double(at.group, at.variable, at.name.c_str(), to);
+}
+
 // Elements of the attribute's own type, read as they are stored.
 template <class Element>
 void ReadNumbers(const AttributeLocation& at, std::vector<Variant>& values) {
     std::vector<Element> numbers(values.size());
-    CheckNetCDF(nc_get_att(at.group, at.variable, at.name.c_str(), numbers.data()));
+    CheckNetCDF(GetNumbers(at, numbers.data()));
     for (std::size_t i = 0; i < numbers.size(); ++i) Put(*values[i].Put(), numbers[i]);
 }
 
@@ -199,13 +229,9 @@ std::vector<std::u16string> UserTypeTexts(const AttributeLocation& at, nc_type t
 }
 }  // namespace
 
-bool ReadAttributeValues(const netCDF::NcAtt& attribute, std::vector<Variant>& values) {
+bool ReadAttributeValues(const AttributeLocation& at, nc_type type, std::size_t length,
+                         std::vector<Variant>& values) {
     values.clear();
-    if (attribute.isNull()) return false;
-    const AttributeLocation at = LocationOf(attribute);
-    nc_type type = NC_NAT;
-    std::size_t length = 0;
-    AttributeTypeAndLength(at, &type, &length);
     if (length < 1) return false;
     values.resize(type == NC_CHAR ? 1 : length);
     if (type == NC_CHAR) {
@@ -219,12 +245,44 @@ bool ReadAttributeValues(const netCDF::NcAtt& attribute, std::vector<Variant>& v
     return true;
 }
 
-std::optional<std::u16string> AttributeValueText(const netCDF::NcAtt& attribute) {
-    if (attribute.isNull()) return std::nullopt;
-    const AttributeLocation at = LocationOf(attribute);
-    nc_type type = NC_NAT;
-    std::size_t length = 0;
-    AttributeTypeAndLength(at, &type, &length);
+namespace {
+// The values of an atomic attribute as FormatValueList shows them, formatted straight from what is read.
+std::u16string AtomicValueText(const AttributeLocation& at, nc_type type, std::size_t length) {
+    std::u16string text;
+    if (type == NC_CHAR) {
+        std::string chars(length, '\0');
+        CheckNetCDF(nc_get_att_text(at.group, at.variable, at.name.c_str(), chars.data()));
+        chars.resize(std::min(chars.size(), chars.find('\0')));
+        return QuotedText(UTF8Util::ToUtf16(chars));
+    }
+    if (type == NC_STRING) {
+        NetCDFStrings strings(length);
+        CheckNetCDF(nc_get_att_string(at.group, at.variable, at.name.c_str(), strings.pointers.data()));
+        for (std::size_t i = 0; i < length; ++i) {
+            if (i > 0) text += u',';
+            text += QuotedText(UTF8Util::ToUtf16(strings.pointers[i] ? strings.pointers[i] : ""));
+        }
+        return text;
+    }
+    ncio::VisitNcNumber(type, [&]<typename T>() {
+        std::vector<T> numbers(length);
+        CheckNetCDF(GetNumbers(at, numbers.data()));
+        for (std::size_t i = 0; i < length; ++i) {
+            if (i > 0) text += u',';
+            if constexpr (std::is_floating_point_v<T>)
+                text += NumberText(static_cast<double>(numbers[i]));
+            else if constexpr (std::is_signed_v<T>)
+                text += NumberText(static_cast<long long>(numbers[i]));
+            else
+                text += NumberText(static_cast<unsigned long long>(numbers[i]));
+        }
+    });
+    return text;
+}
+}  // namespace
+
+std::optional<std::u16string> AttributeValueText(const AttributeLocation& at, nc_type type,
+                                                 std::size_t length) {
     if (length < 1) return std::nullopt;
     if (type > NC_MAX_ATOMIC_TYPE) {
         std::u16string text;
@@ -232,7 +290,5 @@ std::optional<std::u16string> AttributeValueText(const netCDF::NcAtt& attribute)
             text += (text.empty() ? u"" : u",") + element;
         return text;
     }
-    std::vector<Variant> values;
-    if (!ReadAttributeValues(attribute, values)) return std::nullopt;
-    return FormatValueList(values);
+    return AtomicValueText(at, type, length);
 }

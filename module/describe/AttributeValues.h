@@ -1,20 +1,28 @@
 #pragma once
 // Reading the values of a NetCDF attribute into automation values: one value per element for numbers, one
 // text for a char attribute, one text per string of a string attribute, and empty values for user-defined
-// types.
+// types. The caller holds ncio's NcLock; NetCDF errors are thrown as std::runtime_error (CheckNetCDF).
+//
+// The values are read with NetCDF-C: every NcAtt::getValues overload of netcdf-cxx4 4.3.1 first asks
+// NcAtt::getType, which throws for user-defined types (NetCDFDirectFacts.h) and finds the attribute by name
+// once more for every attribute read.
 
-#include <netcdf>
+#include <netcdf.h>
+
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "module/describe/NetCDFDirectFacts.h"
 #include "platform/runtime/Variant.h"
 
-// Replaces values with the attribute's values. False for a null attribute or one without values. NetCDF
-// errors are thrown as netCDF::exceptions::NcException.
-bool ReadAttributeValues(const netCDF::NcAtt& attribute, std::vector<Variant>& values);
+// Replaces values with the values of the attribute, which has the given type and length. False for an
+// attribute without values.
+bool ReadAttributeValues(const AttributeLocation& attribute, nc_type type, std::size_t length,
+                         std::vector<Variant>& values);
 
 // The values as the description shows them: FormatValueList of the values for atomic types; for user-defined
 // types each element as ncdump writes it (enum member names, opaque as 0X hex, vlen and compound as {a, b}),
-// joined with ",". Nothing for a null attribute or one without values.
-std::optional<std::u16string> AttributeValueText(const netCDF::NcAtt& attribute);
+// joined with ",". Nothing for an attribute without values.
+std::optional<std::u16string> AttributeValueText(const AttributeLocation& attribute, nc_type type,
+                                                 std::size_t length);

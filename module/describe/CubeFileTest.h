@@ -1,8 +1,6 @@
 #pragma once
 // Recognises a space time cube file: a root attribute "description" whose text is "Chronotope Survey Cube" or
-// "Chronotope Survey Panel Cube" (letter case aside). NetCDF errors pass out as
-// netCDF::exceptions::NcException.
+// "Chronotope Survey Panel Cube" (letter case aside). The caller holds ncio's NcLock; NetCDF errors other
+// than a missing attribute are thrown as std::runtime_error.
 
-#include <netcdf>
-
-bool IsCubeFile(const netCDF::NcFile& file);
+bool IsCubeFile(int ncid);

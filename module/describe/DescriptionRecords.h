@@ -27,7 +27,8 @@ struct VariableRecord {
     std::u16string name;
     std::u16string typeName;
     std::vector<std::u16string> dimensionNames;
-    std::vector<AttributeRecord> attributes;
+    // The attributes as their cell shows them (FormatAttributeList).
+    std::u16string attributeList;
 };
 
 // Rows are listed by name without regard to case. Names equal but for case keep the order they were read in

@@ -1,11 +1,10 @@
 #include "module/describe/DescriptionTables.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
-#include "module/describe/AttributeValues.h"
 #include "module/describe/DescriptionRecords.h"
-#include "module/describe/NetCDFDirectFacts.h"
 #include "module/describe/ValueText.h"
 #include "platform/com/TextEncoding.h"
 
@@ -26,11 +25,11 @@ std::u16string DecimalText(std::uint64_t value) {
 
 // For every dimension name, the names of the group's variables that have a dimension of that name, each once
 // and in code-unit order.
-std::map<std::string, std::vector<std::u16string>> VariablesByDimensionName(const netCDF::NcGroup& group) {
+std::map<std::string, std::vector<std::u16string>> VariablesByDimensionName(const ModelGroup& group) {
     std::map<std::string, std::vector<std::u16string>> users;
-    for (const auto& [name, variable] : group.getVars(netCDF::NcGroup::Current)) {
-        const std::u16string variableName = TextEncoding::Utf8ToUtf16(name);
-        for (const auto& dimension : variable.getDims()) users[dimension.getName()].push_back(variableName);
+    for (const ModelVariable& variable : group.variables) {
+        const std::u16string variableName = TextEncoding::Utf8ToUtf16(variable.name);
+        for (const std::string& dimension : variable.dimensionNames) users[dimension].push_back(variableName);
     }
     for (auto& [name, variables] : users) {
         std::sort(variables.begin(), variables.end());
@@ -39,35 +38,23 @@ std::map<std::string, std::vector<std::u16string>> VariablesByDimensionName(cons
     return users;
 }
 
-std::vector<AttributeRecord> ReadAttributeRecords(const netCDF::NcVar& variable) {
-    std::vector<AttributeRecord> records;
-    const auto attributes = variable.getAtts();
-    records.reserve(attributes.size());
-    for (const auto& [name, attribute] : attributes) {
-        AttributeRecord record{
-            TextEncoding::Utf8ToUtf16(name), {}, AttributeValueText(attribute).value_or(u"")};
-        records.push_back(std::move(record));
-    }
-    return records;
-}
-
-VariableRecord ReadVariableRecord(const std::string& name, const netCDF::NcVar& variable) {
-    VariableRecord record{TextEncoding::Utf8ToUtf16(name),
-                          TextEncoding::Utf8ToUtf16(VariableTypeName(variable)),
+VariableRecord MakeVariableRecord(const ModelVariable& variable) {
+    VariableRecord record{TextEncoding::Utf8ToUtf16(variable.name),
+                          TextEncoding::Utf8ToUtf16(variable.typeName),
                           {},
-                          ReadAttributeRecords(variable)};
-    for (const auto& dimension : variable.getDims())
-        record.dimensionNames.push_back(TextEncoding::Utf8ToUtf16(dimension.getName()));
+                          FormatAttributeList(variable.attributes)};
+    for (const std::string& dimension : variable.dimensionNames)
+        record.dimensionNames.push_back(TextEncoding::Utf8ToUtf16(dimension));
     return record;
 }
 }  // namespace
 
-void BuildDimensionsTable(const netCDF::NcGroup& group, ReportTable& table) {
+void BuildDimensionsTable(const ModelGroup& group, ReportTable& table) {
     auto users = VariablesByDimensionName(group);
     std::vector<DimensionRecord> records;
-    for (const auto& [name, dimension] : group.getDims(netCDF::NcGroup::Current)) {
-        records.push_back(
-            DimensionRecord{TextEncoding::Utf8ToUtf16(name), dimension.getSize(), std::move(users[name])});
+    for (const ModelDimension& dimension : group.dimensions) {
+        records.push_back(DimensionRecord{TextEncoding::Utf8ToUtf16(dimension.name), dimension.size,
+                                          std::move(users[dimension.name])});
     }
     SortRecordsByName(records);
 
@@ -79,28 +66,32 @@ void BuildDimensionsTable(const netCDF::NcGroup& group, ReportTable& table) {
     }
 }
 
-void BuildVariablesTable(const netCDF::NcGroup& group, ReportTable& table) {
+void BuildVariablesTable(const ModelGroup& group, ReportTable& table) {
     std::vector<VariableRecord> records;
-    for (const auto& [name, variable] : group.getVars(netCDF::NcGroup::Current)) {
-        records.push_back(ReadVariableRecord(name, variable));
-    }
+    records.reserve(group.variables.size());
+    for (const ModelVariable& variable : group.variables) records.push_back(MakeVariableRecord(variable));
     SortRecordsByName(records);
 
     table.AddColumn(u"Variable", ColumnAlignment::Left);
     table.AddColumn(u"Data Type", ColumnAlignment::Left);
     table.AddColumn(u"Dimensions", ColumnAlignment::Left);
     table.AddColumn(u"Attributes", ColumnAlignment::Left);
-    for (const auto& record : records) {
-        table.AddRow({record.name, record.typeName, Join(record.dimensionNames, u", "),
-                      FormatAttributeList(record.attributes)});
+    for (auto& record : records) {
+        std::vector<std::u16string> cells;
+        cells.reserve(4);
+        cells.push_back(std::move(record.name));
+        cells.push_back(std::move(record.typeName));
+        cells.push_back(Join(record.dimensionNames, u", "));
+        cells.push_back(std::move(record.attributeList));
+        table.AddRow(std::move(cells));
     }
 }
 
-void BuildGlobalAttributesTable(const netCDF::NcGroup& group, ReportTable& table) {
+void BuildGlobalAttributesTable(const ModelGroup& group, ReportTable& table) {
     std::vector<AttributeRecord> records;
-    for (const auto& [name, attribute] : group.getAtts(netCDF::NcGroup::Current)) {
-        if (auto text = AttributeValueText(attribute))
-            records.push_back({TextEncoding::Utf8ToUtf16(name), {}, std::move(*text)});
+    for (const ModelAttribute& attribute : group.attributes) {
+        if (attribute.valueText)
+            records.push_back({TextEncoding::Utf8ToUtf16(attribute.name), {}, *attribute.valueText});
     }
     SortRecordsByName(records);
 
@@ -109,9 +100,8 @@ void BuildGlobalAttributesTable(const netCDF::NcGroup& group, ReportTable& table
     for (const auto& record : records) table.AddRow({record.name, ShownValues(record)});
 }
 
-void BuildGroupsTable(const netCDF::NcGroup& rootGroup, ReportTable& table) {
+void BuildGroupsTable(const DescriptionModel& model, ReportTable& table) {
     auto& names = table.AddColumn(u"Name", ColumnAlignment::Left).cells;
-    for (const auto& [shortName, group] : rootGroup.getGroups(netCDF::NcGroup::AllGrps)) {
-        if (!group.isNull()) names.push_back(TextEncoding::Utf8ToUtf16(GroupFullName(group)));
-    }
+    for (std::size_t group : model.listing)
+        names.push_back(TextEncoding::Utf8ToUtf16(model.groups[group].fullName));
 }

@@ -1,18 +1,16 @@
 #pragma once
 // The table builders of a file description: each adds the columns and rows of one group (or, for the groups
-// table, of the whole file) to an empty table. NetCDF errors pass out as netCDF::exceptions::NcException.
+// table, of the whole file) to an empty table, from the model read of the file.
 
-#include <netcdf>
-
+#include "module/describe/DescriptionModel.h"
 #include "module/describe/ReportTable.h"
 
 // "Dimension", "Size", "Variables": the group's own dimensions with their lengths and the group's variables
 // that use each of them.
-void BuildDimensionsTable(const netCDF::NcGroup& group, ReportTable& table);
+void BuildDimensionsTable(const ModelGroup& group, ReportTable& table);
 // "Variable", "Data Type", "Dimensions", "Attributes": the group's own variables.
-void BuildVariablesTable(const netCDF::NcGroup& group, ReportTable& table);
+void BuildVariablesTable(const ModelGroup& group, ReportTable& table);
 // "Attribute Name", "Attribute Value": the group's own attributes that have values.
-void BuildGlobalAttributesTable(const netCDF::NcGroup& group, ReportTable& table);
-// "Name": the full name of every group of the file, the root included, in the byte order of their short
-// names.
-void BuildGroupsTable(const netCDF::NcGroup& rootGroup, ReportTable& table);
+void BuildGlobalAttributesTable(const ModelGroup& group, ReportTable& table);
+// "Name": the full name of every group of the file, the root included, in the order of the model's listing.
+void BuildGroupsTable(const DescriptionModel& model, ReportTable& table);

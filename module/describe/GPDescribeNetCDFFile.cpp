@@ -1,14 +1,12 @@
 #include "module/describe/GPDescribeNetCDFFile.h"
 
 #include <algorithm>
-#include <netcdf>
 #include <new>
+#include <optional>
 #include <string_view>
 
-#include "module/describe/CubeFileTest.h"
 #include "module/describe/FailureText.h"
 #include "module/describe/NetCDFFileDescription.h"
-#include "module/describe/NetCDFFileOpening.h"
 #include "module/resources/ModuleStringTable.h"
 #include "module/toolkit/MessageNumbers.h"
 #include "module/toolkit/ParameterTable.h"
@@ -78,21 +76,6 @@ HRESULT CheckOutputEnding(IArray* values, IGPMessageService* service, IGPMessage
                                         messages);
 }
 
-// Warns when the input is a space time cube. A file that cannot be read is no concern of validation; a FIFO
-// or device, which validation refuses, is not opened at all.
-HRESULT CheckCubeFile(IArray* values, IGPMessageService* service, IGPMessages* messages) {
-    const BString input = GPDescribeNetCDFFile::GetParameterValueAsText(values, Tool::kInNetCDFFile);
-    if (input.IsEmpty() || !GPPathChecks::SpecialFileKind(input.View()).empty()) return S_OK;
-    bool cube = false;
-    try {
-        std::string ignored;
-        const auto file = OpenNetCDFFile(String816Helper::convert(input.View()), ignored);
-        cube = file && IsCubeFile(*file);
-    } catch (const netCDF::exceptions::NcException&) {
-    }
-    return cube ? service->AddMessage(GPMessageWarning, vorn::kMsgSpaceTimeCube, messages) : S_OK;
-}
-
 // Counts the variables described on the tracker's progressor; false once the run is cancelled.
 NetCDFFileDescription::ProgressCheck ProgressCheck(ITrackCancel* trackCancel) {
     ComPtr<IStepProgressor> progressor;
@@ -116,6 +99,31 @@ NetCDFFileDescription::ProgressCheck ProgressCheck(ITrackCancel* trackCancel) {
 HRESULT AddText(IGPMessageService* service, IGPMessages* messages, LONG level, const std::u16string& text) {
     return service->AddMessageWithTexts(level, vorn::kMsgToolText, text.c_str(), nullptr, messages);
 }
+
+// The table messages, then the description file that the output path asks for.
+HRESULT WriteDescription(const NetCDFFileDescription& description, const BString& markdownPath,
+                         const BString& textPath, ITrackCancel* trackCancel, IGPMessageService* service,
+                         IGPMessages* messages) {
+    try {
+        HRESULT added = S_OK;
+        description.WriteMessages([&](const std::u16string& text) {
+            if (SUCCEEDED(added)) added = AddText(service, messages, GPMessageInformative, text);
+        });
+        if (FAILED(added)) return added;
+        if (!markdownPath.IsEmpty()) description.WriteMarkdownFile(markdownPath.Str());
+        if (!textPath.IsEmpty()) description.WriteCdlFile(textPath.Str());
+        return S_OK;
+    } catch (const DescriptionCancelled&) {
+        GPDescribeNetCDFFile::CheckTrackCancel(trackCancel, messages);
+        return E_ABORT;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (const std::exception& e) {
+        AddText(service, messages, GPMessageError,
+                u"The description file was not written: " + FailureText(e));
+    }
+    return E_FAIL;
+}
 }  // namespace
 
 GPDescribeNetCDFFile::GPDescribeNetCDFFile(IUnknown* outer) : vorn::ToolBase<GPDescribeNetCDFFile>(outer) {}
@@ -124,6 +132,16 @@ GPDescribeNetCDFFile::~GPDescribeNetCDFFile() = default;
 
 HRESULT GPDescribeNetCDFFile::get_ParameterInfo(IArray** parameters) {
     return BuildParameters(parameters);
+}
+
+// Warns when the input is a space time cube. A file that cannot be read is no concern of validation; a FIFO
+// or device, which validation refuses, is not opened at all.
+HRESULT GPDescribeNetCDFFile::CheckCubeFile(IArray* values, IGPMessageService* service,
+                                            IGPMessages* messages) {
+    const BString input = GetParameterValueAsText(values, Tool::kInNetCDFFile);
+    if (input.IsEmpty() || !GPPathChecks::SpecialFileKind(input.View()).empty()) return S_OK;
+    input_.Refresh(String816Helper::convert(input.View()));
+    return input_.IsCube() ? service->AddMessage(GPMessageWarning, vorn::kMsgSpaceTimeCube, messages) : S_OK;
 }
 
 HRESULT GPDescribeNetCDFFile::Validate(IArray* values, VARIANT_BOOL updateValues,
@@ -181,37 +199,35 @@ HRESULT GPDescribeNetCDFFile::Describe(IArray* values, ITrackCancel* trackCancel
     const BString input = GetParameterValueAsText(values, Tool::kInNetCDFFile);
     const BString markdownPath = GetMarkdownOutputPath(values);
     const BString textPath = GetTextOutputPath(values);
+    // The validation's open of the input serves, unless the file has changed since; it is closed once read.
+    std::optional<NetCDFFileDescription> description;
+    std::string openError;
     try {
-        NetCDFFileDescription description(input.Str());
-        if (!description.IsOpen()) {
-            AddText(service.Get(), messages, GPMessageInformative, MakeFileTitle(input.Str()));
-            AddText(service.Get(), messages, GPMessageError,
-                    u"Cannot open \"" + input.Str() + u"\" as a NetCDF file: " + description.OpenError());
-            return E_FAIL;
-        }
-        description.SetProgressCheck(ProgressCheck(trackCancel));
-        HRESULT added = S_OK;
-        description.WriteMessages([&](const std::u16string& text) {
-            if (SUCCEEDED(added)) added = AddText(service.Get(), messages, GPMessageInformative, text);
-        });
-        if (FAILED(added)) return added;
-        if (!markdownPath.IsEmpty()) description.WriteMarkdownFile(markdownPath.Str());
-        if (!textPath.IsEmpty()) description.WriteCdlFile(textPath.Str());
-        return S_OK;
-    } catch (const DescriptionCancelled&) {
-        CheckTrackCancel(trackCancel, messages);
-        return E_ABORT;
-    } catch (const netCDF::exceptions::NcException& e) {
+        input_.Refresh(String816Helper::convert(input.View()));
+        if (input_.IsOpen())
+            description.emplace(input.Str(), input_.Handle());
+        else
+            openError = input_.OpenError();
+    } catch (const std::bad_alloc&) {
+        input_.Release();
+        return E_OUTOFMEMORY;
+    } catch (const std::exception& e) {
+        input_.Release();
+        AddText(service.Get(), messages, GPMessageInformative, MakeFileTitle(input.Str()));
         // The result is E_FAIL whether or not the error could be added.
         AddText(service.Get(), messages, GPMessageError,
                 u"Cannot read \"" + input.Str() + u"\" to describe it: " + FailureText(e));
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (const std::exception& e) {
-        AddText(service.Get(), messages, GPMessageError,
-                u"The description file was not written: " + FailureText(e));
+        return E_FAIL;
     }
-    return E_FAIL;
+    input_.Release();
+    if (!description) {
+        AddText(service.Get(), messages, GPMessageInformative, MakeFileTitle(input.Str()));
+        AddText(service.Get(), messages, GPMessageError,
+                u"Cannot open \"" + input.Str() + u"\" as a NetCDF file: " + String816(openError).Str());
+        return E_FAIL;
+    }
+    description->SetProgressCheck(ProgressCheck(trackCancel));
+    return WriteDescription(*description, markdownPath, textPath, trackCancel, service.Get(), messages);
 }
 
 BString GPDescribeNetCDFFile::GetParameterValueAsText(IArray* values, LONG index) {

@@ -2,8 +2,10 @@
 // The "DescribeNetCDFFile" tool: reports the groups, dimensions, variables and attributes of one NetCDF file
 // as table messages and, when "out_file" names one, as a markdown file (".md") or a CDL-like text file
 // (".txt",
-// ".cdl"). The tool keeps no state between calls.
+// ".cdl"). Between calls the tool keeps only its opened input (OpenedInput), so that a run opens the file
+// once for its validations and its description.
 
+#include "module/describe/OpenedInput.h"
 #include "module/toolkit/ToolBase.h"
 #include "platform/runtime/BString.h"
 
@@ -32,5 +34,8 @@ class GPDescribeNetCDFFile : public vorn::ToolBase<GPDescribeNetCDFFile> {
     static BString GetTextOutputPath(IArray* values);
 
   private:
+    HRESULT CheckCubeFile(IArray* values, IGPMessageService* service, IGPMessages* messages);
     HRESULT Describe(IArray* values, ITrackCancel* trackCancel, IGPMessages* messages);
+
+    OpenedInput input_;
 };

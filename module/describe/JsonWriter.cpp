@@ -37,6 +37,10 @@ void AppendEscapedChar(std::u16string& out, char16_t c) {
     }
     out += c;
 }
+
+bool NeedsEscape(char16_t c) {
+    return c < 0x20 || c == u'"' || c == u'\\';
+}
 }  // namespace
 
 JsonWriter& JsonWriter::Raw(std::u16string_view piece) {
@@ -45,7 +49,15 @@ JsonWriter& JsonWriter::Raw(std::u16string_view piece) {
 }
 
 JsonWriter& JsonWriter::Escaped(std::u16string_view text) {
-    for (char16_t c : text) AppendEscapedChar(text_, c);
+    // Runs of characters that need no escape are appended whole.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!NeedsEscape(text[i])) continue;
+        text_.append(text.substr(run, i - run));
+        AppendEscapedChar(text_, text[i]);
+        run = i + 1;
+    }
+    text_.append(text.substr(run));
     return *this;
 }
 

@@ -15,6 +15,7 @@ class JsonWriter {
     // Appends the text escaped and between quotation marks.
     JsonWriter& String(std::u16string_view text);
 
+    void Reserve(std::size_t size) { text_.reserve(size); }
     const std::u16string& Text() const { return text_; }
     std::u16string Take() { return std::move(text_); }
 

@@ -1,10 +1,13 @@
 #pragma once
-// Type facts that are read from NetCDF-C directly. netcdf-cxx4 4.3.1 looks user-defined types up in
-// process-wide state that closing any NcFile resets, after which NcVar::getType and NcAtt::getType throw for
-// every enum, compound, vlen or opaque type (and NcAtt::getType can hand back a type with an unset id); the C
-// calls below ask the open file itself.
+// Facts that the description reads from NetCDF-C directly, where netcdf-cxx4 4.3.1 gets them wrong: it looks
+// user-defined types up in process-wide state that closing any NcFile resets, and over the id that ncio
+// opened NcVar::getType and NcAtt::getType throw for every enum, compound, vlen or opaque type
+// (NcAtt::getType can also hand back a type with an unset id); NcGroup::getName(true) frees the full name
+// with the wrong delete. The calls below ask the open file itself. The caller holds ncio's NcLock.
 
-#include <netcdf>
+#include <netcdf.h>
+
+#include <cstddef>
 #include <string>
 
 // Where an attribute is: its group, its variable (NC_GLOBAL for a group attribute) and its name.
@@ -13,17 +16,15 @@ struct AttributeLocation {
     int variable = 0;
     std::string name;
 };
-AttributeLocation LocationOf(const netCDF::NcAtt& attribute);
 
-// The NetCDF type number and the length of an attribute, in one look-up.
-void AttributeTypeAndLength(const AttributeLocation& attribute, nc_type* type, std::size_t* length);
-
-// The name of a variable's type: "float", "string", ... for atomic types, the type's own name for
+// The name of a type as seen from a group: "float", "string", ... for atomic types, the type's own name for
 // user-defined ones. UTF-8, as the file holds it.
-std::string VariableTypeName(const netCDF::NcVar& variable);
+std::string TypeName(int group, nc_type type);
+// The name of the type of a group's variable, as TypeName gives it.
+std::string VariableTypeName(int group, int variable);
 
 // The full name of a group ("/" for the root, "/b/a" below it), UTF-8.
-std::string GroupFullName(const netCDF::NcGroup& group);
+std::string GroupFullName(int group);
 
-// Throws netCDF::exceptions::NcException for a NetCDF-C status other than NC_NOERR.
+// Throws std::runtime_error with NetCDF-C's text for a status other than NC_NOERR.
 void CheckNetCDF(int status);

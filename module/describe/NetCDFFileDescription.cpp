@@ -1,8 +1,8 @@
 #include "module/describe/NetCDFFileDescription.h"
 
+#include "module/describe/DescriptionModelReader.h"
 #include "module/describe/DescriptionTables.h"
-#include "module/describe/FailureText.h"
-#include "module/describe/NetCDFFileOpening.h"
+#include "platform/ncio/NcOpen.h"
 #include "platform/runtime/String816.h"
 
 std::u16string MakeFileTitle(const std::u16string& path) {
@@ -10,20 +10,25 @@ std::u16string MakeFileTitle(const std::u16string& path) {
 }
 
 NetCDFFileDescription::NetCDFFileDescription(std::u16string path) : path_(std::move(path)) {
+    ncio::NcHandle file;
     try {
-        std::string error;
-        auto file = OpenNetCDFFile(String816Helper::convert(path_), error);
-        if (!file) {
-            openError_ = String816(error).Str();
-            return;
-        }
-        groupCount_ = file->getGroupCount(netCDF::NcGroup::AllGrps);
-        for (const auto& [name, group] : file->getGroups(netCDF::NcGroup::AllGrps))
-            if (!group.isNull()) variableCount_ += group.getVarCount();
-        file_ = std::move(file);
-    } catch (const std::exception& e) {
-        openError_ = FailureText(e);
+        file = ncio::NcOpen(ncio::NcSource(String816Helper::convert(path_)));
+    } catch (const ncio::NcOpenError& e) {
+        openError_ = String816(e.Reason()).Str();
+        return;
     }
+    model_ = ReadDescriptionModel(file.Id());
+    CountVariables();
+}
+
+NetCDFFileDescription::NetCDFFileDescription(std::u16string path, const ncio::NcHandle& file)
+    : path_(std::move(path)), model_(ReadDescriptionModel(file.Id())) {
+    CountVariables();
+}
+
+void NetCDFFileDescription::CountVariables() {
+    for (const ModelGroup& group : model_->groups)
+        variableCount_ += static_cast<std::int64_t>(group.variables.size());
 }
 
 void NetCDFFileDescription::StartProgress() const {
@@ -31,23 +36,23 @@ void NetCDFFileDescription::StartProgress() const {
     Advance(0);
 }
 
-void NetCDFFileDescription::Advance(std::int64_t variables) const {
-    variablesDone_ += variables;
+void NetCDFFileDescription::Advance(std::size_t variables) const {
+    variablesDone_ += static_cast<std::int64_t>(variables);
     if (progressCheck_ && !progressCheck_(variablesDone_, variableCount_)) throw DescriptionCancelled();
 }
 
-void NetCDFFileDescription::ClearTables() {
-    dimensions_.ClearColumns();
-    variables_.ClearColumns();
-    globalAttributes_.ClearColumns();
+NetCDFFileDescription::GroupTables::GroupTables(const ModelGroup& group) {
+    BuildDimensionsTable(group, dimensions);
+    BuildVariablesTable(group, variables);
+    BuildGlobalAttributesTable(group, globalAttributes);
 }
 
-void NetCDFFileDescription::BuildGroupTables(const netCDF::NcGroup& group) {
-    BuildDimensionsTable(group, dimensions_);
-    BuildVariablesTable(group, variables_);
-    BuildGlobalAttributesTable(group, globalAttributes_);
+bool NetCDFFileDescription::GroupTables::HaveRows() const {
+    return dimensions.HasRows() || variables.HasRows() || globalAttributes.HasRows();
 }
 
-bool NetCDFFileDescription::GroupTablesHaveRows() const {
-    return dimensions_.HasRows() || variables_.HasRows() || globalAttributes_.HasRows();
+ReportTable NetCDFFileDescription::GroupsTable() const {
+    ReportTable groups(u"Groups");
+    BuildGroupsTable(*model_, groups);
+    return groups;
 }

@@ -1,36 +1,39 @@
 #pragma once
 // The description of one NetCDF file: its groups, and per group its dimensions, variables and attributes, as
-// table messages, a markdown file or a CDL-like text file. The file is opened read-only when the description
-// is made and closed when it is destroyed; each output reads what it shows from the file at that moment,
-// group by group, rebuilding the tables for every group.
+// table messages, a markdown file or a CDL-like text file. The file is read once, into a DescriptionModel
+// (DescriptionModelReader: netcdf-cxx4 over ncio's open), when the description is made; every output is
+// written from that model.
 //
-// A file that cannot be opened gives an empty description whose OpenError says why. NetCDF errors while an
-// output is made are thrown (netCDF::exceptions::NcException), and so are failures to create or write a
-// description file (std::runtime_error); a description file is put in place only once it is complete.
+// A file that cannot be opened gives an empty description whose OpenError says why. NetCDF errors while the
+// file is read are thrown (std::exception: netCDF::exceptions::NcException or std::runtime_error) by the
+// constructor; failures to create or write a description file are thrown (std::runtime_error) by the
+// writers; a description file is put in place only once it is complete.
 
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <netcdf>
+#include <optional>
 #include <string>
 
+#include "module/describe/DescriptionModel.h"
 #include "module/describe/ReportTable.h"
+#include "platform/ncio/NcHandle.h"
 
 class TextFileWriter;
 
 class NetCDFFileDescription {
   public:
-    // path: the input file, as the user gave it.
+    // path: the input file, as the user gave it. Opens it read-only, reads it and closes it.
     explicit NetCDFFileDescription(std::u16string path);
+    // Reads the file that `file` holds open; path is the input as the user gave it.
+    NetCDFFileDescription(std::u16string path, const ncio::NcHandle& file);
 
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return model_.has_value(); }
     // Why the file could not be opened; empty when it is open.
     const std::u16string& OpenError() const { return openError_; }
     // Groups of the file, the root included; 0 when the file is not open.
-    std::int64_t GroupCount() const { return groupCount_; }
-
-    // Removes the columns of the dimensions, variables and global attributes tables.
-    void ClearTables();
+    std::int64_t GroupCount() const {
+        return IsOpen() ? static_cast<std::int64_t>(model_->groups.size()) : 0;
+    }
 
     // Called by each output as it goes through the file's variables, with the number done and the total
     // (every variable of every group); false stops the output by throwing DescriptionCancelled, and a
@@ -42,35 +45,39 @@ class NetCDFFileDescription {
     using MessageSink = std::function<void(const std::u16string& text)>;
     // The file title, then (for an open file) the groups table when there is more than the root group, and
     // per group its title (not for the root) and its non-empty tables.
-    void WriteMessages(const MessageSink& addMessage);
+    void WriteMessages(const MessageSink& addMessage) const;
     // Nothing is written for an empty path or a file that is not open.
-    void WriteMarkdownFile(const std::u16string& path);
-    void WriteCdlFile(const std::u16string& path);
+    void WriteMarkdownFile(const std::u16string& path) const;
+    void WriteCdlFile(const std::u16string& path) const;
 
   private:
+    // The Dimensions, Variables and Global Attributes tables of one group.
+    struct GroupTables {
+        explicit GroupTables(const ModelGroup& group);
+        bool HaveRows() const;
+        ReportTable dimensions{u"Dimensions"};
+        ReportTable variables{u"Variables"};
+        ReportTable globalAttributes{u"Global Attributes"};
+    };
+
+    void CountVariables();
     // Starts an output's count of variables, or moves it on by `variables`.
     void StartProgress() const;
-    void Advance(std::int64_t variables) const;
-    void BuildGroupTables(const netCDF::NcGroup& group);
-    bool GroupTablesHaveRows() const;
-    void AddGroupMessages(const std::u16string& fullName, const MessageSink& addMessage) const;
+    void Advance(std::size_t variables) const;
+    ReportTable GroupsTable() const;
+    void AddGroupMessages(const ModelGroup& group, const MessageSink& addMessage) const;
     void WriteMarkdownGroup(TextFileWriter& out, const std::u16string& fullName) const;
-    void WriteCdlGroup(TextFileWriter& out, const netCDF::NcGroup& group, int depth) const;
-    void WriteCdlDimensions(TextFileWriter& out, const netCDF::NcGroup& group, int level) const;
-    void WriteCdlVariables(TextFileWriter& out, const netCDF::NcGroup& group, int level) const;
-    void WriteCdlGlobalAttributes(TextFileWriter& out, const netCDF::NcGroup& group, int level) const;
+    void WriteCdlGroup(TextFileWriter& out, const ModelGroup& group, int depth) const;
+    void WriteCdlDimensions(TextFileWriter& out, const ModelGroup& group, int level) const;
+    void WriteCdlVariables(TextFileWriter& out, const ModelGroup& group, int level) const;
+    void WriteCdlGlobalAttributes(TextFileWriter& out, const ModelGroup& group, int level) const;
 
     std::u16string path_;
-    ReportTable dimensions_{u"Dimensions"};
-    ReportTable variables_{u"Variables"};
-    ReportTable globalAttributes_{u"Global Attributes"};
-    ReportTable groups_{u"Groups"};
-    std::shared_ptr<netCDF::NcFile> file_;
-    std::int64_t groupCount_ = 0;
+    std::optional<DescriptionModel> model_;
+    std::u16string openError_;
     std::int64_t variableCount_ = 0;
     mutable std::int64_t variablesDone_ = 0;
     ProgressCheck progressCheck_;
-    std::u16string openError_;
 };
 
 // Thrown by an output of a NetCDFFileDescription whose progress check said stop.

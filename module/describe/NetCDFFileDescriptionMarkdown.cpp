@@ -1,37 +1,29 @@
 // The markdown file of a NetCDFFileDescription.
-#include "module/describe/CubeFileTest.h"
-#include "module/describe/DescriptionTables.h"
-#include "module/describe/NetCDFDirectFacts.h"
 #include "module/describe/NetCDFFileDescription.h"
 #include "module/describe/TextFileWriter.h"
 #include "platform/runtime/String816.h"
 
-void NetCDFFileDescription::WriteMarkdownFile(const std::u16string& path) {
-    if (path.empty() || !file_ || groupCount_ == 0) return;
+void NetCDFFileDescription::WriteMarkdownFile(const std::u16string& path) const {
+    if (path.empty() || !IsOpen()) return;
     StartProgress();
     TextFileWriter out(String816Helper::convert(path), {String816Helper::convert(path_)});
     out.Write(u"# NetCDF File Description").EndLine().EndLine();
     out.Write(MakeFileTitle(path_)).EndLine().EndLine();
 
-    if (IsCubeFile(*file_)) out.EndLine().Write(kCubeNotice).EndLine().EndLine();
-    if (groupCount_ > 1) {
-        groups_.ClearColumns();
-        BuildGroupsTable(*file_, groups_);
-        groups_.WriteMarkdown(out);
-    }
+    if (model_->cube) out.EndLine().Write(kCubeNotice).EndLine().EndLine();
+    if (GroupCount() > 1) GroupsTable().WriteMarkdown(out);
 
-    for (const auto& [shortName, group] : file_->getGroups(netCDF::NcGroup::AllGrps)) {
-        ClearTables();
-        if (group.isNull()) continue;
-        const std::u16string fullName = String816(GroupFullName(group)).Str();
-        BuildGroupTables(group);
-        if (fullName != u"/" && GroupTablesHaveRows()) WriteMarkdownGroup(out, fullName);
-        for (const ReportTable* table : {&dimensions_, &variables_, &globalAttributes_}) {
+    for (std::size_t index : model_->listing) {
+        const ModelGroup& group = model_->groups[index];
+        const GroupTables tables(group);
+        const std::u16string fullName = String816(group.fullName).Str();
+        if (fullName != u"/" && tables.HaveRows()) WriteMarkdownGroup(out, fullName);
+        for (const ReportTable* table : {&tables.dimensions, &tables.variables, &tables.globalAttributes}) {
             if (!table->HasRows()) continue;
             table->WriteMarkdown(out);
             out.EndLine();
         }
-        Advance(group.getVarCount());
+        Advance(group.variables.size());
     }
     out.Commit();
 }

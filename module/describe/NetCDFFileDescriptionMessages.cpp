@@ -1,36 +1,37 @@
 // The table messages of a NetCDFFileDescription.
-#include "module/describe/DescriptionTables.h"
-#include "module/describe/NetCDFDirectFacts.h"
+#include <vector>
+
 #include "module/describe/NetCDFFileDescription.h"
 #include "platform/runtime/String.h"
 #include "platform/runtime/String816.h"
 
-void NetCDFFileDescription::WriteMessages(const MessageSink& addMessage) {
-    ClearTables();
+void NetCDFFileDescription::WriteMessages(const MessageSink& addMessage) const {
     addMessage(MakeFileTitle(path_));
-    if (!file_ || groupCount_ == 0) return;
+    if (!IsOpen()) return;
     StartProgress();
-    if (groupCount_ > 1) {
-        groups_.ClearColumns();
-        BuildGroupsTable(*file_, groups_);
-        addMessage(groups_.ToJson());
-    }
-    for (const auto& [shortName, group] : file_->getGroups(netCDF::NcGroup::AllGrps)) {
-        ClearTables();
-        if (group.isNull()) continue;
-        const std::u16string fullName = String816(GroupFullName(group)).Str();
-        BuildGroupTables(group);
-        AddGroupMessages(fullName, addMessage);
-        Advance(group.getVarCount());
+    if (GroupCount() > 1) addMessage(GroupsTable().ToJson());
+    for (std::size_t index : model_->listing) {
+        AddGroupMessages(model_->groups[index], addMessage);
+        Advance(model_->groups[index].variables.size());
     }
 }
 
-void NetCDFFileDescription::AddGroupMessages(const std::u16string& fullName,
-                                             const MessageSink& addMessage) const {
-    if (String::CompareNoCase(fullName, u"/") != 0 && GroupTablesHaveRows()) {
-        addMessage(ReportTable(u"Group:  " + fullName).ToJson());
+void NetCDFFileDescription::AddGroupMessages(const ModelGroup& group, const MessageSink& addMessage) const {
+    // The texts are made first and the tables dropped before the messages take their copies, so that a large
+    // group is held as cells, message text and message at no moment all at once.
+    std::vector<std::u16string> texts;
+    {
+        const GroupTables tables(group);
+        const std::u16string fullName = String816(group.fullName).Str();
+        if (String::CompareNoCase(fullName, u"/") != 0 && tables.HaveRows()) {
+            texts.push_back(ReportTable(u"Group:  " + fullName).ToJson());
+        }
+        for (const ReportTable* table : {&tables.dimensions, &tables.variables, &tables.globalAttributes}) {
+            if (table->HasRows()) texts.push_back(table->ToJson());
+        }
     }
-    for (const ReportTable* table : {&dimensions_, &variables_, &globalAttributes_}) {
-        if (table->HasRows()) addMessage(table->ToJson());
+    for (std::u16string& text : texts) {
+        addMessage(text);
+        std::u16string().swap(text);
     }
 }

@@ -29,11 +29,17 @@ std::u16string_view AlignmentName(const AlignmentNames& names, ColumnAlignment a
     return found == names.end() ? std::u16string_view() : std::u16string_view(found->second);
 }
 
+// The characters that the message view's table cannot hold.
+constexpr std::u16string_view kJsonUnwanted = u"\"\n\t\r";
+
 std::u16string RemoveChars(std::u16string_view text, std::u16string_view unwanted) {
     std::u16string out;
     out.reserve(text.size());
-    for (char16_t c : text) {
-        if (unwanted.find(c) == std::u16string_view::npos) out += c;
+    // Whole runs of wanted characters at once: most texts have nothing to remove.
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t stop = std::min(text.find_first_of(unwanted, at), text.size());
+        out.append(text.substr(at, stop - at));
+        at = stop + 1;
     }
     return out;
 }
@@ -67,7 +73,12 @@ void AppendJsonDataRow(JsonWriter& json, const std::vector<ReportColumn>& column
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i > 0) json.Raw(u",");
         const auto& cells = columns[i].cells;
-        json.String(row < cells.size() ? CleanJsonCellText(cells[row]) : std::u16string());
+        const std::u16string_view cell = row < cells.size() ? std::u16string_view(cells[row]) : u"";
+        // Most cells hold nothing to clean; they are escaped as they are, without a copy.
+        if (cell.find_first_of(kJsonUnwanted) == std::u16string_view::npos)
+            json.String(cell);
+        else
+            json.String(CleanJsonCellText(cell));
     }
     json.Raw(u"]");
 }
@@ -106,7 +117,7 @@ void WriteMarkdownLine(TextFileWriter& out, const std::vector<ReportColumn>& col
 }  // namespace
 
 std::u16string CleanJsonCellText(std::u16string_view text) {
-    return RemoveChars(text, u"\"\n\t\r");
+    return RemoveChars(text, kJsonUnwanted);
 }
 
 std::u16string CleanMarkdownCellText(std::u16string_view text) {
@@ -132,6 +143,12 @@ std::size_t ReportTable::RowCount() const {
 
 std::u16string ReportTable::ToJson() const {
     JsonWriter json;
+    // Room for the cells and their quotes and separators, so that a large table is not copied as it grows.
+    std::size_t size = 1024;
+    for (const auto& column : columns_) {
+        for (const auto& cell : column.cells) size += cell.size() + 3;
+    }
+    json.Reserve(size);
     json.Raw(uR"(json:{"element":"table","data":[)");
     const bool headerRow = HasHeaderRow(columns_);
     if (headerRow) AppendJsonHeaderRow(json, columns_);

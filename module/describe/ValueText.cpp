@@ -3,6 +3,8 @@
 #include <charconv>
 #include <system_error>
 
+#include "platform/com/TextEncoding.h"
+
 namespace {
 template <class Number>
 std::u16string DecimalText(Number value) {
@@ -19,13 +21,28 @@ std::u16string GeneralText(double value) {
     return std::u16string(digits, result.ptr);
 }
 
-std::u16string QuotedText(BSTR text) {
-    std::u16string out = u"\"";
-    if (text != nullptr) out.append(text, SysStringLen(text));
+}  // namespace
+
+std::u16string NumberText(long long value) {
+    return DecimalText(value);
+}
+
+std::u16string NumberText(unsigned long long value) {
+    return DecimalText(value);
+}
+
+std::u16string NumberText(double value) {
+    return GeneralText(value);
+}
+
+std::u16string QuotedText(std::u16string_view text) {
+    std::u16string out;
+    out.reserve(text.size() + 2);
+    out += u'"';
+    out += text;
     out += u'"';
     return out;
 }
-}  // namespace
 
 std::u16string VariantToText(const VARIANT& value) {
     switch (value.vt) {
@@ -54,7 +71,8 @@ std::u16string VariantToText(const VARIANT& value) {
         case VT_R8:
             return GeneralText(value.dblVal);
         case VT_BSTR:
-            return QuotedText(value.bstrVal);
+            return QuotedText(value.bstrVal ? std::u16string_view(value.bstrVal, SysStringLen(value.bstrVal))
+                                            : std::u16string_view());
         case VT_BOOL:
             return value.boolVal == 0 ? u"false" : u"true";
         default:
@@ -75,13 +93,13 @@ std::u16string ShownValues(const AttributeRecord& attribute) {
     return attribute.valueText.empty() ? FormatValueList(attribute.values) : attribute.valueText;
 }
 
-std::u16string FormatAttributeList(const std::vector<AttributeRecord>& attributes) {
+std::u16string FormatAttributeList(const std::vector<ModelAttribute>& attributes) {
     std::u16string text;
     for (std::size_t i = 0; i < attributes.size(); ++i) {
         if (i > 0) text += u", ";
-        text += attributes[i].name;
-        const std::u16string values = ShownValues(attributes[i]);
-        if (!values.empty()) text += u" = " + values;
+        text += TextEncoding::Utf8ToUtf16(attributes[i].name);
+        const auto& values = attributes[i].valueText;
+        if (values && !values->empty()) text.append(u" = ").append(*values);
     }
     return text;
 }

@@ -3,16 +3,23 @@
 // "%g" form (always with a '.' decimal point), texts between double quotes.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "module/describe/DescriptionModel.h"
 #include "module/describe/DescriptionRecords.h"
 #include "platform/runtime/Variant.h"
 
 // The text of one value; empty for an empty value or a type the description does not show.
 std::u16string VariantToText(const VARIANT& value);
+// The texts that VariantToText gives for numbers and texts, for values that are not held in a VARIANT.
+std::u16string NumberText(long long value);
+std::u16string NumberText(unsigned long long value);
+std::u16string NumberText(double value);
+std::u16string QuotedText(std::u16string_view text);
 // The texts of the values joined with "," (no blank); empty for no values.
 std::u16string FormatValueList(const std::vector<Variant>& values);
 // The valueText of the attribute, or else its values formatted.
 std::u16string ShownValues(const AttributeRecord& attribute);
 // Per attribute "name = values" (or the name alone when it has no value text), joined with ", ".
-std::u16string FormatAttributeList(const std::vector<AttributeRecord>& attributes);
+std::u16string FormatAttributeList(const std::vector<ModelAttribute>& attributes);

@@ -4,10 +4,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <vector>
 
 #include "platform/ncio/NcTypeDispatch.h"
+#include "platform/ncio/SequentialFileReader.h"
 
 namespace ncio {
 namespace {
@@ -22,14 +22,13 @@ struct Failure {
 
 class HeaderReader {
   public:
-    HeaderReader(std::ifstream& in, uint64_t fileSize, int version)
+    HeaderReader(SequentialFileReader& in, uint64_t fileSize, int version)
         : in_(in), fileSize_(fileSize), version_(version) {}
 
     uint64_t Word(int bytes) {
         unsigned char b[8] = {};
         Need(static_cast<uint64_t>(bytes));
-        in_.read(reinterpret_cast<char*>(b), bytes);
-        if (!in_) throw Failure{"header ends early"};
+        if (!in_.Read(b, static_cast<std::size_t>(bytes))) throw Failure{"header ends early"};
         pos_ += static_cast<uint64_t>(bytes);
         uint64_t v = 0;
         for (int i = 0; i < bytes; ++i) v = (v << 8) | b[i];
@@ -44,7 +43,7 @@ class HeaderReader {
     }
     void Skip(uint64_t bytes) {
         Need(bytes);
-        in_.seekg(static_cast<std::streamoff>(bytes), std::ios::cur);
+        if (!in_.Skip(bytes)) throw Failure{"header ends early"};
         pos_ += bytes;
     }
     void Name() {
@@ -76,7 +75,7 @@ class HeaderReader {
     int Version() const { return version_; }
 
   private:
-    std::ifstream& in_;
+    SequentialFileReader& in_;
     uint64_t fileSize_;
     int version_;
     uint64_t pos_ = 4;
@@ -150,13 +149,14 @@ void Walk(HeaderReader& r) {
 
 }  // namespace
 
-std::optional<std::string> ClassicHeaderCheck::Check(const std::filesystem::path& path) {
+std::optional<std::string> ClassicHeaderCheck::Check(const std::filesystem::path& path,
+                                                     std::size_t bufferBytes) {
     std::error_code ec;
     const uint64_t size = std::filesystem::file_size(path, ec);
     if (ec) return std::nullopt;  // NetCDF-C reports what is wrong with the path
-    std::ifstream in(path, std::ios::binary);
+    SequentialFileReader in(path, bufferBytes);
     char magic[4] = {};
-    if (!in.read(magic, 4) || magic[0] != 'C' || magic[1] != 'D' || magic[2] != 'F') return std::nullopt;
+    if (!in.Read(magic, 4) || magic[0] != 'C' || magic[1] != 'D' || magic[2] != 'F') return std::nullopt;
     const int version = magic[3];
     if (version != 1 && version != 2 && version != 5) return std::nullopt;
     HeaderReader reader(in, size, version);

@@ -3,6 +3,8 @@
 
 #include "module/describe/CubeFileTest.h"
 #include "module/describe/NetCDFFileDescription.h"
+#include "platform/ncio/NcLock.h"
+#include "platform/ncio/NcOpen.h"
 #include "platform/runtime/UTF8Util.h"
 #include "tests/describe/TestFiles.h"
 
@@ -98,6 +100,53 @@ TEST(DescriptionMessages, FileThatCannotBeOpenedGivesOnlyItsTitle) {
     EXPECT_EQ(folder.Entries(), std::set<std::string>{"text.nc"});
 }
 
+namespace {
+std::string WithoutQuotes(std::string text) {
+    std::erase(text, '"');
+    return text;
+}
+
+std::string Joined(const nlohmann::json& cells, std::size_t from, const std::string& separator) {
+    std::string text;
+    for (std::size_t i = from; i < cells.size(); ++i)
+        text += (i > from ? separator : "") + cells[i].get<std::string>();
+    return text;
+}
+}  // namespace
+
+// The messages and the files are written from one reading of the file: every row of every table message is a
+// row of the markdown file, and every variable and global attribute of the messages has its line in the
+// CDL-like file.
+TEST(DescriptionFiles, MessagesAndFilesAgree) {
+    for (const char* fixture : {"all_types.nc4", "root_only.nc", "cdf5.nc", "cube.nc"}) {
+        SCOPED_TRACE(fixture);
+        const auto messages = Messages(fixture);
+        const std::string markdown = WithoutQuotes(WriteFile(fixture, "out.md", true));
+        const std::string cdl = WithoutQuotes(WriteFile(fixture, "out.cdl", false));
+        ASSERT_GT(messages.size(), 1u);
+        for (std::size_t m = 1; m < messages.size(); ++m) {
+            const auto table = Table(messages[m]);
+            const std::string title = table["elementProps"]["title"];
+            const auto& data = table["data"];
+            for (std::size_t r = 1; r < data.size(); ++r) {
+                const auto& row = data[r];
+                EXPECT_NE(markdown.find("\n| " + Joined(row, 0, " | ") + " |\n"), std::string::npos) << row;
+                if (title == "Variables") {
+                    std::string declared = row[1].get<std::string>() + " " + row[0].get<std::string>() + "(";
+                    for (char c : row[2].get<std::string>()) {
+                        if (c != ' ') declared += c;
+                    }
+                    EXPECT_NE(cdl.find("\t" + declared + "); \n"), std::string::npos) << row;
+                } else if (title == "Global Attributes") {
+                    const std::string line =
+                        row[0].get<std::string>() + " = " + row[1].get<std::string>() + " ;";
+                    EXPECT_NE(cdl.find("\t" + line + "\n"), std::string::npos) << row;
+                }
+            }
+        }
+    }
+}
+
 TEST(DescriptionFiles, CdlOfTheSmallestFile) {
     EXPECT_EQ(WriteFile("example_lat.nc", "out.cdl", false), "NetCDF File: " + Fixture("example_lat.nc") +
                                                                  " {\n"
@@ -180,8 +229,9 @@ TEST(DescriptionFiles, CubeTestLooksOnlyAtDescription) {
         bool cube;
     };
     for (const Case& c : {Case{"cube.nc", true}, Case{"not_cube.nc", false}, Case{"root_only.nc", false}}) {
-        netCDF::NcFile file(Fixture(c.fixture), netCDF::NcFile::read);
-        EXPECT_EQ(IsCubeFile(file), c.cube) << c.fixture;
+        const ncio::NcHandle file = ncio::NcOpen(ncio::NcSource(Fixture(c.fixture)));
+        ncio::NcLock lock;
+        EXPECT_EQ(IsCubeFile(file.Id()), c.cube) << c.fixture;
     }
 }
 

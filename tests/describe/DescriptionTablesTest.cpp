@@ -2,8 +2,8 @@
 
 #include <netcdf.h>
 
-#include <netcdf>
-
+#include "module/describe/DescriptionModelReader.h"
+#include "platform/ncio/NcOpen.h"
 #include "platform/runtime/UTF8Util.h"
 #include "tests/describe/TestFiles.h"
 
@@ -30,17 +30,28 @@ std::vector<std::string> HeadersOf(const ReportTable& table) {
     return headers;
 }
 
-template <class Builder>
-ReportTable Build(Builder build, const netCDF::NcGroup& group) {
+DescriptionModel ModelOf(const std::string& path) {
+    return ReadDescriptionModel(ncio::NcOpen(ncio::NcSource(path)).Id());
+}
+
+// The group of that full name.
+const ModelGroup& GroupOf(const DescriptionModel& model, const std::string& fullName) {
+    for (const ModelGroup& group : model.groups) {
+        if (group.fullName == fullName) return group;
+    }
+    throw std::out_of_range(fullName);
+}
+
+template <class Builder, class Part>
+ReportTable Build(Builder build, const Part& part) {
     ReportTable table;
-    build(group, table);
+    build(part, table);
     return table;
 }
 }  // namespace
 
 TEST(DescriptionTables, DimensionsAreSortedWithoutCaseAndListTheirVariables) {
-    netCDF::NcFile file(Fixture("root_only.nc"), netCDF::NcFile::read);
-    const ReportTable table = Build(BuildDimensionsTable, file);
+    const ReportTable table = Build(BuildDimensionsTable, ModelOf(Fixture("root_only.nc")).groups[0]);
     EXPECT_EQ(HeadersOf(table), (std::vector<std::string>{"Dimension", "Size", "Variables"}));
     EXPECT_EQ(table.Columns()[1].alignment, ColumnAlignment::Center);
     EXPECT_EQ(RowsOf(table), (Rows{{"Lat", "2", "Temp, temp"},
@@ -50,8 +61,7 @@ TEST(DescriptionTables, DimensionsAreSortedWithoutCaseAndListTheirVariables) {
 }
 
 TEST(DescriptionTables, VariablesShowTypeDimensionsAndAttributes) {
-    netCDF::NcFile file(Fixture("root_only.nc"), netCDF::NcFile::read);
-    const ReportTable table = Build(BuildVariablesTable, file);
+    const ReportTable table = Build(BuildVariablesTable, ModelOf(Fixture("root_only.nc")).groups[0]);
     EXPECT_EQ(HeadersOf(table),
               (std::vector<std::string>{"Variable", "Data Type", "Dimensions", "Attributes"}));
     // temp and Temp are equal without case: they keep the byte order of the file's map.
@@ -63,8 +73,7 @@ TEST(DescriptionTables, VariablesShowTypeDimensionsAndAttributes) {
 }
 
 TEST(DescriptionTables, GlobalAttributesAreSortedWithoutCase) {
-    netCDF::NcFile file(Fixture("root_only.nc"), netCDF::NcFile::read);
-    const ReportTable table = Build(BuildGlobalAttributesTable, file);
+    const ReportTable table = Build(BuildGlobalAttributesTable, ModelOf(Fixture("root_only.nc")).groups[0]);
     EXPECT_EQ(HeadersOf(table), (std::vector<std::string>{"Attribute Name", "Attribute Value"}));
     // ncgen stores "" as one zero character: a text that is empty, not an attribute without values.
     EXPECT_EQ(RowsOf(table),
@@ -85,21 +94,20 @@ TEST(DescriptionTables, AttributesWithoutValuesGetNoRowOrOnlyTheirName) {
     ASSERT_EQ(nc_put_att_text(nc, NC_GLOBAL, "something", 1, "s"), NC_NOERR);
     ASSERT_EQ(nc_close(nc), NC_NOERR);
 
-    netCDF::NcFile file(path, netCDF::NcFile::read);
-    EXPECT_EQ(RowsOf(Build(BuildGlobalAttributesTable, file)), (Rows{{"something", "\"s\""}}));
-    EXPECT_EQ(RowsOf(Build(BuildVariablesTable, file)), (Rows{{"v", "int", "x", "nothing, one = 1"}}));
+    const ModelGroup root = ModelOf(path).groups[0];
+    EXPECT_EQ(RowsOf(Build(BuildGlobalAttributesTable, root)), (Rows{{"something", "\"s\""}}));
+    EXPECT_EQ(RowsOf(Build(BuildVariablesTable, root)), (Rows{{"v", "int", "x", "nothing, one = 1"}}));
 }
 
 TEST(DescriptionTables, GroupsAreListedByShortNameWithTheirFullNames) {
-    netCDF::NcFile file(Fixture("all_types.nc4"), netCDF::NcFile::read);
-    const ReportTable table = Build(BuildGroupsTable, file);
+    const ReportTable table = Build(BuildGroupsTable, ModelOf(Fixture("all_types.nc4")));
     EXPECT_EQ(HeadersOf(table), std::vector<std::string>{"Name"});
     EXPECT_EQ(RowsOf(table), (Rows{{"/"}, {"/b/a"}, {"/b"}, {"/empty"}}));
 }
 
 TEST(DescriptionTables, EveryTypeOfVariableAndAttributeIsShown) {
-    netCDF::NcFile file(Fixture("all_types.nc4"), netCDF::NcFile::read);
-    const Rows rows = RowsOf(Build(BuildVariablesTable, file));
+    const ModelGroup root = ModelOf(Fixture("all_types.nc4")).groups[0];
+    const Rows rows = RowsOf(Build(BuildVariablesTable, root));
     const Rows expected = {
         {"bytes", "byte", "n", "v = -128,127"},
         {"c", "char", "n", "v = \"K\""},
@@ -119,31 +127,27 @@ TEST(DescriptionTables, EveryTypeOfVariableAndAttributeIsShown) {
         {"us", "ushort", "n", "v = 65535"},
     };
     EXPECT_EQ(rows, expected);
-    EXPECT_EQ(RowsOf(Build(BuildGlobalAttributesTable, file)),
+    EXPECT_EQ(RowsOf(Build(BuildGlobalAttributesTable, root)),
               (Rows{{"int64s", "1,-2"}, {"names", "\"a\",\"b\""}, {"title", "\"All types\""}}));
 }
 
 TEST(DescriptionTables, SizesAreNotCutTo32Bits) {
-    netCDF::NcFile file(Fixture("all_types.nc4"), netCDF::NcFile::read);
-    EXPECT_EQ(RowsOf(Build(BuildDimensionsTable, file)),
+    EXPECT_EQ(RowsOf(Build(BuildDimensionsTable, ModelOf(Fixture("all_types.nc4")).groups[0])),
               (Rows{{"huge", "3000000000", ""},
                     {"n", "3", "bytes, c, d, e, f, p, r, s, str, ub, us"},
                     {"obs", "3", "i, i64, u64, ui"}}));
 }
 
-// netcdf-cxx4 loses user-defined types once any file is closed; the names are read from the open file
-// instead.
+// User-defined types are named from the group that sees them, below the root as well, and stay named when
+// another copy of the file is opened and closed in between.
 TEST(DescriptionTables, UserDefinedTypesSurviveClosingAnotherFile) {
-    netCDF::NcFile file(Fixture("all_types.nc4"), netCDF::NcFile::read);
-    {
-        netCDF::NcFile other(Fixture("all_types.nc4"), netCDF::NcFile::read);
-        other.close();
-    }
-    const Rows rows = RowsOf(Build(BuildVariablesTable, file));
+    ncio::NcHandle file = ncio::NcOpen(ncio::NcSource(Fixture("all_types.nc4")));
+    ncio::NcOpen(ncio::NcSource(Fixture("all_types.nc4"))).Close();
+    const DescriptionModel model = ReadDescriptionModel(file.Id());
+    const Rows rows = RowsOf(Build(BuildVariablesTable, model.groups[0]));
     ASSERT_EQ(rows.size(), 16u);
     EXPECT_EQ(rows[3], (std::vector<std::string>{"e", "flag_t", "n", "v = ON"}));
     EXPECT_EQ(rows[8], (std::vector<std::string>{"p", "point_t", "n", "v = {1, 2.5},{3, 4.5},{5, 6.5}"}));
-    const netCDF::NcGroup a = file.getGroup("b").getGroup("a");
-    EXPECT_EQ(RowsOf(Build(BuildVariablesTable, a)),
+    EXPECT_EQ(RowsOf(Build(BuildVariablesTable, GroupOf(model, "/b/a"))),
               (Rows{{"blob", "blob_t", "", ""}, {"w", "ragged_t", "", ""}}));
 }

@@ -230,8 +230,9 @@ std::string DamagedCopy(const ScratchFolder& folder, const std::string& fixture,
 }
 }  // namespace
 
-// The tool opens its input more than once per run; NetCDF-C with HDF5 frees memory twice when a damaged
-// NetCDF-4 file is opened again after a failed open, and trusts the lengths of a classic header.
+// A run asks for its input more than once (validation, then execution), and a failed open must not be tried
+// again: NetCDF-C with HDF5 frees memory twice when a damaged NetCDF-4 file is opened again after a failed
+// open, and trusts the lengths of a classic header.
 TEST(DescribeEndToEnd, DamagedFilesAreRefusedWithoutACrash) {
     ScratchFolder folder;
     std::vector<std::string> inputs = {

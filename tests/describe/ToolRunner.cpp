@@ -86,7 +86,8 @@ std::vector<ToolMessage> ToolRunner::Read(IGPMessages* messages) {
     return out;
 }
 
-ToolRunner::Run ToolRunner::Describe(const std::vector<std::string>& texts, bool overwrite) {
+ToolRunner::Run ToolRunner::Describe(const std::vector<std::string>& texts, bool overwrite,
+                                     const std::function<void()>& betweenCalls) {
     Run run;
     auto tool = CreateTool();
     if (!tool) return run;
@@ -102,6 +103,7 @@ ToolRunner::Run ToolRunner::Describe(const std::vector<std::string>& texts, bool
     ComPtr<IGPMessages> validation;
     run.validateResult = tool->Validate(values.Get(), VARIANT_TRUE, environment.Get(), validation.Put());
     run.validation = Read(validation.Get());
+    if (betweenCalls) betweenCalls();
     run.executeResult = tool->Execute(values.Get(), cancel.Get(), environment.Get(), messages.Get());
     run.messages = Read(messages.Get());
     return run;

@@ -2,6 +2,7 @@
 // Drives the "DescribeNetCDFFile" tool object as a host does: the module is loaded with dlopen, the tool is
 // made through DllGetClassObject and its class factory, and its parameters are set from texts.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,10 @@ class ToolRunner {
         HRESULT executeResult = 0;
         std::vector<ToolMessage> messages;
     };
-    // Validate, then Execute, with a fresh environment (overwrite on unless told otherwise).
-    Run Describe(const std::vector<std::string>& texts, bool overwrite = true);
+    // Validate, then Execute, with a fresh environment (overwrite on unless told otherwise); betweenCalls,
+    // when given, runs after Validate.
+    Run Describe(const std::vector<std::string>& texts, bool overwrite = true,
+                 const std::function<void()>& betweenCalls = {});
 
     // S_OK once every tool object is released.
     HRESULT CanUnloadNow();

@@ -1,5 +1,6 @@
 // The tool object through the module's entry point: its parameters, its validation and the results of its
 // runs.
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "platform/gp/IGPDomain.h"
@@ -148,7 +149,7 @@ TEST(DescribeTool, FailuresAreErrorsAndLeaveNoFileBehind) {
     };
     std::vector<Case> cases = {
         {{folder.File("missing.nc"), folder.File("out.md")}, "missing.nc"},
-        {{notNetCDF, folder.File("out.md")}, "text.nc"},
+        {{notNetCDF, folder.File("out.md")}, "text.nc\" as a NetCDF file: NetCDF: Unknown file format"},
         {{Fixture("root_only.nc"), folder.File("no/such/folder/out.cdl")}, "out.cdl"},
         {{Fixture("root_only.nc"), folder.File("upper.MD")}, "upper.MD"},
     };
@@ -190,6 +191,38 @@ TEST(DescribeTool, AnExistingOutputStaysWithoutOverwrite) {
     const auto replaced = runner.Describe({Fixture("root_only.nc"), out}, true);
     EXPECT_EQ(replaced.executeResult, S_OK) << LastError(replaced.messages);
     EXPECT_EQ(ReadWholeFile(out).rfind("# NetCDF File Description\n", 0), 0u);
+}
+
+// Validation opens the input once for the run; a file that is changed or replaced before Execute must be
+// read anew, not described from the validation's open.
+TEST(DescribeTool, AFileChangedAfterValidationIsReadAnew) {
+    ToolRunner runner;
+    ScratchFolder folder;
+    const std::string input = folder.File("input.nc");
+    const std::string output = folder.File("out.cdl");
+    const auto replaceByRename = [&](const std::string& fixture) {
+        std::filesystem::copy_file(Fixture(fixture), folder.File("next.nc"));
+        std::filesystem::rename(folder.File("next.nc"), input);
+    };
+    const auto rewriteInPlace = [&](const std::string& fixture) {
+        std::ofstream(input, std::ios::binary | std::ios::trunc) << ReadWholeFile(Fixture(fixture));
+    };
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> change;
+    } cases[] = {{"replaced", replaceByRename}, {"rewritten", rewriteInPlace}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::copy_file(Fixture("cube.nc"), input,
+                                   std::filesystem::copy_options::overwrite_existing);
+        const auto run = runner.Describe({input, output}, true, [&] { c.change("root_only.nc"); });
+        EXPECT_TRUE(HasMessage(run.validation, GPMessageWarning, 3942));
+        EXPECT_FALSE(HasMessage(run.messages, GPMessageWarning, 3942));
+        EXPECT_EQ(run.executeResult, S_OK) << LastError(run.messages);
+        const std::string cdl = ReadWholeFile(output);
+        EXPECT_NE(cdl.find("title = \"Root only\""), std::string::npos) << cdl;
+        EXPECT_EQ(cdl.find("space time cube"), std::string::npos) << cdl;
+    }
 }
 
 TEST(DescribeTool, TheModuleCanUnloadOnceTheToolsAreReleased) {

@@ -54,11 +54,12 @@ TEST(ValueText, ListsJoinValuesAndAttributes) {
     EXPECT_EQ(FormatValueList(three), u",,");
     EXPECT_EQ(FormatValueList({Variant(1), Variant(u"a")}), u"1,\"a\"");
 
-    std::vector<AttributeRecord> attributes;
+    std::vector<ModelAttribute> attributes;
     EXPECT_EQ(FormatAttributeList(attributes), u"");
-    attributes.push_back({u"units", {Variant(u"K")}, {}});
-    attributes.push_back({u"empty", {}, {}});
-    attributes.push_back({u"range", {Variant(0), Variant(100)}, {}});
-    attributes.push_back({u"flag", {}, u"ON"});
-    EXPECT_EQ(FormatAttributeList(attributes), u"units = \"K\", empty, range = 0,100, flag = ON");
+    attributes.push_back({"units", u"\"K\""});
+    attributes.push_back({"empty", std::nullopt});
+    attributes.push_back({"blank", u""});
+    attributes.push_back({"range", u"0,100"});
+    attributes.push_back({"caf\xc3\xa9", u"ON"});
+    EXPECT_EQ(FormatAttributeList(attributes), u"units = \"K\", empty, blank, range = 0,100, caf\u00e9 = ON");
 }
