@@ -14,6 +14,7 @@
 // Reproduce a finding: build-fuzz/bin/describe_model_fuzz crash-<hash>
 
 #include <cstdint>
+#include <exception>
 #include <netcdf>
 #include <string>
 
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         description.WriteMessages([](const std::u16string&) {});
         description.WriteMarkdownFile(markdown.WidePath());
         description.WriteCdlFile(cdl.WidePath());
-    } catch (const netCDF::exceptions::NcException&) {
+    } catch (const std::exception&) {  // the tool reports a file it cannot read as a failed run
     }
     return 0;
 }
