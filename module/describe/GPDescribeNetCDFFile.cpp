@@ -11,7 +11,6 @@
 #include "module/toolkit/MessageNumbers.h"
 #include "module/toolkit/ParameterTable.h"
 #include "platform/com/ComPtr.h"
-#include "platform/gp/GPPathChecks.h"
 #include "platform/runtime/ClassTable.h"
 #include "platform/runtime/String816.h"
 
@@ -134,12 +133,12 @@ HRESULT GPDescribeNetCDFFile::get_ParameterInfo(IArray** parameters) {
     return BuildParameters(parameters);
 }
 
-// Warns when the input is a space time cube. A file that cannot be read is no concern of validation; a FIFO
-// or device, which validation refuses, is not opened at all.
+// Warns when the input is a space time cube. A file that cannot be read is no concern of validation; the
+// open refuses a FIFO or device before reading it.
 HRESULT GPDescribeNetCDFFile::CheckCubeFile(IArray* values, IGPMessageService* service,
                                             IGPMessages* messages) {
     const BString input = GetParameterValueAsText(values, Tool::kInNetCDFFile);
-    if (input.IsEmpty() || !GPPathChecks::SpecialFileKind(input.View()).empty()) return S_OK;
+    if (input.IsEmpty()) return S_OK;
     input_.Refresh(String816Helper::convert(input.View()));
     return input_.IsCube() ? service->AddMessage(GPMessageWarning, vorn::kMsgSpaceTimeCube, messages) : S_OK;
 }

@@ -69,7 +69,7 @@ constexpr Entry kEntries[] = {
     {GPMsgIsFolder, u"%s is a folder, not a file."},
     {GPMsgIsNotFolder, u"%s is a file, not a folder."},
     {GPMsgCannotReach, u"%s cannot be reached: %s."},
-    {GPMsgNotRegularFile, u"%s is not a regular file but a %s."},
+    {GPMsgNotRegularFile, u"%s is not a regular file but %s."},
 };
 
 std::u16string NumberText(LONG number) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/com/RegularFileText.h"
 #include "platform/com/TextEncoding.h"
 #include "platform/gp/GPText.h"
 #include "platform/gp/IGPEnvironment.h"
@@ -69,11 +70,8 @@ std::u16string AccessProblem(std::u16string_view path) {
 std::u16string SpecialFileKind(std::u16string_view path) {
     struct stat info {};
     if (path.empty() || ::stat(TextEncoding::Utf16ToUtf8(path).c_str(), &info) != 0) return {};
-    if (S_ISFIFO(info.st_mode)) return u"FIFO";
-    if (S_ISCHR(info.st_mode)) return u"character device";
-    if (S_ISBLK(info.st_mode)) return u"block device";
-    if (S_ISSOCK(info.st_mode)) return u"socket";
-    return {};
+    if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) return {};
+    return TextEncoding::Utf8ToUtf16(FileKindName(info.st_mode));
 }
 
 std::u16string ParentFolder(std::u16string_view path) {

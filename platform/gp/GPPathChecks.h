@@ -17,8 +17,8 @@ bool Exists(GPExistence rule, std::u16string_view path, IGPEnvironmentNames* nam
 // Why the system cannot look at path, in its own words ("Permission denied", "File name too long", "Too many
 // levels of symbolic links"); empty when it can, or when the path is merely absent.
 std::u16string AccessProblem(std::u16string_view path);
-// What path names when that is no regular file and no folder: "FIFO", "character device", "block device" or
-// "socket"; otherwise empty. Reading such a file may block or never end.
+// What path names when that is no regular file and no folder ("a FIFO", "a character device", ..., as
+// FileKindName says); otherwise empty. Reading such a file may block or never end.
 std::u16string SpecialFileKind(std::u16string_view path);
 // The folder that would hold path ("." for a bare name).
 std::u16string ParentFolder(std::u16string_view path);

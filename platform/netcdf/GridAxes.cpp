@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/ncio/NcTypeDispatch.h"
 #include "platform/netcdf/DimensionValues.h"
 #include "platform/netcdf/GridGeometry.h"
 
@@ -31,30 +32,10 @@ std::string NumberText(double value) {
 std::optional<double> FillValue(const NcFile& file, const NcFile::Variable& var) {
     if (const auto fill = file.NumberAttribute(var.id, "_FillValue"); fill && !fill->empty())
         return fill->front();
-    switch (var.type) {
-        case NC_BYTE:
-            return NC_FILL_BYTE;
-        case NC_UBYTE:
-            return NC_FILL_UBYTE;
-        case NC_SHORT:
-            return NC_FILL_SHORT;
-        case NC_USHORT:
-            return NC_FILL_USHORT;
-        case NC_INT:
-            return NC_FILL_INT;
-        case NC_UINT:
-            return NC_FILL_UINT;
-        case NC_INT64:
-            return static_cast<double>(NC_FILL_INT64);
-        case NC_UINT64:
-            return static_cast<double>(NC_FILL_UINT64);
-        case NC_FLOAT:
-            return NC_FILL_FLOAT;
-        case NC_DOUBLE:
-            return NC_FILL_DOUBLE;
-        default:
-            return std::nullopt;
-    }
+    return ncio::VisitNcNumber(
+        var.type,
+        []<typename T>() -> std::optional<double> { return static_cast<double>(ncio::NcDefaultFill<T>()); },
+        []() -> std::optional<double> { return std::nullopt; });
 }
 
 std::string FillReason(const DimensionValues& values, double fill) {

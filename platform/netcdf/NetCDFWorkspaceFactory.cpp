@@ -1,6 +1,5 @@
 #include "platform/netcdf/NetCDFWorkspaceFactory.h"
 
-#include "platform/gp/GPPathChecks.h"
 #include "platform/netcdf/NcError.h"
 #include "platform/netcdf/NetCDFBoundary.h"
 #include "platform/netcdf/NetCDFWorkspace.h"
@@ -17,13 +16,6 @@ HRESULT NetCDFWorkspaceFactory::Open(BSTR pathOrUrl, LONG, IUnknown** workspace)
     const std::string path = BString(pathOrUrl).Utf8();
     if (path.empty()) {
         NetCDFBoundary::SetLastError("no path or URL to open");
-        return S_OK;
-    }
-    // NetCDF-C would wait for ever on a FIFO with no writer.
-    if (const std::u16string special = GPPathChecks::SpecialFileKind(BString(pathOrUrl).View());
-        !special.empty()) {
-        NetCDFBoundary::SetLastError(path + " is not a regular file but a " +
-                                     BString(special.c_str()).Utf8());
         return S_OK;
     }
     try {
