@@ -24,6 +24,9 @@ enum ToolMessage : LONG {
     kMsgNoUsableVariable = GPMsgNoUsableVariable,
     kMsgToolText = GPMsgToolText,
     kMsgSpaceTimeCube = GPMsgSpaceTimeCube,
+    // An OPeNDAP URL that does not open; the extent the coordinate ranges give is empty.
+    kMsgDataSetNotOpened = GPMsgDataSetNotOpened,
+    kMsgExtentNotValid = GPMsgExtentNotValid,
 };
 
 }  // namespace vorn
