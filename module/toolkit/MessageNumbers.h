@@ -24,6 +24,10 @@ enum ToolMessage : LONG {
     kMsgNoUsableVariable = GPMsgNoUsableVariable,
     kMsgToolText = GPMsgToolText,
     kMsgSpaceTimeCube = GPMsgSpaceTimeCube,
+    // The input of "SelectByDimension" is a layer of a kind it does not re-slice.
+    kMsgLayerKindNotSupported = GPMsgLayerKindNotSupported,
+    // The input of "SelectByDimension" has no dimensions to select along.
+    kMsgNoDimensionInformation = GPMsgNoDimensionInformation,
 };
 
 }  // namespace vorn
