@@ -10,6 +10,7 @@ packages=(
   libpugixml-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
+  python3-numpy
 )
 
 missing=()
