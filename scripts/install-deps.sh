@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   python3-netcdf4 libdap-bin nco
+  python3-numpy
 )
 
 missing=()
