@@ -9,14 +9,15 @@
 #include <mutex>
 
 extern "C" __attribute__((visibility("hidden"))) void ncgp_lazy_bind(void** slots, const char* const* names,
-                                                                      int count, const char* soname) {
+                                                                     int count, const char* soname) {
     static std::mutex binding;
     std::lock_guard<std::mutex> guard(binding);
     // RTLD_GLOBAL: GDAL's driver plugins resolve their calls into GDAL through the global scope.
     void* library = dlopen(soname, RTLD_LAZY | RTLD_GLOBAL);
     if (library == nullptr) {
         const char* reason = dlerror();
-        std::fprintf(stderr, "ncgp: cannot load %s: %s\n", soname, reason != nullptr ? reason : "unknown reason");
+        std::fprintf(stderr, "ncgp: cannot load %s: %s\n", soname,
+                     reason != nullptr ? reason : "unknown reason");
         std::abort();
     }
     for (int i = 0; i < count; ++i) {
