@@ -24,6 +24,17 @@ enum ToolMessage : LONG {
     kMsgNoUsableVariable = GPMsgNoUsableVariable,
     kMsgToolText = GPMsgToolText,
     kMsgSpaceTimeCube = GPMsgSpaceTimeCube,
+    kMsgOutputNotCreated = GPMsgOutputNotCreated,
+    kMsgInputFilesUnreadable = GPMsgInputFilesUnreadable,
+    kMsgOutputTableNotDescribed = GPMsgOutputTableNotDescribed,
+    kMsgDefaultVerticalSystem = GPMsgDefaultVerticalSystem,
+    kMsgGeographicAssumed = GPMsgGeographicAssumed,
+    kMsgVerticalSystemOfData = GPMsgVerticalSystemOfData,
+    kMsgOutputTableNotMade = GPMsgOutputTableNotMade,
+    kMsgFeatureNotWritten = GPMsgFeatureNotWritten,
+    kMsgTooManyFeatureFailures = GPMsgTooManyFeatureFailures,
+    kMsgValuesNotStored = GPMsgValuesNotStored,
+    kMsgOutputExists = GPMsgOutputExists,
 };
 
 }  // namespace vorn
