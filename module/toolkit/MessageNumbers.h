@@ -31,6 +31,17 @@ enum ToolMessage : LONG {
     kMsgLayerKindNotSupported = GPMsgLayerKindNotSupported,
     // The input of "SelectByDimension" has no dimensions to select along.
     kMsgNoDimensionInformation = GPMsgNoDimensionInformation,
+    kMsgOutputNotCreated = GPMsgOutputNotCreated,
+    kMsgInputFilesUnreadable = GPMsgInputFilesUnreadable,
+    kMsgOutputTableNotDescribed = GPMsgOutputTableNotDescribed,
+    kMsgDefaultVerticalSystem = GPMsgDefaultVerticalSystem,
+    kMsgGeographicAssumed = GPMsgGeographicAssumed,
+    kMsgVerticalSystemOfData = GPMsgVerticalSystemOfData,
+    kMsgOutputTableNotMade = GPMsgOutputTableNotMade,
+    kMsgFeatureNotWritten = GPMsgFeatureNotWritten,
+    kMsgTooManyFeatureFailures = GPMsgTooManyFeatureFailures,
+    kMsgValuesNotStored = GPMsgValuesNotStored,
+    kMsgOutputExists = GPMsgOutputExists,
 };
 
 }  // namespace vorn
