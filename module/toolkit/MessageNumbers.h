@@ -24,6 +24,11 @@ enum ToolMessage : LONG {
     kMsgNoUsableVariable = GPMsgNoUsableVariable,
     kMsgToolText = GPMsgToolText,
     kMsgSpaceTimeCube = GPMsgSpaceTimeCube,
+    kMsgNotOffered = GPMsgFieldNotOffered,
+    kMsgUnitsNotKnown = GPMsgUnitsNotKnown,
+    kMsgTableNeedsRow = GPMsgTableNeedsRow,
+    kMsgFieldTypeNotWritable = GPMsgFieldTypeNotWritable,
+    kMsgRowUnitsNotKnown = GPMsgRowUnitsNotKnown,
 };
 
 }  // namespace vorn
