@@ -113,6 +113,19 @@ void TableInput::ReadSchema() {
     isPoint_ = hasGeometry_ && wkbFlatten(type) == wkbPoint;
     hasZ_ = hasGeometry_ && OGR_GT_HasZ(type) != 0;
     hasM_ = hasGeometry_ && OGR_GT_HasM(type) != 0;
+    // A layer that declares no geometry type is taken by its first feature; Next refuses any later
+    // feature that is not a point.
+    if (hasGeometry_ && wkbFlatten(type) == wkbUnknown) {
+        layer_->ResetReading();
+        std::unique_ptr<OGRFeature> first(layer_->GetNextFeature());
+        const OGRGeometry* geometry = first ? first->GetGeometryRef() : nullptr;
+        if (geometry != nullptr) {
+            isPoint_ = wkbFlatten(geometry->getGeometryType()) == wkbPoint;
+            hasZ_ = geometry->Is3D() != 0;
+            hasM_ = geometry->IsMeasured() != 0;
+        }
+        layer_->ResetReading();
+    }
     if (const OGRSpatialReference* reference = layer_->GetSpatialRef())
         gridMapping_ = RasterInputGridMapping::From(*reference);
 }

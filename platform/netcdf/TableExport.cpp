@@ -46,7 +46,7 @@ class Column {
             chunks.back() = chunk;
             file.Deflate(id_, 0, chunks);
         }
-        if (source_.field >= 0) file.PutText(id_, "long_name", name_);
+        if (!longName_.empty()) file.PutText(id_, "long_name", longName_);
         if (source_.kind == TableFieldKind::Date) {
             file.PutText(id_, "units", "days since 1970-01-01 00:00:00");
             file.PutText(id_, "calendar", "standard");
@@ -123,6 +123,7 @@ class Column {
 
     std::string name_;
     std::string units_;
+    std::string longName_;
     Source source_;
     int id_ = -1;
     std::vector<double> numbers_;
@@ -212,6 +213,23 @@ void DefineColumns(NetCDFOutputFile& file, const features::TableInput& table, La
     DescribeCoordinates(file, table, layout);
 }
 
+// The points also as a CF geometry container, through which GDAL's vector driver reads them: x, y and z as
+// its node coordinates, the container named on every field variable.
+void DefineGeometryContainer(NetCDFOutputFile& file, const Layout& layout) {
+    std::string name = "points";
+    for (const Column& c : layout.columns)
+        if (c.Name() == name) name = "point_geometry";
+    const int container = file.DefineVariable(name, NC_INT, {}, "geometry container");
+    file.PutText(container, "geometry_type", "point");
+    std::string nodes;
+    for (const Column* c : layout.coordinates)
+        if (-c->From().field - 1 < 3) nodes += (nodes.empty() ? "" : " ") + c->Name();
+    file.PutText(container, "node_coordinates", nodes);
+    if (!layout.gridMapping.empty()) file.PutText(container, "grid_mapping", layout.gridMapping);
+    for (const Column& c : layout.columns)
+        if (c.From().field >= 0) file.PutText(c.Id(), "geometry", name);
+}
+
 void WritePoints(NetCDFOutputFile& file, features::TableInput& table, Layout& layout,
                  ExportProgress& progress) {
     const auto rows = static_cast<std::size_t>(table.RowCount());
@@ -237,6 +255,7 @@ void WriteObservations(features::TableInput& table, const TableExportRequest& re
     if (request.points) file.PutText(NC_GLOBAL, "featureType", "point");
     const int obs = file.DefineDimension("obs", rows);
     DefineColumns(file, table, layout, {obs}, std::max<std::size_t>(1, std::min(rows, kBatchRows)));
+    if (request.points) DefineGeometryContainer(file, layout);
     file.EndDefinitions();
     WritePoints(file, table, layout, progress);
 }
