@@ -24,6 +24,13 @@ enum ToolMessage : LONG {
     kMsgNoUsableVariable = GPMsgNoUsableVariable,
     kMsgToolText = GPMsgToolText,
     kMsgSpaceTimeCube = GPMsgSpaceTimeCube,
+    // An OPeNDAP URL that does not open; the extent the coordinate ranges give is empty.
+    kMsgDataSetNotOpened = GPMsgDataSetNotOpened,
+    kMsgExtentNotValid = GPMsgExtentNotValid,
+    // The input of "SelectByDimension" is a layer of a kind it does not re-slice.
+    kMsgLayerKindNotSupported = GPMsgLayerKindNotSupported,
+    // The input of "SelectByDimension" has no dimensions to select along.
+    kMsgNoDimensionInformation = GPMsgNoDimensionInformation,
     kMsgNotOffered = GPMsgFieldNotOffered,
     kMsgUnitsNotKnown = GPMsgUnitsNotKnown,
     kMsgTableNeedsRow = GPMsgTableNeedsRow,

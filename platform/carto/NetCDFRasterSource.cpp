@@ -13,6 +13,7 @@
 #include "platform/runtime/BString.h"
 #include "platform/runtime/ClassTable.h"
 #include "platform/runtime/String816.h"
+#include "platform/runtime/UrlText.h"
 #include "platform/runtime/Variant.h"
 
 namespace {
@@ -110,7 +111,8 @@ HRESULT NetCDFRasterSource::ReadRecord(IDataset* dataset, RasterConnectionRecord
     auto settings = ComPtr<INetCDFRasterSettings>::QueryFrom(nameObject);
     if (!definition || !settings) return E_INVALIDARG;
     RasterConnectionRecord r;
-    r.workspace = WorkspacePathOf(definition.Get(), dataset);
+    // A URL's credentials are not kept: the document is no place for a password.
+    r.workspace = UrlText::WithoutCredentials(WorkspacePathOf(definition.Get(), dataset));
     r.dataset = ReadText(dataset, &IDataset::GetName);
     r.SetVariableText(ReadText(settings.Get(), &INetCDFRasterSettings::GetVariable));
     r.x = ReadText(settings.Get(), &INetCDFRasterSettings::GetXDimension);

@@ -9,6 +9,7 @@
 #include "platform/ncio/ClassicHeaderCheck.h"
 #include "platform/ncio/NcLock.h"
 #include "platform/ncio/NetCDFOpenMemo.h"
+#include "platform/ncio/UrlFailure.h"
 
 namespace ncio {
 namespace {
@@ -47,6 +48,20 @@ void RefuseSpecialFile(const std::string& path) {
     if (examined && !S_ISREG(info.st_mode)) refuse(info.st_mode);
 }
 
+// A URL goes to NetCDF-C's DAP client; its settings bound the wait (DapClientSettings). Messages name the URL
+// without its credentials.
+NcHandle OpenUrl(const NcSource& source, NcMode mode) {
+    int ncid = -1;
+    int status = NC_NOERR;
+    {
+        NcLock lock;
+        status = nc_open(source.Text().c_str(), OpenFlags(mode), &ncid);
+    }
+    if (status != NC_NOERR)
+        throw NcOpenError(status, source.Shown(), UrlFailureReason(status, source.Shown()));
+    return NcHandle(ncid, source.Shown());
+}
+
 NcHandle OpenFile(const std::string& path, NcMode mode) {
     RefuseSpecialFile(path);
     if (auto earlier = NetCDFOpenMemo::EarlierFailure(path)) throw NcOpenError(NC_NOERR, path, *earlier);
@@ -67,7 +82,7 @@ NcOpenError::NcOpenError(int status, const std::string& source, const std::strin
     : std::runtime_error(source + ": " + reason), status_(status), reason_(reason) {}
 
 NcHandle NcOpen(const NcSource& source, NcMode mode) {
-    if (source.IsUrl()) return OpenWithNetCDF(source.Text(), mode);
+    if (source.IsUrl()) return OpenUrl(source, mode);
     return OpenFile(source.Text(), mode);
 }
 

@@ -133,9 +133,9 @@ std::shared_ptr<NcFile> NcFile::Open(const std::string& pathOrUrl) {
         handle = ncio::NcOpen(ncio::NcSource(source));
     } catch (const ncio::NcOpenError& e) {
         const HRESULT result = e.Status() == NC_ENOMEM ? E_OUTOFMEMORY : E_FAIL;
-        throw NcError(result, "cannot open \"" + pathOrUrl + "\" as NetCDF: " + e.Reason());
+        throw NcError(result, "cannot open \"" + given.Shown() + "\" as NetCDF: " + e.Reason());
     }
-    std::shared_ptr<NcFile> file(new NcFile(std::move(handle)));
+    std::shared_ptr<NcFile> file(new NcFile(std::move(handle), source));
     file->LoadShape();
     return file;
 }
@@ -146,7 +146,7 @@ NcFile::~NcFile() {
 }
 
 void NcFile::Check(int status, const std::string& what) const {
-    ncio::CheckStatus<NcError>(status, path_, what);
+    ncio::CheckStatus<NcError>(status, handle_.Source(), what);
 }
 
 void NcFile::LoadShape() {

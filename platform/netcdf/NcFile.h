@@ -39,7 +39,10 @@ class NcFile {
     NcFile(const NcFile&) = delete;
     NcFile& operator=(const NcFile&) = delete;
 
+    // The path or URL it was opened from, as given to a later open (a URL with its credentials, if any).
     const std::string& Path() const { return path_; }
+    // The path or URL as messages name it (a URL without credentials).
+    const std::string& Shown() const { return handle_.Source(); }
     int Id() const { return handle_.Id(); }
     const std::vector<Dimension>& Dimensions() const { return dims_; }
     const std::vector<Variable>& Variables() const { return vars_; }
@@ -78,8 +81,8 @@ class NcFile {
     std::vector<std::string> ReadTexts(const Variable& var) const;
 
   private:
-    explicit NcFile(ncio::NcHandle handle)
-        : handle_(std::move(handle)), ncid_(handle_.Id()), path_(handle_.Source()) {}
+    NcFile(ncio::NcHandle handle, std::string path)
+        : handle_(std::move(handle)), ncid_(handle_.Id()), path_(std::move(path)) {}
     void LoadShape();
     void Check(int status, const std::string& what) const;
     HRESULT StringArrayAttribute(int varid, const char* name, size_t len, VARIANT* value) const;

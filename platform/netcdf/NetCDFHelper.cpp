@@ -36,7 +36,7 @@ int RequireDimension(const NcFile& file, BSTR dimension) {
     const std::string wanted = TextEncoding::Utf16ToUtf8(dimension);
     const NameLookup::Match match = file.MatchDimension(wanted);
     if (!match.Found())
-        throw NcError::InvalidArgument(match.Refusal("dimension", wanted) + " in " + file.Path());
+        throw NcError::InvalidArgument(match.Refusal("dimension", wanted) + " in " + file.Shown());
     return match.index;
 }
 

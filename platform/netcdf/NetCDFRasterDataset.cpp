@@ -113,7 +113,7 @@ ComPtr<NetCDFRasterDataset> NetCDFRasterDataset::Make(std::shared_ptr<NcFile> fi
     const auto [varName, registration] = ParseVariableText(variableText.Utf8());
     const NameLookup::Match variable = file->MatchVariable(varName);
     if (!variable.Found())
-        throw NcError::InvalidArgument(variable.Refusal("variable", varName) + " in " + file->Path());
+        throw NcError::InvalidArgument(variable.Refusal("variable", varName) + " in " + file->Shown());
     d.var_ = variable.index;
     const NcFile::Variable& var = file->Variables()[static_cast<size_t>(d.var_)];
     const PixelTypeInfo* native = ByNc(var.type);
@@ -384,5 +384,5 @@ HRESULT NetCDFRasterDataset::GetCategory(LONG* category) {
 
 HRESULT NetCDFRasterDataset::GetCatalogPath(BSTR* path) {
     if (path == nullptr) return E_POINTER;
-    return BString::FromUtf8(file_->Path()).CopyTo(path);
+    return BString::FromUtf8(file_->Shown()).CopyTo(path);
 }

@@ -39,7 +39,7 @@ int NetCDFWorkspace::RequireDimension(BSTR dimension) const {
     const std::string wanted = TextEncoding::Utf16ToUtf8(dimension);
     const NameLookup::Match match = file_->MatchDimension(wanted);
     if (!match.Found())
-        throw NcError::InvalidArgument(match.Refusal("dimension", wanted) + " in " + file_->Path());
+        throw NcError::InvalidArgument(match.Refusal("dimension", wanted) + " in " + file_->Shown());
     return match.index;
 }
 
@@ -47,7 +47,7 @@ int NetCDFWorkspace::RequireVariable(BSTR variable) const {
     const std::string wanted = TextEncoding::Utf16ToUtf8(variable);
     const NameLookup::Match match = file_->MatchVariable(wanted);
     if (!match.Found())
-        throw NcError::InvalidArgument(match.Refusal("variable", wanted) + " in " + file_->Path());
+        throw NcError::InvalidArgument(match.Refusal("variable", wanted) + " in " + file_->Shown());
     return match.index;
 }
 
@@ -327,8 +327,10 @@ HRESULT NetCDFWorkspace::CreateDataset(BSTR name, IUnknown* definition, IDataset
     });
 }
 
+// The names a workspace is shown by leave a URL's credentials out; only GetPathName keeps them, for a later
+// open.
 HRESULT NetCDFWorkspace::GetName(BSTR* name) {
-    return GetPathName(name);
+    return GetCatalogPath(name);
 }
 
 HRESULT NetCDFWorkspace::GetNameObject(IName** name) {
@@ -352,7 +354,9 @@ HRESULT NetCDFWorkspace::GetCategory(LONG* category) {
 }
 
 HRESULT NetCDFWorkspace::GetCatalogPath(BSTR* path) {
-    return GetPathName(path);
+    if (path == nullptr) return E_POINTER;
+    *path = nullptr;
+    return NetCDFBoundary::Run([&] { return BString::FromUtf8(file_->Shown()).CopyTo(path); });
 }
 
 HRESULT NetCDFWorkspace::Open(IUnknown** object) {
@@ -360,5 +364,5 @@ HRESULT NetCDFWorkspace::Open(IUnknown** object) {
 }
 
 HRESULT NetCDFWorkspace::GetNameString(BSTR* text) {
-    return GetPathName(text);
+    return GetCatalogPath(text);
 }
