@@ -42,6 +42,11 @@ enum ToolMessage : LONG {
     kMsgTooManyFeatureFailures = GPMsgTooManyFeatureFailures,
     kMsgValuesNotStored = GPMsgValuesNotStored,
     kMsgOutputExists = GPMsgOutputExists,
+    kMsgNotOffered = GPMsgFieldNotOffered,
+    kMsgUnitsNotKnown = GPMsgUnitsNotKnown,
+    kMsgTableNeedsRow = GPMsgTableNeedsRow,
+    kMsgFieldTypeNotWritable = GPMsgFieldTypeNotWritable,
+    kMsgRowUnitsNotKnown = GPMsgRowUnitsNotKnown,
 };
 
 }  // namespace vorn
