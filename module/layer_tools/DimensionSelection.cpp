@@ -329,6 +329,12 @@ HRESULT ValidateDimensionRows(const DimensionSelectionRules& rules, IArray* valu
         } else if (GPValueListContains(dimensionCell.Get(), rowDimensions)) {
             conflict = true;
             continue;
+        } else if (!NameLookup::Find(CodeTexts(names), d.Utf8()).Found()) {
+            // A dimension the variables lack would be refused at execution; say so now.
+            refusal = u"the variables have no dimension " + d.Str();
+        } else if (byIndex && !v.IsEmpty() && !ContainsInlineVariables(v)) {
+            // An index outside the dimension is refused here as by the strict tools, never read.
+            refusal = TestRowValue(d, v, valueCell.Get(), true, workspace);
         } else if (!v.IsEmpty() && !ContainsInlineVariables(v) && !byIndex &&
                    !DimensionValueExists(valueCell.Get(), d, workspace)) {
             continue;
