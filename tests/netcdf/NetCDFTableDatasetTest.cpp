@@ -263,3 +263,28 @@ TEST(NetCDFTableDataset, CursorsRefuseCellsOutsideTheBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which variables can give a point's coordinates is the data source's own judgement: numeric variables along
+// the variable's dimensions, the usual x and y among them by their units.
+TEST(NetCDFTableDataset, PointCoordinatesAreJudgedByTheDataSource) {
+    auto ws = OpenWorkspace("point_rows.nc4");
+    auto exporter = ComPtr<INetCDFExporter>::QueryFrom(ws);
+    auto helper = MakeHelper();
+    BString x, y;
+    ASSERT_EQ(exporter->GetDefaultXYDimensions(B("v"), nullptr, kPointCoordinates, &x, &y), S_OK);
+    EXPECT_EQ(x.Utf8(), "x");
+    EXPECT_EQ(y.Utf8(), "y");
+    EXPECT_EQ(exporter->GetDefaultXYDimensions(B("time"), nullptr, kPointCoordinates, &x, &y), S_FALSE);
+    ComPtr<IStringArray> candidates;
+    ASSERT_EQ(helper->GetXYVariables(ws.Get(), B("packed"), candidates.Put()), S_OK);
+    EXPECT_EQ(Texts(candidates.Get()), (std::vector<std::string>{"y", "x", "swapped", "big", "ranged"}));
+    EXPECT_EQ(helper->CheckXYVariable(ws.Get(), B("v"), B("x")), S_OK);
+    EXPECT_EQ(helper->CheckXYVariable(ws.Get(), B("v"), B("tag")), E_INVALIDARG);  // text
+    EXPECT_EQ(helper->CheckXYVariable(ws.Get(), B("packed"), B("time")),
+              E_INVALIDARG);  // a dimension it lacks
+    EXPECT_EQ(helper->CheckXYVariable(ws.Get(), B("v"), B("nothing")), E_INVALIDARG);
+}
+
+}  // namespace
