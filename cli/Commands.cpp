@@ -483,8 +483,9 @@ int ShowLayer(const CommandLine& line) {
     }
     std::string text;
     std::string error;
+    const long rows = line.rows >= 0 ? line.rows : MapDocumentCommands::kShownRows;
     const HRESULT hr = MapDocumentCommands::ShowLayer(line.mapFile, String(line.arguments[0]).View(),
-                                                      line.json, &text, &error);
+                                                      line.json, rows, &text, &error);
     if (hr != S_OK) {
         Fail(error.empty() ? "cannot show the layer \"" + line.arguments[0] + "\" (" + HResultText(hr) + ")"
                            : error);
