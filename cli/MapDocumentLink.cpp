@@ -24,6 +24,13 @@ LONG Direction(IGPParameter* parameter) {
     return direction;
 }
 
+// A derived output is a kept input that the run changed (a re-sliced layer), not a new layer.
+bool IsDerived(IGPParameter* parameter) {
+    LONG kind = GPParameterTypeRequired;
+    parameter->GetParameterType(&kind);
+    return kind == GPParameterTypeDerived;
+}
+
 // The layer an output parameter's value holds, or null.
 ComPtr<IUnknown> OutputLayer(IGPParameter* parameter) {
     ComPtr<IGPValue> value;
@@ -115,7 +122,9 @@ bool MapDocumentLink::CheckOutputNames(const ToolParameters& parameters, bool ov
         IGPParameter* parameter = parameters.At(i);
         ComPtr<IGPDataType> type;
         parameter->GetDataType(type.Put());
-        if (Direction(parameter) != GPParameterDirectionOutput || !IsLayerDataType(type.Get())) continue;
+        if (Direction(parameter) != GPParameterDirectionOutput || !IsLayerDataType(type.Get()) ||
+            IsDerived(parameter))
+            continue;
         const String name(ValueText(parameter));
         for (const std::u16string& existing : kept) {
             if (name.IsEmpty() || name.CompareNoCase(existing) != 0) continue;
@@ -130,20 +139,22 @@ bool MapDocumentLink::CheckOutputNames(const ToolParameters& parameters, bool ov
 bool MapDocumentLink::KeepLayerOutputs(const ToolParameters& parameters, bool overwrite,
                                        std::string* error) const {
     std::vector<ComPtr<IUnknown>> outputs;
+    std::vector<IUnknown*> made, changed;
     for (LONG i = 0; i < parameters.Count(); ++i) {
         IGPParameter* parameter = parameters.At(i);
         if (Direction(parameter) != GPParameterDirectionOutput) continue;
-        if (ComPtr<IUnknown> output = OutputLayer(parameter)) outputs.push_back(std::move(output));
+        ComPtr<IUnknown> output = OutputLayer(parameter);
+        if (!output) continue;
+        (IsDerived(parameter) ? changed : made).push_back(output.Get());
+        outputs.push_back(std::move(output));
     }
     if (outputs.empty()) return true;
     if (!Given()) {
         std::cerr << "ncgp: the layers this run made are not kept: no map document (--map FILE)\n";
         return true;
     }
-    std::vector<IUnknown*> held;
-    for (const ComPtr<IUnknown>& output : outputs) held.push_back(output.Get());
     std::string reason;
-    if (FAILED(MapDocumentCommands::KeepOutputLayers(path_, held, overwrite, &reason))) {
+    if (FAILED(MapDocumentCommands::KeepOutputLayers(path_, made, overwrite, &reason, changed))) {
         *error = "the layers of this run cannot be kept in the map document \"" + path_ + "\"" +
                  (reason.empty() ? "" : ": " + reason);
         return false;

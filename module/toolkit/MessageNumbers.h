@@ -27,6 +27,26 @@ enum ToolMessage : LONG {
     // An OPeNDAP URL that does not open; the extent the coordinate ranges give is empty.
     kMsgDataSetNotOpened = GPMsgDataSetNotOpened,
     kMsgExtentNotValid = GPMsgExtentNotValid,
+    // The input of "SelectByDimension" is a layer of a kind it does not re-slice.
+    kMsgLayerKindNotSupported = GPMsgLayerKindNotSupported,
+    // The input of "SelectByDimension" has no dimensions to select along.
+    kMsgNoDimensionInformation = GPMsgNoDimensionInformation,
+    kMsgOutputNotCreated = GPMsgOutputNotCreated,
+    kMsgInputFilesUnreadable = GPMsgInputFilesUnreadable,
+    kMsgOutputTableNotDescribed = GPMsgOutputTableNotDescribed,
+    kMsgDefaultVerticalSystem = GPMsgDefaultVerticalSystem,
+    kMsgGeographicAssumed = GPMsgGeographicAssumed,
+    kMsgVerticalSystemOfData = GPMsgVerticalSystemOfData,
+    kMsgOutputTableNotMade = GPMsgOutputTableNotMade,
+    kMsgFeatureNotWritten = GPMsgFeatureNotWritten,
+    kMsgTooManyFeatureFailures = GPMsgTooManyFeatureFailures,
+    kMsgValuesNotStored = GPMsgValuesNotStored,
+    kMsgOutputExists = GPMsgOutputExists,
+    kMsgNotOffered = GPMsgFieldNotOffered,
+    kMsgUnitsNotKnown = GPMsgUnitsNotKnown,
+    kMsgTableNeedsRow = GPMsgTableNeedsRow,
+    kMsgFieldTypeNotWritable = GPMsgFieldTypeNotWritable,
+    kMsgRowUnitsNotKnown = GPMsgRowUnitsNotKnown,
 };
 
 }  // namespace vorn

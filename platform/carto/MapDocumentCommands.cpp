@@ -127,11 +127,21 @@ HRESULT MapDocumentCommands::KeepOutputLayer(const std::string& mapPath, IUnknow
 
 HRESULT MapDocumentCommands::KeepOutputLayers(const std::string& mapPath,
                                               const std::vector<IUnknown*>& outputs, bool overwrite,
-                                              std::string* error) {
+                                              std::string* error, const std::vector<IUnknown*>& changed) {
     try {
         std::vector<ComPtr<IUnknown>> layers;
+        std::vector<bool> replaces;
         for (IUnknown* output : outputs) {
-            if (ComPtr<IUnknown> layer = LayerOf(output)) layers.push_back(std::move(layer));
+            if (ComPtr<IUnknown> layer = LayerOf(output)) {
+                layers.push_back(std::move(layer));
+                replaces.push_back(overwrite);
+            }
+        }
+        for (IUnknown* output : changed) {
+            if (ComPtr<IUnknown> layer = LayerOf(output)) {
+                layers.push_back(std::move(layer));
+                replaces.push_back(true);
+            }
         }
         if (layers.empty()) return S_FALSE;
         FileLock lock;
@@ -140,8 +150,9 @@ HRESULT MapDocumentCommands::KeepOutputLayers(const std::string& mapPath,
         auto map = NewContainer();
         HRESULT hr = LoadInto(map.Get(), mapPath, error);
         if (FAILED(hr)) return hr;
-        for (const ComPtr<IUnknown>& layer : layers) {
-            if (!overwrite && IsKept(map.Get(), layer.Get()))
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            const ComPtr<IUnknown>& layer = layers[i];
+            if (!replaces[i] && IsKept(map.Get(), layer.Get()))
                 return Reported(E_ACCESSDENIED,
                                 "the map document \"" + mapPath + "\" already keeps a layer \"" +
                                     String816Helper::convert(NameOf(layer.Get())) +

@@ -21,9 +21,11 @@ HRESULT KeepOutputLayer(const std::string& mapPath, IUnknown* output, std::strin
 // Keeps the layers held by `outputs` (as KeepOutputLayer takes them; values without a layer are passed over)
 // in one locked load-change-save. Without `overwrite`, a layer of the same name kept already is judged under
 // the lock: the call fails with E_ACCESSDENIED, naming the layer in *error, and the document is unchanged.
-// S_FALSE when no output holds a layer.
+// S_FALSE when no output holds a layer. `changed` holds outputs that are kept layers a run changed (a
+// derived output, such as a re-sliced input): each replaces the kept layer of its name whatever `overwrite`
+// says, in the same locked step.
 HRESULT KeepOutputLayers(const std::string& mapPath, const std::vector<IUnknown*>& outputs, bool overwrite,
-                         std::string* error);
+                         std::string* error, const std::vector<IUnknown*>& changed = {});
 // The text `ncgp show NAME` prints: the layer's data connection, its dimensions with their selected values
 // and its renderer; with asJson the layer's record as the document holds it. S_FALSE (with a message in
 // *error) when the document has no layer of that name.

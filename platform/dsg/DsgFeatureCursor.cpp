@@ -49,6 +49,15 @@ DsgFeatureCursor::DsgFeatureCursor(std::shared_ptr<const DsgEntry> entry, const 
         indexed_ = std::make_unique<IndexedRaggedPositions>(*c.index, featureCount_,
                                                             entry_->Schema().DimLength(layout.obsDim),
                                                             indexBudget, kMaxFeatureObservations);
+        // Every variable read at the observations: the coordinates first, then those the filter names.
+        std::vector<const Variable*> spooled;
+        for (const Variable* v :
+             {obsCoordinate_.get(), type_ == eTrajectory ? c.x.get() : nullptr,
+              type_ == eTrajectory ? c.y.get() : nullptr, type_ == eTrajectory ? c.z.get() : nullptr}) {
+            if (v) spooled.push_back(v);
+        }
+        for (const auto& v : observation_) spooled.push_back(v.get());
+        indexed_->Spool(entry_->Schema(), spooled);
     }
     sequential_ = layout.representation == Representation::ContiguousRagged ||
                   layout.representation == Representation::SingleInstance;

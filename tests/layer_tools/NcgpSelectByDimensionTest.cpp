@@ -1,0 +1,167 @@
+// "SelectByDimension" driven through ncgp on a kept raster layer: the layer shows the slice asked for (its
+// statistics checked against the cells ncdump prints of that slice), its stretch labels follow the new data,
+// and bad inputs fail naming the parameter with the map document left as it was.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <sstream>
+#include <vector>
+
+#include "nlohmann/json.hpp"
+#include "tests/layer_tools/NcgpProcess.h"
+#include "tests/layer_tools/ToolValues.h"
+
+#ifdef NCGP_EXECUTABLE
+
+namespace {
+
+using layer_tools_test::FileBytes;
+using layer_tools_test::Fixture;
+using layer_tools_test::NcgpOutcome;
+using layer_tools_test::Quoted;
+using layer_tools_test::RunNcgp;
+using nlohmann::json;
+
+constexpr int kLat = 3, kLon = 4, kDepth = 2;
+
+// The cells of sst as ncdump prints them, in the file's order (time, depth, lat, lon).
+std::vector<double> DumpedCells(const std::string& file) {
+    FILE* pipe = ::popen(("ncdump -v sst " + Quoted(file)).c_str(), "r");
+    std::string text;
+    char buffer[4096];
+    while (pipe && std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+    if (pipe) ::pclose(pipe);
+    const std::size_t data = text.find("data:");
+    const std::size_t start = text.find("sst =", data);
+    std::vector<double> cells;
+    if (data == std::string::npos || start == std::string::npos) return cells;
+    std::string values = text.substr(start + 5, text.find(';', start) - start - 5);
+    std::replace(values.begin(), values.end(), ',', ' ');
+    std::istringstream in(values);
+    for (double v; in >> v;) cells.push_back(v);
+    return cells;
+}
+
+std::vector<double> Slice(const std::vector<double>& cells, int time, int depth) {
+    const auto first = cells.begin() + (time * kDepth + depth) * kLat * kLon;
+    return std::vector<double>(first, first + kLat * kLon);
+}
+
+class NcgpSelectByDimension : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const NcgpOutcome made = Run("run MakeNetCDFRasterLayer " + Quoted(file_) +
+                                     " sst lon lat 'dimension_values=time 2020-01-01;depth 0'");
+        ASSERT_EQ(made.status, 0) << made.All();
+        const NcgpOutcome flat = Run("run MakeNetCDFRasterLayer " + Quoted(file_) + " land lon lat");
+        ASSERT_EQ(flat.status, 0) << flat.All();
+    }
+    void TearDown() override {
+        std::remove(map_.c_str());
+        std::remove((map_ + ".lock").c_str());
+    }
+
+    NcgpOutcome Run(const std::string& arguments) const {
+        return RunNcgp("--map " + Quoted(map_) + " " + arguments);
+    }
+
+    json Layer(const std::string& name) const {
+        const json document = json::parse(FileBytes(map_), nullptr, false);
+        for (const json& layer : document.value("layers", json::array()))
+            if (layer.value("name", "") == name) return layer;
+        return nullptr;
+    }
+
+    std::string file_ = Fixture("time_depth_grid.nc");
+    std::string map_ = "/tmp/layer-tools-select-" + std::to_string(::getpid()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json";
+};
+
+TEST_F(NcgpSelectByDimension, TheLayerShowsTheSliceAskedForWithStatisticsOfItsCells) {
+    struct Case {
+        const char* arguments;
+        int time, depth;
+        const char* shownTime;
+    };
+    // Applied in order on one layer: a row that names one dimension keeps the other where it was.
+    const Case cases[] = {
+        {"'time 2020-01-03;depth 50'", 2, 1, "time = 2020-01-03 (index 2)"},
+        {"'time 1' BY_INDEX", 1, 1, "time = 2020-01-02 (index 1)"},
+        {"'depth 0' BY_VALUE", 1, 0, "time = 2020-01-02 (index 1)"},
+        {"'time 0;depth 1' by_index", 0, 1, "time = 2020-01-01 (index 0)"},
+    };
+    const std::vector<double> cells = DumpedCells(file_);
+    ASSERT_EQ(cells.size(), std::size_t{3 * kDepth * kLat * kLon});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const NcgpOutcome run = Run(std::string("run SelectByDimension sst_Layer ") + c.arguments);
+        ASSERT_EQ(run.status, 0) << run.All();
+        const NcgpOutcome shown = Run("show sst_Layer");
+        EXPECT_NE(shown.out.find(c.shownTime), std::string::npos) << shown.out;
+
+        const json layer = Layer("sst_Layer");
+        const json dimensions = layer["dataConnection"]["dimensions"];
+        ASSERT_EQ(dimensions.size(), 2u);
+        EXPECT_EQ(dimensions[0].value("index", -1), c.time);
+        EXPECT_EQ(dimensions[1].value("index", -1), c.depth);
+        const std::vector<double> slice = Slice(cells, c.time, c.depth);
+        const double low = *std::min_element(slice.begin(), slice.end());
+        const double high = *std::max_element(slice.begin(), slice.end());
+        const double mean = std::accumulate(slice.begin(), slice.end(), 0.0) / slice.size();
+        const json statistics = layer["renderer"]["statistics"];
+        EXPECT_NEAR(statistics.value("minimum", -1.0), low, 1e-4);
+        EXPECT_NEAR(statistics.value("maximum", -1.0), high, 1e-4);
+        EXPECT_NEAR(statistics.value("mean", -1.0), mean, 1e-4);
+        char lowLabel[64], highLabel[64];
+        std::snprintf(lowLabel, sizeof lowLabel, "Low : %.6g", low);
+        std::snprintf(highLabel, sizeof highLabel, "High : %.6g", high);
+        EXPECT_EQ(layer["renderer"]["labels"], json::array({lowLabel, highLabel}));
+    }
+}
+
+TEST_F(NcgpSelectByDimension, ATableWithoutRowsShowsTheFirstPositionOfEveryDimension) {
+    ASSERT_EQ(Run("run SelectByDimension sst_Layer 'time 2;depth 1' BY_INDEX").status, 0);
+    const NcgpOutcome run = Run("run SelectByDimension sst_Layer");
+    ASSERT_EQ(run.status, 0) << run.All();
+    const json dimensions = Layer("sst_Layer")["dataConnection"]["dimensions"];
+    ASSERT_EQ(dimensions.size(), 2u);
+    EXPECT_EQ(dimensions[0].value("index", -1), 0);
+    EXPECT_EQ(dimensions[1].value("index", -1), 0);
+}
+
+TEST_F(NcgpSelectByDimension, BadInputsFailNamingTheParameterAndLeaveTheDocumentAsItWas) {
+    struct Case {
+        const char* arguments;
+        const char* parameter;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"nothing_kept 'time 1'", "in_layer_or_table", "nothing_kept"},
+        {"land_Layer 'time 1'", "in_layer_or_table", "1783"},
+        {"sst_Layer 'height 1'", "dimension_values", "no dimension height"},
+        {"sst_Layer 'lat 1' BY_INDEX", "dimension_values", "lat is the x, y or band dimension"},
+        {"sst_Layer 'time 99' BY_INDEX", "dimension_values", "99 is not an index of time (0 to 2)"},
+        {"sst_Layer 'time -3' BY_INDEX", "dimension_values", "-3 is not an index of time"},
+        {"sst_Layer 'time 2.5' BY_INDEX", "dimension_values", "2.5 is not an index of time"},
+        {"sst_Layer 'time 2020-13-45'", "dimension_values", "time has no value 2020-13-45"},
+        {"sst_Layer 'depth 7'", "dimension_values", "depth has no value 7"},
+    };
+    const std::string before = FileBytes(map_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const NcgpOutcome run = Run(std::string("run SelectByDimension ") + c.arguments);
+        EXPECT_EQ(run.status, 1) << run.All();
+        EXPECT_NE(run.All().find(std::string("[") + c.parameter + "]"), std::string::npos) << run.All();
+        EXPECT_NE(run.All().find(c.reason), std::string::npos) << run.All();
+        EXPECT_EQ(FileBytes(map_), before);
+    }
+}
+
+}  // namespace
+
+#endif
