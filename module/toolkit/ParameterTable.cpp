@@ -79,7 +79,7 @@ HRESULT MakeParameter(const ToolParameter& row, IGPParameterEdit** parameter) {
     if (SUCCEEDED(hr)) hr = edit->PutValue(value.Get());
     if (SUCCEEDED(hr)) {
         const OLECHAR* label = vorn::FindModuleString(row.label);
-        hr = edit->PutDisplayName(label ? label : row.name);
+        hr = edit->PutDisplayName(label ? label : row.displayName ? row.displayName : row.name);
     }
     if (SUCCEEDED(hr)) hr = MakeDomain(row, domain.Put());
     if (SUCCEEDED(hr) && domain) hr = edit->PutDomain(domain.Get());

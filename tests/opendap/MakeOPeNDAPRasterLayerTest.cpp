@@ -34,6 +34,39 @@ DimensionSelection Selection(const char16_t* dimension, LONG start, LONG end) {
     return {String(dimension), start, end};
 }
 
+TEST(MakeOPeNDAPRasterLayer, DeclaresItsParametersInOrder) {
+    auto tool = CreateTool(CLSID_GPMakeOPeNDAPRasterLayer);
+    ASSERT_TRUE(tool);
+    ComPtr<IArray> parameters;
+    ASSERT_EQ(tool->get_ParameterInfo(parameters.Put()), S_OK);
+    const std::vector<std::pair<std::u16string, std::u16string>> expected = {
+        {u"in_opendap_URL", u"Input OPeNDAP URL"},
+        {u"variable", u"Variable"},
+        {u"x_dimension", u"X Dimension"},
+        {u"y_dimension", u"Y Dimension"},
+        {u"out_raster_layer", u"Output Raster Layer"},
+        {u"extent", u"Extent"},
+        {u"dimension_values", u"Dimension Values"},
+        {u"value_selection_method", u"Value Selection Method"},
+        {u"cell_registration", u"Cell Registration"}};
+    LONG count = 0;
+    parameters->GetCount(&count);
+    ASSERT_EQ(count, static_cast<LONG>(expected.size()));
+    for (LONG i = 0; i < count; ++i) {
+        ComPtr<IUnknown> element;
+        parameters->GetElement(i, element.Put());
+        auto parameter = ComPtr<IGPParameter>::QueryFrom(element);
+        ASSERT_TRUE(parameter) << i;
+        BString name, label;
+        parameter->GetName(&name);
+        parameter->GetDisplayName(&label);
+        EXPECT_EQ(name.Str(), expected[i].first) << i;
+        EXPECT_EQ(label.Str(), expected[i].second) << i;
+    }
+    EXPECT_EQ(Text(parameters.Get(), Tool::kValueSelectionMethod), u"BY_VALUE");
+    EXPECT_EQ(Text(parameters.Get(), Tool::kCellRegistration), u"CENTER");
+}
+
 TEST(OpenDapConstraint, AsksForXAndYWholeTheRowsRangesAndTheFirstIndexOfTheRest) {
     auto workspace = OpenWorkspace(Fixture("ocean.nc"));
     ASSERT_TRUE(workspace);

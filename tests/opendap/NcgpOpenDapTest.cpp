@@ -10,6 +10,11 @@
 #include <fstream>
 #include <string>
 
+#include "platform/carto/ILayer.h"
+#include "platform/carto/ILayerContainer.h"
+#include "platform/gp/IRasterDataset.h"
+#include "platform/runtime/ClassTable.h"
+#include "platform/runtime/String816.h"
 #include "tests/layer_tools/NcgpProcess.h"
 #include "tests/layer_tools/ToolValues.h"
 #include "tests/opendap/DapServer.h"
@@ -76,6 +81,10 @@ TEST_F(NcgpOpenDap, LayersAreKeptAndShownWithTheStatisticsOfTheirSlice) {
          "first",
          {"?temp[0:1:0][0:1:0][0:1:5][0:1:7]", "cell registration: LOWER_LEFT",
           "statistics: minimum 0, maximum 57, mean 28.5"}},
+        {"the protocol named before the URL",
+         Quoted("dap2:" + server_->Url("ocean.nc")) + " temp lon lat out_raster_layer=marked",
+         "marked",
+         {"workspace: dap2:" + server_->Url("ocean.nc?temp[0:1:0]"), "statistics: minimum 0, maximum 57"}},
         {"a variable with no dimension beside x and y, 16-bit integers",
          Quoted(server_->Url("surface.nc")) + " height lon lat cell_registration=UPPER_LEFT",
          "Height_Layer",
@@ -91,6 +100,47 @@ TEST_F(NcgpOpenDap, LayersAreKeptAndShownWithTheStatisticsOfTheirSlice) {
             EXPECT_NE(shown.out.find(text), std::string::npos) << c.what << ": no " << text << " in\n"
                                                                << shown.out;
     }
+}
+
+// A kept layer opens again from the document alone: the constrained URL it holds gives the same pixels, in
+// the same place, read from the server.
+TEST_F(NcgpOpenDap, AKeptLayerOpensAgainFromTheServer) {
+    const auto run =
+        Run(Quoted(server_->Url("ocean.nc")) +
+            " temp lon lat 'dimension_values=time 2 2;depth 1 1' value_selection_method=BY_INDEX");
+    ASSERT_EQ(run.status, 0) << run.All();
+    server_->ForgetRequests();
+    ComPtr<ILayerContainer> document;
+    ASSERT_EQ(AfCreateInstance(CLSID_LayerContainer, document.Put()), S_OK);
+    ASSERT_EQ(ComPtr<IMapDocument>::QueryFrom(document)->Load(String816(map_).c_str()), S_OK);
+    ComPtr<IUnknown> layer;
+    ASSERT_EQ(document->GetLayerByName(u"temp_Layer", layer.Put()), S_OK);
+    auto carto = ComPtr<IRasterLayerCarto>::QueryFrom(layer);
+    ASSERT_TRUE(carto);
+    ComPtr<IRaster> raster;
+    ASSERT_EQ(carto->GetRaster(raster.Put()), S_OK);
+    ComPtr<IRasterDatasetA> dataset;
+    ASSERT_EQ(raster->GetRasterDataset(dataset.Put()), S_OK);
+    LONG columns = 0, rows = 0, bands = 0;
+    dataset->GetSize(&columns, &rows, &bands);
+    ASSERT_EQ(columns, 8);
+    ASSERT_EQ(rows, 6);
+    double transform[6];
+    ASSERT_EQ(dataset->GetGeoTransform(transform), S_OK);
+    const double expectedTransform[6] = {9.5, 1, 0, 3, 0, -1};
+    for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(transform[i], expectedTransform[i]) << i;
+    std::vector<double> pixels(8 * 6);
+    ASSERT_EQ(dataset->ReadBlock(0, 0, 0, 8, 6, RasterPixelFloat64, pixels.data(),
+                                 static_cast<ULONG>(pixels.size() * sizeof(double))),
+              S_OK);
+    // North up: row 0 is the last lat. temp = 1000 time + 100 depth + 10 lat + lon.
+    for (int row = 0; row < 6; ++row)
+        for (int column = 0; column < 8; ++column)
+            EXPECT_EQ(pixels[row * 8 + column], 2100 + 10 * (5 - row) + column) << row << " " << column;
+    bool constrained = false;
+    for (const auto& r : server_->Requests())
+        constrained = constrained || r.path.find("ocean.nc.dds?temp%5b2%5d%5b1%5d") != std::string::npos;
+    EXPECT_TRUE(constrained) << "the layer was not read from the server";
 }
 
 // The layer costs the server the slice asked for and the coordinates, never the whole variable: wind is
