@@ -84,6 +84,8 @@ const char* UsageText() {
            "                                    them leaves them (choices from the input filled in)\n"
            "  run TOOL [VALUE | name=VALUE]...  validate, then execute a tool\n"
            "  show NAME                         a layer kept in the map document (needs --map)\n"
+           "  add NAME FILE [VARIABLE]          add a multidimensional raster layer read through GDAL\n"
+           "                                    to the map document (needs --map)\n"
            "  register | unregister             write or remove the module's registration\n"
            "\n"
            "options:\n"
