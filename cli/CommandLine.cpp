@@ -98,6 +98,8 @@ const char* UsageText() {
            "  run TOOL [VALUE | name=VALUE]...  validate, then execute a tool\n"
            "  show NAME [--rows N]              a layer kept in the map document (needs --map); a feature\n"
            "                                    layer or table view with its fields and first N rows (10)\n"
+           "  add NAME FILE [VARIABLE]          add a multidimensional raster layer read through GDAL\n"
+           "                                    to the map document (needs --map)\n"
            "  register | unregister             write or remove the module's registration\n"
            "\n"
            "options:\n"

@@ -516,6 +516,26 @@ int ShowLayer(const CommandLine& line) {
     return kExitSuccess;
 }
 
+int AddLayer(const CommandLine& line) {
+    if (line.arguments.size() < 2 || line.arguments.size() > 3) {
+        Fail("\"add\" takes a layer name, a file and optionally a variable");
+        return kExitUsage;
+    }
+    if (line.mapFile.empty()) {
+        Fail("\"add\" needs the map document that is to keep the layer (--map FILE)");
+        return kExitUsage;
+    }
+    std::string error;
+    const HRESULT hr = MapDocumentCommands::AddMultidimensionalLayer(
+        line.mapFile, String(line.arguments[0]).View(), line.arguments[1],
+        line.arguments.size() == 3 ? line.arguments[2] : std::string(), line.overwrite, &error);
+    if (FAILED(hr)) {
+        Fail("add " + line.arguments[0] + ": " + (error.empty() ? HResultText(hr) : error));
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
 int RegisterModule(const CommandLine& line, const ToolModule& module, bool remove) {
     // Unregistering finds nothing to remove in a registry it cannot read; that is no success.
     std::string error;

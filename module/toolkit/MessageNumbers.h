@@ -33,7 +33,6 @@ enum ToolMessage : LONG {
     kMsgLayerKindNotSupported = GPMsgLayerKindNotSupported,
     // The input of "SelectByDimension" has no dimensions to select along.
     kMsgNoDimensionInformation = GPMsgNoDimensionInformation,
-    kMsgOutputNotCreated = GPMsgOutputNotCreated,
     kMsgInputFilesUnreadable = GPMsgInputFilesUnreadable,
     kMsgOutputTableNotDescribed = GPMsgOutputTableNotDescribed,
     kMsgDefaultVerticalSystem = GPMsgDefaultVerticalSystem,

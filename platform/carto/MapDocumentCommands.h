@@ -44,6 +44,14 @@ HRESULT OpenLayerValue(const std::string& mapPath, std::u16string_view name, IGP
 // names a validation proposes do not take the name of a layer the map already holds. S_FALSE when the
 // environment keeps no names.
 HRESULT AddLayerNamesToEnvironment(const std::string& mapPath, IUnknown* environment, std::string* error);
+// Adds a raster layer named `name` over a variable of a multidimensional file read through GDAL (the first
+// variable of two dimensions or more when `variable` is empty), showing the first slice of every other
+// dimension through the default stretch renderer, in one locked load-change-save. Without `overwrite` a kept
+// layer of that name is not replaced (E_ACCESSDENIED). A failure, with the reason, when the file or the
+// variable cannot be read.
+HRESULT AddMultidimensionalLayer(const std::string& mapPath, std::u16string_view name,
+                                 const std::string& file, const std::string& variable, bool overwrite,
+                                 std::string* error);
 // The names of the kept layers, in the document's order.
 HRESULT ListLayers(const std::string& mapPath, std::vector<std::u16string>* names, std::string* error);
 }  // namespace MapDocumentCommands
