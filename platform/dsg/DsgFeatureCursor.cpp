@@ -85,6 +85,7 @@ const VornNetCDFDSG::RawBlock& DsgFeatureCursor::Windowed(const Variable& var, s
 }
 
 const VornNetCDFDSG::RawBlock& DsgFeatureCursor::GatheredValues(const Variable& var) {
+    if (const VornNetCDFDSG::RawBlock* spooled = indexed_->SpooledValues(var)) return *spooled;
     Gathered* g = nullptr;
     for (Gathered& candidate : gathered_) {
         if (candidate.var == &var) g = &candidate;
