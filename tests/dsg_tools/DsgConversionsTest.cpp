@@ -67,6 +67,8 @@ TEST(VariableText, LabelsDescriptionsAndFieldTypesOfAFile) {
         {"name", "buoy name (name)", "name (buoy name)", features::FieldType::Text},
         {"count", "samples (count)", "count (samples)", features::FieldType::BigInteger},
         {"serial", "serial", "serial", features::FieldType::BigInteger},
+        // Delivered by the reader as signed 32-bit values.
+        {"level", "level", "level", features::FieldType::Integer},
     };
     for (const Case& c : cases) {
         const auto variable = entry->VariableByName(c.name);
