@@ -41,7 +41,8 @@ extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object)
 namespace {
 constexpr int kRuns = 15;
 constexpr int kPasses = 5;
-constexpr size_t kBlockRows = 65536;
+// The cursor's own block size (NetCDFTableDataset::kDefaultBlockRows), used by the library's reads too.
+constexpr size_t kBlockRows = 16384;
 const char* const kVariables[] = {"lon", "lat", "v0", "v1", "v2"};
 
 using Clock = std::chrono::steady_clock;
@@ -190,7 +191,7 @@ void TimeTheTool(const std::string& path) {
 // Every row of the five fields through the cursor, as doubles; the sum keeps the reads from being dropped.
 double CursorPass(ITable* table) {
     ComPtr<ICursor> cursor;
-    Require(table->OpenCursor(static_cast<LONG>(kBlockRows), nullptr, cursor.Put()) == S_OK, "no cursor");
+    Require(table->OpenCursor(0, nullptr, cursor.Put()) == S_OK, "no cursor");
     std::vector<double> values(kBlockRows);
     double sum = 0;
     LONG rows = 0;
