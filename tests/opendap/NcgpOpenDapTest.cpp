@@ -143,6 +143,21 @@ TEST_F(NcgpOpenDap, AKeptLayerOpensAgainFromTheServer) {
     EXPECT_TRUE(constrained) << "the layer was not read from the server";
 }
 
+// A later run takes the kept layer by name: SelectByDimension moves it within the range the server was asked
+// for, and the layer shows the slice of the new position.
+TEST_F(NcgpOpenDap, ALaterRunTakesTheKeptLayer) {
+    const auto run = Run(Quoted(server_->Url("ocean.nc")) +
+                         " temp lon lat 'dimension_values=time 1 3' value_selection_method=BY_INDEX");
+    ASSERT_EQ(run.status, 0) << run.All();
+    const auto moved =
+        RunNcgp("--map " + Quoted(map_) + " --overwrite run SelectByDimension temp_Layer 'time 2020-01-03'");
+    ASSERT_EQ(moved.status, 0) << moved.All();
+    const auto shown = Show("temp_Layer");
+    EXPECT_NE(shown.out.find("time = 2020-01-03 (index 1)"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("statistics: minimum 2000, maximum 2057, mean 2028.5"), std::string::npos)
+        << shown.out;
+}
+
 // The layer costs the server the slice asked for and the coordinates, never the whole variable: wind is
 // 8 x 40 x 60 floats (76.8 kB), one time step of it 9.6 kB.
 TEST_F(NcgpOpenDap, TheServerSendsTheSliceAskedForAndNoMore) {
