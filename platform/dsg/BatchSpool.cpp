@@ -21,24 +21,15 @@ constexpr size_t kPieceBytes = size_t{1} << 20;
 std::unique_ptr<BatchSpool> BatchSpool::Create(const VornNetCDFDSG::NcFile& file,
                                                std::vector<size_t> valueBytes, std::vector<uint64_t> parts) {
     const char* tmp = std::getenv("TMPDIR");
-    return CreateIn(tmp && *tmp ? tmp : "/tmp", file, std::move(valueBytes), std::move(parts));
-}
-
-std::unique_ptr<BatchSpool> BatchSpool::CreateIn(const std::string& folder, const VornNetCDFDSG::NcFile& file,
-                                                 std::vector<size_t> valueBytes,
-                                                 std::vector<uint64_t> parts) {
-    std::string path = folder + "/ncgp-dsg-XXXXXX";
+    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/ncgp-dsg-XXXXXX";
     const int fd = mkostemp(path.data(), O_CLOEXEC);
     if (fd < 0) return nullptr;
     unlink(path.c_str());
     std::unique_ptr<BatchSpool> spool(
         new BatchSpool(fd, std::move(path), file, std::move(valueBytes), std::move(parts)));
-    // The whole file at once: a folder without the room fails here, before the long pass, and the file
-    // system allocates it in one piece rather than page by page.
+    // The whole file at once, so that a folder without the room fails here rather than after a long pass.
     const off_t size = static_cast<off_t>(spool->parts_.back() * spool->recordBytes_);
-    if (const int error = size > 0 ? posix_fallocate(fd, 0, size) : 0; error != 0 && error != EOPNOTSUPP) {
-        spool->Fail("make", error);
-    }
+    if (size > 0 && fallocate(fd, 0, 0, size) != 0 && errno != EOPNOTSUPP) spool->Fail("write", errno);
     return spool;
 }
 
@@ -83,6 +74,8 @@ void BatchSpool::Flush(size_t b) {
 
 void BatchSpool::Finish() {
     for (size_t b = 0; b < held_.size(); ++b) Flush(b);
+    buffer_ = {};
+    room_ = 0;
 }
 
 void BatchSpool::ReadRecords(uint64_t first, size_t n) {

@@ -26,12 +26,10 @@ class BatchSpool {
 
     // A spool in the temporary folder ($TMPDIR, else /tmp) for records of a Head and values of the given
     // sizes, batch b holding records [parts[b], parts[b + 1]); null when no scratch file can be made there.
-    // file is the NetCDF file read, named in errors.
+    // Throws, naming the scratch file, when the folder lacks the room for it. file is the NetCDF file read,
+    // named in errors too.
     static std::unique_ptr<BatchSpool> Create(const VornNetCDFDSG::NcFile& file,
                                               std::vector<size_t> valueBytes, std::vector<uint64_t> parts);
-    // The same in a given folder.
-    static std::unique_ptr<BatchSpool> CreateIn(const std::string& folder, const VornNetCDFDSG::NcFile& file,
-                                                std::vector<size_t> valueBytes, std::vector<uint64_t> parts);
     ~BatchSpool();
     BatchSpool(const BatchSpool&) = delete;
     BatchSpool& operator=(const BatchSpool&) = delete;
@@ -56,7 +54,7 @@ class BatchSpool {
         if (held_[b] == room_) Flush(b);
         return buffer_.data() + (b * room_ + held_[b]++) * recordBytes_;
     }
-    // Writes out every buffer; batch b's records are then readable once all of them are appended.
+    // Writes out every buffer and ends the appending: every batch can then be read back.
     void Finish();
 
     // Reads batch b's records back in pieces, calling visit(records, n) for each piece in order.

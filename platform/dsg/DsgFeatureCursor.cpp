@@ -1,5 +1,6 @@
 #include "platform/dsg/DsgFeatureCursor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -85,6 +86,7 @@ const VornNetCDFDSG::RawBlock& DsgFeatureCursor::Windowed(const Variable& var, s
 }
 
 const VornNetCDFDSG::RawBlock& DsgFeatureCursor::GatheredValues(const Variable& var) {
+    if (const VornNetCDFDSG::RawBlock* spooled = indexed_->SpooledValues(var)) return *spooled;
     Gathered* g = nullptr;
     for (Gathered& candidate : gathered_) {
         if (candidate.var == &var) g = &candidate;
@@ -225,8 +227,12 @@ void DsgFeatureCursor::Observations(size_t i) {
     while (k < nObs_) {
         while (k < nObs_ && std::isnan(coordinate_[k])) ++k;
         const size_t first = k;
-        while (k < nObs_ && !std::isnan(coordinate_[k])) coordinate_[kept++] = coordinate_[k++];
-        if (k > first) runs_.push_back({first, k - first});
+        while (k < nObs_ && !std::isnan(coordinate_[k])) ++k;
+        if (k == first) continue;
+        if (kept != first)
+            std::copy(coordinate_.begin() + first, coordinate_.begin() + k, coordinate_.begin() + kept);
+        kept += k - first;
+        runs_.push_back({first, k - first});
     }
     coordinate_.resize(kept);
     kept_ = kept;

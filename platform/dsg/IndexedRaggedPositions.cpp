@@ -61,7 +61,7 @@ void IndexedRaggedPositions::Spool(const VornNetCDFDSG::NcSchema& schema,
         const size_t width = var->IsString() ? static_cast<size_t>(var->cStringChars()) : 1;
         const size_t bytes = ncio::NcTypeSize(info.type) * width;
         if (info.varid < 0 || info.type == NC_STRING || bytes == 0 || bytes > kMostSpooledBytes) continue;
-        spooled_.push_back(Spooled{var, info.type, bytes, width, {}, false, {}});
+        spooled_.push_back(Spooled{var, info.type, bytes, width, {}, {}});
     }
 }
 
@@ -242,7 +242,6 @@ void IndexedRaggedPositions::LoadSpooled(const VornNetCDFDSG::NcFile& file, size
         s.batch.count = total * s.width;
         s.batch.bytes.resize(total * s.bytes);
         s.batch.strings.clear();
-        s.ready = true;
     }
     const size_t stride = spool_->RecordBytes();
     spool_->ReadBatch(b, [&](const unsigned char* records, size_t n) {
@@ -332,15 +331,16 @@ void IndexedRaggedPositions::FindRuns() {
     }
 }
 
+const VornNetCDFDSG::RawBlock* IndexedRaggedPositions::SpooledValues(const Variable& var) const {
+    if (!spool_) return nullptr;
+    for (const Spooled& s : spooled_) {
+        if (s.var == &var) return &s.batch;
+    }
+    return nullptr;
+}
+
 void IndexedRaggedPositions::Gather(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema,
                                     const Variable& var, VornNetCDFDSG::RawBlock& out) {
-    for (Spooled& s : spooled_) {
-        if (s.var == &var && s.ready) {
-            std::swap(out, s.batch);
-            s.ready = false;
-            return;
-        }
-    }
     out.count = 0;
     out.bytes.clear();
     out.strings.clear();

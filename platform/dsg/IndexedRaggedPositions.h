@@ -41,10 +41,12 @@ class IndexedRaggedPositions {
                    std::vector<size_t>& out);
 
     // The values of a variable at every observation of the batch loaded last, in the order of the batch's
-    // features: handed over from the scratch file for a spooled variable (once a batch; asked again, read
-    // anew), else read in runs along the file. Feature i's observations start at element FirstInBatch(i).
+    // features, read in runs along the file. Feature i's observations start at element FirstInBatch(i).
     void Gather(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, const Variable& var,
                 VornNetCDFDSG::RawBlock& out);
+    // The same values of a spooled variable as the batch read them back from the scratch file, valid until
+    // the next batch loads; null when the variable is not spooled or there is no scratch file.
+    const VornNetCDFDSG::RawBlock* SpooledValues(const Variable& var) const;
     size_t FirstInBatch(size_t i) const { return static_cast<size_t>(offsets_[i - first_]); }
     // Changes with every batch loaded; equal for the same batch.
     size_t BatchId() const { return batch_; }
@@ -105,7 +107,6 @@ class IndexedRaggedPositions {
         size_t bytes;
         size_t width;
         VornNetCDFDSG::RawBlock batch;
-        bool ready = false;
         VornNetCDFDSG::RawBlock read;
     };
     std::vector<Spooled> spooled_;
