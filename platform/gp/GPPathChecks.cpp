@@ -47,7 +47,8 @@ bool NewDatabaseWorkspace(std::u16string_view path) {
     const auto endsWith = [&](std::u16string_view end) {
         return path.size() > end.size() && GPText::EqualNoCase(path.substr(path.size() - end.size()), end);
     };
-    if (endsWith(u".gpkg")) return FileExists(path) || (!PathExists(path) && FolderExists(ParentFolder(path)));
+    if (endsWith(u".gpkg"))
+        return FileExists(path) || (!PathExists(path) && FolderExists(ParentFolder(path)));
     return endsWith(u".gdb") && !PathExists(path) && FolderExists(ParentFolder(path));
 }
 
