@@ -37,6 +37,15 @@ GPNetCDFPointsToFeatureClass::GPNetCDFPointsToFeatureClass(IUnknown* outer)
 GPNetCDFPointsToFeatureClass::~GPNetCDFPointsToFeatureClass() = default;
 
 HRESULT GPNetCDFPointsToFeatureClass::get_ParameterInfo(IArray** parameters) {
+    try {
+        return MakeParameters(parameters);
+    } catch (...) {
+        if (parameters != nullptr && *parameters != nullptr) (*parameters)->Release(), *parameters = nullptr;
+        return E_FAIL;
+    }
+}
+
+HRESULT GPNetCDFPointsToFeatureClass::MakeParameters(IArray** parameters) {
     HRESULT hr = BuildToolParameters(
         {
             {.name = u"in_files_or_folders", .label = vorn::kStrInputFilesOrFolders},

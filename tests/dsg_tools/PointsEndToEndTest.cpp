@@ -150,8 +150,8 @@ class PointsIntoWorkspace : public PointsEndToEnd, public ::testing::WithParamIn
 TEST_P(PointsIntoWorkspace, EveryValueReadsBackAsTheFileHoldsIt) {
     const WorkspaceCase c = GetParam();
     const fs::path workspace = std::string(c.workspace) == "." ? folder : folder / c.workspace;
-    const Result run = RunPoints(
-        {Fixture("buoys_a.nc4"), workspace.string(), "buoys", "instance_variables=temp;name;count;serial"});
+    const Result run = RunPoints({Fixture("buoys_a.nc4"), workspace.string(), "buoys",
+                                  "instance_variables=temp;name;count;serial;level"});
     ASSERT_EQ(run.status, 0) << run.All();
     const Layer layer = Read(folder / c.dataset, "buoys");
     ASSERT_EQ(layer.features.size(), 3u) << layer.header;
@@ -174,6 +174,7 @@ TEST_P(PointsIntoWorkspace, EveryValueReadsBackAsTheFileHoldsIt) {
     EXPECT_EQ(f[0].fields.at("count"), "4000000000") << "an unsigned 32-bit value is not cut";
     EXPECT_EQ(f[0].fields.at("serial"), c.serial);
     EXPECT_EQ(f[1].fields.at("serial"), "-2");
+    EXPECT_EQ(f[0].fields.at("level"), "65000");
     EXPECT_EQ(f[1].fields.at("Time"), c.keepsTimeOfDay ? "2024/01/02 12:00:00+00" : "2024/01/02");
     EXPECT_EQ(f[2].fields.at("Time"), "(null)") << "a fill time is null, not a date";
 }
