@@ -17,6 +17,8 @@ int HelpTool(const CommandLine& line, const ToolCatalog& catalog);
 int RunTool(const CommandLine& line, const ToolCatalog& catalog);
 // Prints a layer of the map document (--map FILE).
 int ShowLayer(const CommandLine& line);
+// ncgp add NAME FILE [VARIABLE]: a multidimensional raster layer read through GDAL, kept in the map document.
+int AddLayer(const CommandLine& line);
 int RegisterModule(const CommandLine& line, const ToolModule& module, bool remove);
 
 }  // namespace ncgp

@@ -16,6 +16,7 @@ int Dispatch(const ncgp::CommandLine& line, const ncgp::ToolModule& module) {
     if (line.command == "register") return ncgp::RegisterModule(line, module, false);
     if (line.command == "unregister") return ncgp::RegisterModule(line, module, true);
     if (line.command == "show") return ncgp::ShowLayer(line);
+    if (line.command == "add") return ncgp::AddLayer(line);
     ncgp::ToolCatalog catalog(module);
     std::string error;
     if (!catalog.Load(&error)) {
@@ -30,7 +31,7 @@ int Dispatch(const ncgp::CommandLine& line, const ncgp::ToolModule& module) {
 
 bool IsCommand(const std::string& command) {
     return command == "list" || command == "help" || command == "run" || command == "show" ||
-           command == "register" || command == "unregister";
+           command == "add" || command == "register" || command == "unregister";
 }
 
 int Main(int argc, char** argv) {

@@ -353,9 +353,13 @@ HRESULT ValidateDimensionRows(const DimensionSelectionRules& rules, IArray* valu
         } else if (GPValueListContains(dimensionCell.Get(), rowDimensions)) {
             conflict = true;
             continue;
-        } else if (!v.IsEmpty() && !ContainsInlineVariables(v) && !byIndex &&
-                   !DimensionValueExists(valueCell.Get(), d, workspace)) {
-            continue;
+        } else if (!NameLookup::Find(CodeTexts(names), d.Utf8()).Found()) {
+            // A dimension the variables lack would be refused at execution; say so now.
+            refusal = u"the variables have no dimension " + d.Str();
+        } else if (!v.IsEmpty() && !ContainsInlineVariables(v)) {
+            // An index outside the dimension, or a value it lacks, is refused here as by the strict tools:
+            // execution would refuse it, and no read is ever made with it.
+            refusal = TestRowValue(d, v, valueCell.Get(), byIndex, workspace);
         }
         if (!refusal.empty()) {
             refusals.push_back(u"row " + Wide(std::to_string(r + 1)) + u": " + refusal);

@@ -18,7 +18,7 @@ HRESULT GPMakeOPeNDAPRasterLayer::get_ParameterInfo(IArray** parameters) {
     return BuildToolParameters(
         {
             // A URL is a text: a file parameter would have the framework look for it on disk.
-            {.name = u"in_opendap_URL"},
+            {.name = u"in_opendap_URL", .displayName = u"Input OPeNDAP URL"},
             {.name = u"variable", .label = vorn::kStrVariable},
             {.name = u"x_dimension", .label = vorn::kStrXDimension},
             {.name = u"y_dimension", .label = vorn::kStrYDimension},
@@ -29,7 +29,7 @@ HRESULT GPMakeOPeNDAPRasterLayer::get_ParameterInfo(IArray** parameters) {
              .value = CLSID_RasterLayerValue,
              .control = &kToolNameUID<GPMakeOPeNDAPRasterLayer>},
             // "xmin ymin xmax ymax".
-            {.name = u"extent", .kind = GPParameterTypeOptional},
+            {.name = u"extent", .displayName = u"Extent", .kind = GPParameterTypeOptional},
             {.name = u"dimension_values",
              .label = vorn::kStrDimensionValues,
              .kind = GPParameterTypeOptional,

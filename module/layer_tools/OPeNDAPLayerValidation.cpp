@@ -68,12 +68,27 @@ void TakeDataSetSpelling(IArray* values, LONG index, const std::vector<BString>&
     SyncStringParameter(values, index, text, FALSE);
 }
 
-// A URL with a query of its own cannot take the tool's constraint expression after it.
-bool RefuseQuery(const BString& url, IGPMessages* messages) {
+bool HasPrefixNoCase(std::u16string_view text, std::u16string_view prefix) {
+    return text.size() >= prefix.size() && String::CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
+}
+
+// The tool asks a server for a slice through a constraint expression: the input must be a URL that NetCDF-C's
+// DAP client reads, and one with a query of its own cannot take the expression after it.
+bool RefuseUrl(const BString& url, IGPMessages* messages) {
+    const std::u16string shown = UrlText::WithoutCredentials(url.View());
+    bool known = false;
+    for (std::u16string_view scheme : {u"http://", u"https://", u"dap2:", u"dap4:"})
+        known = known || HasPrefixNoCase(url.View(), scheme);
+    if (!known) {
+        ErrorWithText(
+            messages, Tool::kInOpenDapUrl,
+            shown + u" is not an OPeNDAP URL: it must begin with http://, https://, dap2: or dap4:");
+        return true;
+    }
     if (url.View().find(u'?') == std::u16string_view::npos) return false;
     ErrorWithText(
         messages, Tool::kInOpenDapUrl,
-        u"the URL " + UrlText::WithoutCredentials(url.View()) +
+        u"the URL " + shown +
             u" already holds a query (\"?\"); give the data set's URL without it, the tool asks the "
             u"server for the slice itself");
     return true;
@@ -180,7 +195,7 @@ HRESULT ValidateOPeNDAPLayerParameters(IArray* values, IGPMessages* messages, Di
     VARIANT_BOOL empty = VARIANT_TRUE;
     if (input) input->IsEmpty(&empty);
     if (empty == VARIANT_TRUE) return S_OK;
-    if (RefuseQuery(Text(values, Tool::kInOpenDapUrl), messages)) return S_OK;
+    if (RefuseUrl(Text(values, Tool::kInOpenDapUrl), messages)) return S_OK;
 
     ComPtr<INetCDFWorkspace> workspace;
     OpenNetCDFWorkspace(values, Tool::kInOpenDapUrl, workspace.Put());

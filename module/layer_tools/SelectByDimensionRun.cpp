@@ -1,5 +1,6 @@
 #include "module/layer_tools/SelectByDimensionRun.h"
 
+#include "module/layer_tools/DimensionInfoSelection.h"
 #include "module/layer_tools/DimensionSelection.h"
 #include "module/layer_tools/GPSelectByDimension.h"
 #include "module/layer_tools/NetCDFLayerHelpers.h"
@@ -10,6 +11,7 @@
 #include "platform/carto/ICartoDataConnection.h"
 #include "platform/carto/ILayer.h"
 #include "platform/carto/MapX.h"
+#include "platform/com/IErrorInfo.h"
 #include "platform/gp/DatasetCreator.h"
 #include "platform/gp/GPFunctionBase.h"
 #include "platform/gp/IGPDataElementValue.h"
@@ -49,8 +51,10 @@ HRESULT DecodeOrReport(IGPValue* value, SelectionInput* input, IGPMessages* mess
     }
     ComPtr<IStringArray> selectable;
     LONG count = 0;
-    if (input->kind != SelectionInputKind::None &&
-        SUCCEEDED(GetSelectableDimensions(input->name.Get(), input->workspace.Get(), selectable.Put())))
+    if (input->kind == SelectionInputKind::DimensionInfo)
+        input->info->GetDimensionCount(&count);
+    else if (input->kind != SelectionInputKind::None &&
+             SUCCEEDED(GetSelectableDimensions(input->name.Get(), input->workspace.Get(), selectable.Put())))
         selectable->GetCount(&count);
     // A layer with no dimension besides its own axes has no other slice to show.
     if (count == 0) {
@@ -137,6 +141,37 @@ HRESULT PackOutput(IArray* values, const SelectionInput& input, IGPUtilities* ut
     return GPFunctionBase::PackGPValue(value.Get(), values, Tool::kOutLayerOrTable);
 }
 
+std::u16string ErrorInfoText() {
+    ComPtr<IErrorInfo> info;
+    BString text;
+    if (GetErrorInfo(0, info.Put()) == S_OK && info && SUCCEEDED(info->GetDescription(&text)))
+        return text.Str();
+    return {};
+}
+
+// The rows become a time definition and dimension filters kept by the layer, and the layer shows the
+// dataset over the slices they choose.
+HRESULT ExecuteDimensionInfoPath(IArray* values, const SelectionInput& input, ITrackCancel* trackCancel,
+                                 IGPMessages* messages) {
+    ComPtr<IUnknown> filters, time;
+    HRESULT hr = MakeDimensionInfoSelection(values, input.info.Get(), messages, &filters, &time);
+    if (FAILED(hr)) return hr;
+    auto slices = ComPtr<IMultidimensionalSlices>::QueryFrom(input.dataset);
+    auto definition = ComPtr<IRasterLayerDefinitionCarto>::QueryFrom(input.layer);
+    if (!slices || !definition) return E_NOINTERFACE;
+    ComPtr<IDataset> dataset;
+    hr = slices->SelectSlices(filters.Get(), time.Get(), dataset.Put());
+    if (FAILED(hr) || !dataset) {
+        AddReasonMessage(ErrorInfoText(), messages);
+        return FAILED(hr) ? hr : E_FAIL;
+    }
+    definition->PutDimensionFilters(filters.Get());
+    definition->PutTimeDefinition(time.Get());
+    SelectionInput shown = input;
+    shown.kind = SelectionInputKind::Raster;
+    return ReplaceConnection(shown, dataset.Get(), trackCancel);
+}
+
 BString LayerName(IUnknown* layer) {
     BString name;
     if (auto definition = ComPtr<ICartoDefinition>::QueryFrom(layer)) definition->GetName(&name);
@@ -158,6 +193,8 @@ HRESULT ValidateSelectByDimension(IArray* values, IGPMessages* messages) {
     SelectionInput decoded;
     hr = DecodeOrReport(input.Get(), &decoded, messages);
     if (FAILED(hr)) return hr;
+    if (decoded.kind == SelectionInputKind::DimensionInfo)
+        return ValidateDimensionInfoRows(values, messages, decoded.info.Get());
     ComPtr<IStringArray> selectable, all;
     hr = GetSelectableDimensions(decoded.name.Get(), decoded.workspace.Get(), selectable.Put());
     if (FAILED(hr)) return E_FAIL;
@@ -179,6 +216,11 @@ HRESULT ExecuteSelectByDimension(IArray* values, ITrackCancel* trackCancel, IGPM
     SelectionInput input;
     hr = DecodeOrReport(inputValue.Get(), &input, messages);
     if (FAILED(hr)) return hr;
+    if (input.kind == SelectionInputKind::DimensionInfo) {
+        hr = ExecuteDimensionInfoPath(values, input, trackCancel, messages);
+        if (hr == E_ABORT) GPFunctionBase::CheckTrackCancel(trackCancel, messages);
+        return FAILED(hr) ? hr : PackOutput(values, input, utilities.Get());
+    }
     ComPtr<INetCDFHelper> helper;
     hr = AfCreateInstance(CLSID_NetCDFHelper, helper.Put());
     if (FAILED(hr)) return hr;

@@ -125,7 +125,14 @@ HRESULT DecodeSelectionInput(IGPValue* value, SelectionInput* input) {
     else if (ComPtr<INetCDFTableSettings>::QueryFrom(name))
         kind = SelectionInputKind::Table;
     if (kind != SelectionInputKind::None) setter = ComPtr<IDimensionValueSetter>::QueryFrom(name);
-    if (!setter) return S_OK;
+    if (!setter) {
+        if (auto info = ComPtr<IDimensionInfo>::QueryFrom(dataset)) {
+            input->kind = SelectionInputKind::DimensionInfo;
+            input->dataset = dataset;
+            input->info = info;
+        }
+        return S_OK;
+    }
     hr = OpenNetCDFWorkspaceFromName(name.Get(), input->workspace.Put());
     if (FAILED(hr)) return hr;
     if (!input->workspace) return S_OK;

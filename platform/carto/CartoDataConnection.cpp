@@ -1,6 +1,9 @@
 #include "platform/carto/CartoDataConnection.h"
 
+#include "platform/carto/IRasterSource.h"
 #include "platform/carto/NetCDFRasterSource.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/TextEncoding.h"
 #include "platform/runtime/ClassTable.h"
 #include "platform/runtime/String.h"
 
@@ -12,8 +15,20 @@ HRESULT CartoDataConnection::FromDataset(IDataset* dataset, ICartoDataConnection
     if (dataset == nullptr) return E_INVALIDARG;
     try {
         ComPtr<CartoDataConnection> made = ComPtr<CartoDataConnection>::Attach(Create());
-        HRESULT hr = NetCDFRasterSource::ReadRecord(dataset, &made->record_);
-        if (FAILED(hr)) return hr;
+        HRESULT hr = S_OK;
+        if (auto source = ComPtr<IRasterSourceRecord>::QueryFrom(dataset)) {
+            BString text;
+            hr = source->GetRecordText(&text);
+            if (FAILED(hr)) return hr;
+            std::string reason;
+            auto record = RasterConnectionRecord::FromJson(
+                nlohmann::json::parse(TextEncoding::Utf16ToUtf8(text.View()), nullptr, false), &reason);
+            if (!record) return E_INVALIDARG;
+            made->record_ = std::move(*record);
+        } else {
+            hr = NetCDFRasterSource::ReadRecord(dataset, &made->record_);
+            if (FAILED(hr)) return hr;
+        }
         made->dataset_ = ComPtr<IDataset>(dataset);
         *connection = made.Detach();
         return S_OK;
@@ -66,11 +81,21 @@ HRESULT CartoDataConnection::GetDataset(IDataset** dataset) {
         std::lock_guard<std::mutex> hold(openLock_);
         if (!dataset_) {
             std::string reason;
-            HRESULT hr = NetCDFRasterSource::OpenDataset(record_, dataset_.Put(), &reason);
+            HRESULT hr = record_.workspaceFactory == kMultidimensionalWorkspaceFactory
+                             ? OpenMultidimensional()
+                             : NetCDFRasterSource::OpenDataset(record_, dataset_.Put(), &reason);
             if (FAILED(hr)) return hr;
         }
         return dataset_.CopyTo(dataset);
     } catch (...) {
         return E_FAIL;
     }
+}
+
+HRESULT CartoDataConnection::OpenMultidimensional() {
+    ComPtr<IRasterSourceOpener> opener;
+    HRESULT hr = AfCreateInstance(CLSID_MultidimensionalRasterOpener, opener.Put());
+    if (FAILED(hr)) return hr;
+    const std::u16string text = TextEncoding::Utf8ToUtf16(record_.ToJson().dump());
+    return opener->OpenFromRecord(text.c_str(), dataset_.Put());
 }

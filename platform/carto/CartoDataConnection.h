@@ -1,5 +1,7 @@
 #pragma once
-// The data connection of a raster layer: a connection record, and the dataset once it is open.
+// The data connection of a raster layer: a connection record, and the dataset once it is open. A record of
+// the NetCDF data source opens through it; one of a multidimensional raster read through GDAL through
+// that source's opener.
 
 #include <mutex>
 #include <string>
@@ -26,6 +28,9 @@ class CartoDataConnection final : public ComObject<CartoDataConnection, ICartoDa
     HRESULT GetDataset(IDataset** dataset) override;
 
   private:
+    // Through the class table: the features area reads these rasters.
+    HRESULT OpenMultidimensional();
+
     RasterConnectionRecord record_;
     std::mutex openLock_;
     ComPtr<IDataset> dataset_;

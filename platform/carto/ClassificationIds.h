@@ -16,6 +16,7 @@ NCGP_CARTO_IID(IID_IClassBreaksRenderer, 207);
 NCGP_CARTO_IID(IID_IUniqueValueClass, 208);
 NCGP_CARTO_IID(IID_IUniqueValueGroup, 209);
 NCGP_CARTO_IID(IID_IUniqueValueRenderer, 210);
+NCGP_CARTO_IID(IID_IFieldValues, 211);
 
 NCGP_CARTO_CLSID(CLSID_EqualIntervalClassifier, 200);
 NCGP_CARTO_CLSID(CLSID_DefinedIntervalClassifier, 201);
@@ -25,3 +26,6 @@ NCGP_CARTO_CLSID(CLSID_StandardDeviationClassifier, 204);
 NCGP_CARTO_CLSID(CLSID_HistogramObject, 205);
 NCGP_CARTO_CLSID(CLSID_ClassBreaksRenderer, 206);
 NCGP_CARTO_CLSID(CLSID_UniqueValueRenderer, 207);
+NCGP_CARTO_CLSID(CLSID_ClassBreak, 208);
+NCGP_CARTO_CLSID(CLSID_UniqueValueClass, 209);
+NCGP_CARTO_CLSID(CLSID_UniqueValueGroup, 210);

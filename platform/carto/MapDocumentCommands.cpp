@@ -2,12 +2,21 @@
 
 #include <sstream>
 
+#include "platform/carto/CartoDataConnection.h"
+#include "platform/carto/ColorRampCatalog.h"
 #include "platform/carto/ILayer.h"
 #include "platform/carto/ILayerContainer.h"
+#include "platform/carto/IRasterSource.h"
 #include "platform/carto/LayerContainer.h"
 #include "platform/carto/LayerJson.h"
+#include "platform/carto/RasterLayer.h"
+#include "platform/carto/StretchRenderer.h"
+#include "platform/carto/TableLayerJson.h"
+#include "platform/carto/TableLayerShow.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/FileLock.h"
+#include "platform/com/IErrorInfo.h"
+#include "platform/com/TextEncoding.h"
 #include "platform/gp/IGPDataElementValue.h"
 #include "platform/gp/IGPEnvironment.h"
 #include "platform/gp/IGPLayerFactory.h"
@@ -45,6 +54,8 @@ ComPtr<IUnknown> LayerOf(IUnknown* output) {
     if (output == nullptr) return layer;
     if (auto value = ComPtr<IGPLayerOutputValue>::QueryFrom(output))
         value->GetLayer(layer.Put());
+    else if (auto view = ComPtr<IGPTableViewOutputValue>::QueryFrom(output))
+        view->GetTableView(layer.Put());
     else if (ComPtr<ICartoDefinition>::QueryFrom(output))
         layer = ComPtr<IUnknown>(output);
     return layer;
@@ -117,7 +128,69 @@ void ShowRenderer(const json& r, std::ostringstream& out) {
         if (label.is_string()) out << "  label: " << label.get<std::string>() << "\n";
 }
 
+// The reason the thread's error information gives, or `fallback`.
+std::string ErrorInfoText(const std::string& fallback) {
+    ComPtr<IErrorInfo> info;
+    BString text;
+    if (GetErrorInfo(0, info.Put()) == S_OK && info && SUCCEEDED(info->GetDescription(&text)) &&
+        !text.IsEmpty())
+        return text.Utf8();
+    return fallback;
+}
+
+// The renderer a new layer over a numeric grid gets: a minimum-maximum stretch over the default ramp, with
+// the statistics of the slice shown.
+HRESULT DefaultStretch(IUnknown* layer) {
+    auto definition = ComPtr<IRasterLayerDefinitionCarto>::QueryFrom(layer);
+    auto carto = ComPtr<IRasterLayerCarto>::QueryFrom(layer);
+    if (!definition || !carto) return E_NOINTERFACE;
+    ComPtr<IRaster> raster;
+    HRESULT hr = carto->GetRaster(raster.Put());
+    if (FAILED(hr)) return hr;
+    auto stretch = ComPtr<StretchRenderer>::Attach(new StretchRenderer);
+    stretch->PutRaster(raster.Get());
+    stretch->PutSettingA(StretchMinimumMaximum);
+    stretch->PutSettingC(VARIANT_TRUE);
+    if (ComPtr<IColorRamp> ramp = ColorRampCatalog::MakeRamp(u"Spectrum-Full Bright"))
+        stretch->PutColorRamp(ramp.Get());
+    hr = stretch->Update();
+    if (FAILED(hr)) return hr;
+    return definition->PutRenderer(static_cast<IRasterRendererOut*>(stretch.Get()));
+}
+
 }  // namespace
+
+HRESULT MapDocumentCommands::AddMultidimensionalLayer(const std::string& mapPath, std::u16string_view name,
+                                                      const std::string& file, const std::string& variable,
+                                                      bool overwrite, std::string* error) {
+    try {
+        ComPtr<IRasterSourceOpener> opener;
+        HRESULT hr = AfCreateInstance(CLSID_MultidimensionalRasterOpener, opener.Put());
+        if (FAILED(hr)) return Reported(hr, "multidimensional rasters cannot be read here (no GDAL)", error);
+        const json record = {
+            {"workspaceFactory", TextEncoding::Utf16ToUtf8(kMultidimensionalWorkspaceFactory)},
+            {"workspace", file},
+            {"variable", variable},
+            {"dimensions", json::array()}};
+        ComPtr<IDataset> dataset;
+        hr = opener->OpenFromRecord(TextEncoding::Utf8ToUtf16(record.dump()).c_str(), dataset.Put());
+        if (FAILED(hr) || !dataset)
+            return Reported(FAILED(hr) ? hr : E_FAIL, ErrorInfoText("\"" + file + "\" cannot be read"),
+                            error);
+        ComPtr<ICartoDataConnection> connection;
+        hr = CartoDataConnection::FromDataset(dataset.Get(), connection.Put());
+        ComPtr<IUnknown> layer;
+        if (SUCCEEDED(hr))
+            hr = RasterLayer::Make(std::u16string(name).c_str(), connection.Get(), nullptr, layer.Put());
+        if (SUCCEEDED(hr)) hr = DefaultStretch(layer.Get());
+        if (FAILED(hr))
+            return Reported(hr, ErrorInfoText("the layer over \"" + file + "\" cannot be made"), error);
+        return KeepOutputLayers(mapPath, {layer.Get()}, overwrite, error);
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return E_FAIL;
+    }
+}
 
 HRESULT MapDocumentCommands::KeepOutputLayer(const std::string& mapPath, IUnknown* output,
                                              std::string* error) {
@@ -176,6 +249,11 @@ HRESULT MapDocumentCommands::KeepOutputLayers(const std::string& mapPath,
 
 HRESULT MapDocumentCommands::ShowLayer(const std::string& mapPath, std::u16string_view name, bool asJson,
                                        std::string* text, std::string* error) {
+    return ShowLayer(mapPath, name, asJson, kShownRows, text, error);
+}
+
+HRESULT MapDocumentCommands::ShowLayer(const std::string& mapPath, std::u16string_view name, bool asJson,
+                                       long rows, std::string* text, std::string* error) {
     if (text == nullptr) return E_POINTER;
     text->clear();
     try {
@@ -197,6 +275,8 @@ HRESULT MapDocumentCommands::ShowLayer(const std::string& mapPath, std::u16strin
             *text = record.dump(2) + "\n";
             return S_OK;
         }
+        if (TableLayerJson::IsTableKind(record))
+            return TableLayerShow::Describe(layer.Get(), record, rows, text, error);
         std::ostringstream out;
         out << "layer: " << Text(record, "name") << "\n";
         out << "kind: " << Text(record, "kind") << "\n";

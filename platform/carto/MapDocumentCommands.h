@@ -31,6 +31,11 @@ HRESULT KeepOutputLayers(const std::string& mapPath, const std::vector<IUnknown*
 // *error) when the document has no layer of that name.
 HRESULT ShowLayer(const std::string& mapPath, std::u16string_view name, bool asJson, std::string* text,
                   std::string* error);
+// The rows a feature layer or table view shows unless asked otherwise.
+inline constexpr long kShownRows = 10;
+// As above; a feature layer or table view shows its fields, row count and first `rows` rows.
+HRESULT ShowLayer(const std::string& mapPath, std::u16string_view name, bool asJson, long rows,
+                  std::string* text, std::string* error);
 // A parameter value (a raster layer value) holding the kept layer of that name, for a tool's input.
 // S_FALSE and null when there is no such layer.
 HRESULT OpenLayerValue(const std::string& mapPath, std::u16string_view name, IGPValue** value,
@@ -39,6 +44,14 @@ HRESULT OpenLayerValue(const std::string& mapPath, std::u16string_view name, IGP
 // names a validation proposes do not take the name of a layer the map already holds. S_FALSE when the
 // environment keeps no names.
 HRESULT AddLayerNamesToEnvironment(const std::string& mapPath, IUnknown* environment, std::string* error);
+// Adds a raster layer named `name` over a variable of a multidimensional file read through GDAL (the first
+// variable of two dimensions or more when `variable` is empty), showing the first slice of every other
+// dimension through the default stretch renderer, in one locked load-change-save. Without `overwrite` a kept
+// layer of that name is not replaced (E_ACCESSDENIED). A failure, with the reason, when the file or the
+// variable cannot be read.
+HRESULT AddMultidimensionalLayer(const std::string& mapPath, std::u16string_view name,
+                                 const std::string& file, const std::string& variable, bool overwrite,
+                                 std::string* error);
 // The names of the kept layers, in the document's order.
 HRESULT ListLayers(const std::string& mapPath, std::vector<std::u16string>* names, std::string* error);
 }  // namespace MapDocumentCommands

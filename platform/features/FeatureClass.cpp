@@ -163,6 +163,8 @@ void FeatureClass::AddField(const Field& field) {
     }
     OGRFieldDefn defn(field.name.c_str(), OFTString);
     SetType(field, defn);
+    // dBASE numbers have a width; 64-bit integers need all of 20 characters (a sign and 19 digits).
+    if (field.type == FieldType::BigInteger && workspace_->Kind() == WorkspaceKind::Folder) defn.SetWidth(20);
     defn.SetNullable(field.nullable);
     if (!field.alias.empty() && field.alias != field.name) defn.SetAlternativeName(field.alias.c_str());
     CPLErrorReset();

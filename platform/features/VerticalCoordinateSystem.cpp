@@ -2,7 +2,6 @@
 
 #include <ogr_spatialref.h>
 
-#include <strings.h>
 #include <cmath>
 
 #include "platform/features/FeatureError.h"
@@ -47,9 +46,8 @@ double VerticalCoordinateSystem::MetresPerUnit() const {
     return srs_->GetTargetLinearUnits("VERT_CS", static_cast<const char**>(nullptr));
 }
 
-bool VerticalCoordinateSystem::SameUnit(const std::string& name, double metresPerUnit) const {
-    return std::fabs(MetresPerUnit() - metresPerUnit) <= 1e-12 * std::fabs(metresPerUnit) &&
-           strcasecmp(UnitName().c_str(), name.c_str()) == 0;
+bool VerticalCoordinateSystem::SameUnit(double metresPerUnit) const {
+    return std::fabs(MetresPerUnit() - metresPerUnit) <= 1e-12 * std::fabs(metresPerUnit);
 }
 
 void VerticalCoordinateSystem::SetUnit(const std::string& name, double metresPerUnit) {

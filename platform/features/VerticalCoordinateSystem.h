@@ -21,8 +21,8 @@ class VerticalCoordinateSystem {
     std::string Name() const;
     std::string UnitName() const;
     double MetresPerUnit() const;
-    // Equal units: same metres per unit, and the same name ignoring case.
-    bool SameUnit(const std::string& name, double metresPerUnit) const;
+    // The unit is as long as metresPerUnit metres.
+    bool SameUnit(double metresPerUnit) const;
     void SetUnit(const std::string& name, double metresPerUnit);
 
     const OGRSpatialReference& Ogr() const { return *srs_; }

@@ -48,6 +48,16 @@ bool MemberOfFile(std::u16string_view path) {
            FileExists(path.substr(0, slash));
 }
 
+// A GeoPackage file, or a GeoPackage or file geodatabase that writing creates in an existing folder.
+bool NewDatabaseWorkspace(std::u16string_view path) {
+    const auto endsWith = [&](std::u16string_view end) {
+        return path.size() > end.size() && GPText::EqualNoCase(path.substr(path.size() - end.size()), end);
+    };
+    if (endsWith(u".gpkg"))
+        return FileExists(path) || (!PathExists(path) && FolderExists(ParentFolder(path)));
+    return endsWith(u".gdb") && !PathExists(path) && FolderExists(ParentFolder(path));
+}
+
 bool Exists(GPExistence rule, std::u16string_view path, IGPEnvironmentNames* names) {
     switch (rule) {
         case GPExistence::None:
@@ -57,7 +67,7 @@ bool Exists(GPExistence rule, std::u16string_view path, IGPEnvironmentNames* nam
         case GPExistence::Folder:
             return FolderExists(path);
         case GPExistence::Workspace:
-            return GPKinds::IsMemoryWorkspace(path) || FolderExists(path);
+            return GPKinds::IsMemoryWorkspace(path) || FolderExists(path) || NewDatabaseWorkspace(path);
         case GPExistence::Dataset:
             return PathExists(path) || MemberOfFile(path);
         case GPExistence::Layer:

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/RegularFileText.h"
+
 namespace ncio {
 namespace {
 
@@ -40,9 +42,10 @@ std::string RcText() {
     std::ostringstream text;
     text << "HTTP.CONNECTTIMEOUT=" << kDapConnectTimeoutSeconds << "\n";
     text << "HTTP.TIMEOUT=" << kDapTimeoutSeconds << "\n";
+    // Only regular files are read: a FIFO in their place would hold up the first open of every run.
     for (const std::string& file : UserRcFiles()) {
-        std::ifstream in(file);
-        if (in) text << in.rdbuf() << "\n";
+        std::string content, problem;
+        if (ReadRegularFile(file, kMaxDocumentBytes, &content, &problem) == 0) text << content << "\n";
     }
     return text.str();
 }

@@ -67,6 +67,8 @@ class NcFile {
     std::optional<std::string> TextAttribute(int varid, const char* name) const;
     std::optional<std::vector<double>> NumberAttribute(int varid, const char* name) const;
     nc_type AttributeType(int varid, const char* name) const;
+    // A numeric attribute read in its own type and held exactly (64-bit integers included).
+    std::optional<std::vector<long double>> ExactNumberAttribute(int varid, const char* name) const;
     // As INetCDFWorkspace::GetAttribute: S_OK with a value, S_FALSE (VT_EMPTY) when absent.
     HRESULT AttributeAsVariant(int varid, const char* name, VARIANT* value) const;
 
@@ -77,6 +79,10 @@ class NcFile {
     // order.
     void Read(const Variable& var, const size_t* start, const size_t* count, const ptrdiff_t* imap,
               nc_type memType, void* buffer) const;
+    // The characters of a hyperslab of a NC_CHAR variable, in the variable's order.
+    void ReadChars(const Variable& var, const size_t* start, const size_t* count, char* buffer) const;
+    // The texts of a hyperslab of a NC_STRING variable, in the variable's order.
+    std::vector<std::string> ReadStrings(const Variable& var, const size_t* start, const size_t* count) const;
     std::vector<double> ReadAllAsDouble(const Variable& var) const;
     std::vector<std::string> ReadTexts(const Variable& var) const;
 

@@ -107,6 +107,8 @@ struct Case {
     std::string workspace;  // relative to the scratch folder; empty: memory
     bool keepsAliases;
     bool keepsVertical;
+    // As GDAL reads a 64-bit integer field back: a file geodatabase of GDAL 3.6 holds doubles, and GDAL
+    // reads the 20-character dBASE numbers that keep every digit as reals.
     OGRFieldType bigIntegerType;
     bool keepsTimeOfDay;
 };
@@ -180,7 +182,7 @@ TEST_P(FeatureWriteTest, PointsReadBackThroughGdal) {
 INSTANTIATE_TEST_SUITE_P(Kinds, FeatureWriteTest,
                          ::testing::Values(Case{"out.gpkg", true, true, OFTInteger64, true},
                                            Case{"out.gdb", true, true, OFTReal, true},
-                                           Case{"folder", false, true, OFTInteger64, false},
+                                           Case{"folder", false, true, OFTReal, false},
                                            Case{"", true, true, OFTInteger64, true}));
 
 TEST(FeatureWorkspaceTest, TablesGoToDbaseInAFolder) {

@@ -162,6 +162,86 @@ TEST_F(NcgpSelectByDimension, BadInputsFailNamingTheParameterAndLeaveTheDocument
     }
 }
 
+// A layer added with "ncgp add" reads the file through GDAL's multidimensional API and carries its own
+// dimension information: the rows choose the nearest slice by value, or a slice by index.
+class NcgpSelectOnAddedLayer : public NcgpSelectByDimension {
+  protected:
+    void SetUp() override {
+        const NcgpOutcome added = Run("add grid " + Quoted(file_) + " sst");
+        ASSERT_EQ(added.status, 0) << added.All();
+    }
+};
+
+TEST_F(NcgpSelectOnAddedLayer, TheAddedLayerShowsItsDimensionsAndTheSliceChosen) {
+    const NcgpOutcome shown = Run("show grid");
+    ASSERT_EQ(shown.status, 0) << shown.All();
+    EXPECT_NE(shown.out.find("(GDAL multidimensional)"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("time = 2020-01-01 (index 0)"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("depth = 0 (index 0)"), std::string::npos) << shown.out;
+
+    struct Case {
+        const char* arguments;
+        int time, depth;
+    };
+    const Case cases[] = {
+        {"'time 2020-01-03;depth 50'", 2, 1},
+        // Between two days, nearer the second; and a depth nearer 50 than 0.
+        {"'time 2020-01-02T20:00;depth 31'", 2, 1},
+        {"'time 1;depth 0' BY_INDEX", 1, 0},
+        {"'TIME 2020-01-01'", 0, 0},
+    };
+    const std::vector<double> cells = DumpedCells(file_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const NcgpOutcome run = Run(std::string("run SelectByDimension grid ") + c.arguments);
+        ASSERT_EQ(run.status, 0) << run.All();
+        const json layer = Layer("grid");
+        const json dimensions = layer["dataConnection"]["dimensions"];
+        ASSERT_EQ(dimensions.size(), 2u);
+        EXPECT_EQ(dimensions[0].value("index", -1), c.time);
+        EXPECT_EQ(dimensions[1].value("index", -1), c.depth);
+        const std::vector<double> slice = Slice(cells, c.time, c.depth);
+        const json statistics = layer["renderer"]["statistics"];
+        EXPECT_NEAR(statistics.value("minimum", -1.0), *std::min_element(slice.begin(), slice.end()), 1e-4);
+        EXPECT_NEAR(statistics.value("maximum", -1.0), *std::max_element(slice.begin(), slice.end()), 1e-4);
+    }
+}
+
+TEST_F(NcgpSelectOnAddedLayer, BadRowsFailNamingTheRowAndLeaveTheDocumentAsItWas) {
+    struct Case {
+        const char* arguments;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"'time 2020-13-45'", "row 1: \"2020-13-45\" is not a date of dimension time"},
+        {"'depth 1;depth2 abc'", "row 2: the layer has no dimension depth2"},
+        {"'depth abc'", "row 1: \"abc\" is not a number of dimension depth"},
+        {"'time 3' BY_INDEX", "row 1: 3 is not an index of time (0 to 2)"},
+        {"'time -3' BY_INDEX", "row 1: -3 is not an index of time"},
+        {"'time 2.7' BY_INDEX", "row 1: 2.7 is not an index of time"},
+    };
+    const std::string before = FileBytes(map_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const NcgpOutcome run = Run(std::string("run SelectByDimension grid ") + c.arguments);
+        EXPECT_EQ(run.status, 1) << run.All();
+        EXPECT_NE(run.All().find("[dimension_values]"), std::string::npos) << run.All();
+        EXPECT_NE(run.All().find(c.reason), std::string::npos) << run.All();
+        EXPECT_EQ(FileBytes(map_), before);
+    }
+    for (const char* arguments :
+         {"add grid2 /nonexistent/file.nc", "add grid3 time_depth_grid_missing.nc sst"}) {
+        const NcgpOutcome added = Run(arguments);
+        EXPECT_EQ(added.status, 1) << added.All();
+        EXPECT_EQ(FileBytes(map_), before);
+    }
+    const NcgpOutcome noVariable = Run("add grid4 " + Quoted(file_) + " nothing");
+    EXPECT_EQ(noVariable.status, 1);
+    EXPECT_NE(noVariable.err.find("has no variable \"nothing\""), std::string::npos) << noVariable.err;
+    EXPECT_EQ(Run("add grid " + Quoted(file_) + " sst").status, 1) << "an added layer replaces no kept layer";
+    EXPECT_EQ(FileBytes(map_), before);
+}
+
 }  // namespace
 
 #endif
