@@ -51,6 +51,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string* 
             line.json = true;
         } else if (IsOption(arg, "--map")) {
             if (!TakeOptionValue("--map", arg, argc, argv, &i, &line.mapFile, error)) return std::nullopt;
+        } else if (IsOption(arg, "--png")) {
+            if (!TakeOptionValue("--png", arg, argc, argv, &i, &line.pngFile, error)) return std::nullopt;
         } else if (IsOption(arg, "--module")) {
             if (!TakeOptionValue("--module", arg, argc, argv, &i, &line.modulePath, error))
                 return std::nullopt;
@@ -83,7 +85,8 @@ const char* UsageText() {
            "  help TOOL [name=VALUE]...         the parameters of a tool; with values, as validating\n"
            "                                    them leaves them (choices from the input filled in)\n"
            "  run TOOL [VALUE | name=VALUE]...  validate, then execute a tool\n"
-           "  show NAME                         a layer kept in the map document (needs --map)\n"
+           "  show NAME [--png FILE]            a layer kept in the map document (needs --map); --png\n"
+           "                                    draws it through its renderer, with a legend\n"
            "  add NAME FILE [VARIABLE]          add a multidimensional raster layer read through GDAL\n"
            "                                    to the map document (needs --map)\n"
            "  register | unregister             write or remove the module's registration\n"

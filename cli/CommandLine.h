@@ -21,6 +21,8 @@ struct CommandLine {
     // --help: print the usage text and stop.
     bool help = false;
     std::string mapFile;
+    // --png FILE of show: the layer drawn as a PNG picture.
+    std::string pngFile;
     // The tool module to load instead of the one beside the executable.
     std::string modulePath;
 };
