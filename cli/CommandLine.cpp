@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace ncgp {
@@ -53,6 +55,17 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string* 
             if (!TakeOptionValue("--map", arg, argc, argv, &i, &line.mapFile, error)) return std::nullopt;
         } else if (IsOption(arg, "--png")) {
             if (!TakeOptionValue("--png", arg, argc, argv, &i, &line.pngFile, error)) return std::nullopt;
+        } else if (IsOption(arg, "--rows")) {
+            std::string rows;
+            if (!TakeOptionValue("--rows", arg, argc, argv, &i, &rows, error)) return std::nullopt;
+            char* end = nullptr;
+            errno = 0;
+            const long n = std::strtol(rows.c_str(), &end, 10);
+            if (rows.empty() || *end != 0 || errno != 0 || n < 0) {
+                *error = "option --rows needs a whole number from 0, not \"" + rows + "\"";
+                return std::nullopt;
+            }
+            line.rows = n;
         } else if (IsOption(arg, "--module")) {
             if (!TakeOptionValue("--module", arg, argc, argv, &i, &line.modulePath, error))
                 return std::nullopt;
@@ -85,8 +98,9 @@ const char* UsageText() {
            "  help TOOL [name=VALUE]...         the parameters of a tool; with values, as validating\n"
            "                                    them leaves them (choices from the input filled in)\n"
            "  run TOOL [VALUE | name=VALUE]...  validate, then execute a tool\n"
-           "  show NAME [--png FILE]            a layer kept in the map document (needs --map); --png\n"
-           "                                    draws it through its renderer, with a legend\n"
+           "  show NAME [--rows N] [--png FILE] a layer kept in the map document (needs --map); a feature\n"
+           "                                    layer or table view with its fields and first N rows (10);\n"
+           "                                    --png draws the layer through its renderer, with a legend\n"
            "  add NAME FILE [VARIABLE]          add a multidimensional raster layer read through GDAL\n"
            "                                    to the map document (needs --map)\n"
            "  register | unregister             write or remove the module's registration\n"

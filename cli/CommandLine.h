@@ -1,7 +1,7 @@
 #pragma once
 // The command line of ncgp: one command with its arguments and the options that may stand anywhere.
 //
-//   ncgp list | help TOOL [name=VALUE]... | run TOOL [VALUE | name=VALUE]... | show NAME
+//   ncgp list | help TOOL [name=VALUE]... | run TOOL [VALUE | name=VALUE]... | show NAME [--rows N]
 //   ncgp register | unregister
 //   options: --env NAME=VALUE, --overwrite, --map FILE, --json, --module PATH
 
@@ -23,6 +23,8 @@ struct CommandLine {
     std::string mapFile;
     // --png FILE of show: the layer drawn as a PNG picture.
     std::string pngFile;
+    // --rows N: the rows `show` prints of a feature layer or table view; -1 when not given.
+    long rows = -1;
     // The tool module to load instead of the one beside the executable.
     std::string modulePath;
 };

@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -305,6 +306,25 @@ int Execute(IGPFunction* tool, const ToolParameters& parameters, IGPEnvironmentM
     return error ? kExitFailure : kExitSuccess;
 }
 
+// Outputs written to the memory workspace are gone when ncgp ends; a user should not look for them.
+void NoteMemoryOutputs(const ToolParameters& parameters) {
+    for (LONG i = 0; i < parameters.Count(); ++i) {
+        LONG direction = GPParameterDirectionInput;
+        ComPtr<IGPValue> value;
+        BString text;
+        if (FAILED(parameters.At(i)->GetDirection(&direction)) || direction != GPParameterDirectionOutput ||
+            FAILED(parameters.At(i)->GetValue(value.Put())) || !value || FAILED(value->GetAsText(&text)))
+            continue;
+        const std::string path = text.Utf8();
+        const size_t slash = path.find('/');
+        const std::string workspace = path.substr(0, slash);
+        if (slash == std::string::npos ||
+            (strcasecmp(workspace.c_str(), "in_memory") != 0 && strcasecmp(workspace.c_str(), "memory") != 0))
+            continue;
+        std::cerr << "ncgp: " << path << " is in the memory workspace, which ends with this run\n";
+    }
+}
+
 // Parameters whose value is empty, by index.
 std::vector<bool> EmptyValues(const ToolParameters& parameters) {
     std::vector<bool> empty;
@@ -464,6 +484,7 @@ int RunTool(const CommandLine& line, const ToolCatalog& catalog) {
         return kExitFailure;
     }
     status = Execute(info.tool.Get(), parameters, environment.Get(), line.json, &report, printed);
+    if (status == kExitSuccess) NoteMemoryOutputs(parameters);
     if (status == kExitSuccess && !map.KeepLayerOutputs(parameters, line.overwrite, &error)) {
         Fail(info.name + ": " + error);
         status = kExitFailure;
@@ -485,8 +506,9 @@ int ShowLayer(const CommandLine& line) {
     }
     std::string text;
     std::string error;
+    const long rows = line.rows >= 0 ? line.rows : MapDocumentCommands::kShownRows;
     const HRESULT hr = MapDocumentCommands::ShowLayer(line.mapFile, String(line.arguments[0]).View(),
-                                                      line.json, &text, &error);
+                                                      line.json, rows, &text, &error);
     if (hr != S_OK) {
         Fail(error.empty() ? "cannot show the layer \"" + line.arguments[0] + "\" (" + HResultText(hr) + ")"
                            : error);

@@ -35,10 +35,11 @@ bool IsDerived(IGPParameter* parameter) {
 ComPtr<IUnknown> OutputLayer(IGPParameter* parameter) {
     ComPtr<IGPValue> value;
     if (FAILED(parameter->GetValue(value.Put())) || !value) return {};
-    auto output = ComPtr<IGPLayerOutputValue>::QueryFrom(value);
-    if (!output) return {};
     ComPtr<IUnknown> layer;
-    output->GetLayer(layer.Put());
+    if (auto output = ComPtr<IGPLayerOutputValue>::QueryFrom(value))
+        output->GetLayer(layer.Put());
+    else if (auto view = ComPtr<IGPTableViewOutputValue>::QueryFrom(value))
+        view->GetTableView(layer.Put());
     return layer ? ComPtr<IUnknown>(value.Get()) : ComPtr<IUnknown>();
 }
 

@@ -31,7 +31,10 @@ bool ToolModule::Locate(const std::string& path, std::string* error) {
 
 bool ToolModule::Load(std::string* error) const {
     if (handle_ == nullptr && loadError_.empty()) {
-        void* handle = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+        // Lazy binding: resolving every function of the module's whole dependency tree up front (NetCDF-C,
+        // HDF5, curl, GDAL and theirs) costs more than a small tool run itself. The module is linked with
+        // --no-undefined, so a symbol cannot be missing at call time.
+        void* handle = dlopen(path_.c_str(), RTLD_LAZY | RTLD_LOCAL);
         if (handle == nullptr) {
             const char* reason = dlerror();
             loadError_ = "cannot load the tool module " + path_ + ": " +

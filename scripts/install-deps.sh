@@ -3,13 +3,14 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git python3
   libnetcdf-dev netcdf-bin libnetcdf-c++4-dev
   libudunits2-dev libudunits2-data
   libgdal-dev gdal-bin
   libpugixml-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
+  python3-netcdf4 libdap-bin nco
   python3-numpy
 )
 

@@ -1,16 +1,70 @@
 #include "module/export_tools/GPTableToNetCDF.h"
 
+#include "module/export_tools/ExportValidation.h"
+#include "module/export_tools/TableExportTool.h"
+#include "module/resources/ModuleStringTable.h"
+#include "module/toolkit/ParameterTable.h"
+
 GPTableToNetCDF::GPTableToNetCDF(IUnknown* outer) : vorn::ToolBase<GPTableToNetCDF>(outer) {}
 
 GPTableToNetCDF::~GPTableToNetCDF() = default;
 
-// The tool's parameters and its run come with the NetCDF export subsystem.
 HRESULT GPTableToNetCDF::get_ParameterInfo(IArray** parameters) {
-    if (parameters == nullptr) return E_POINTER;
-    *parameters = nullptr;
-    return E_NOTIMPL;
+    return BuildToolParameters(
+        {
+            {.name = u"in_table",
+             .label = vorn::kStrInputTable,
+             .dataType = CLSID_TableViewDataType,
+             .value = CLSID_TableViewValue},
+            {.name = u"fields_to_variables",
+             .label = vorn::kStrFieldsToVariables,
+             .dataType = CLSID_ValueTableDataType,
+             .value = CLSID_ValueTable,
+             .columns = {{vorn::kStrField, 45}, {vorn::kStrVariableColumn, 45}, {vorn::kStrUnits, 40}}},
+            {.name = u"out_netCDF_file",
+             .label = vorn::kStrOutputNetCDFFile,
+             .direction = GPParameterDirectionOutput,
+             .dataType = CLSID_FileDataType,
+             .value = CLSID_FileValue,
+             .extensions = {u"nc"}},
+            {.name = u"fields_to_dimensions",
+             .label = vorn::kStrFieldsToDimensions,
+             .kind = GPParameterTypeOptional,
+             .dataType = CLSID_ValueTableDataType,
+             .value = CLSID_ValueTable,
+             .columns = {{vorn::kStrField, 45}, {vorn::kStrDimension, 45}, {vorn::kStrUnits, 40}}},
+        },
+        parameters);
 }
 
-HRESULT GPTableToNetCDF::Execute(IArray*, ITrackCancel*, IGPEnvironmentManager*, IGPMessages*) {
-    return E_NOTIMPL;
+HRESULT GPTableToNetCDF::Validate(IArray* values, VARIANT_BOOL updateValues,
+                                  IGPEnvironmentManager* environment, IGPMessages** messages) {
+    return ExportValidation::Validate(*this, values, updateValues, environment, messages,
+                                      TableExportTool::kInput, TableExportTool::kOutNetCDFFile,
+                                      [this](IArray* v, IGPMessages* m) { return ValidateParameters(v, m); });
+}
+
+HRESULT GPTableToNetCDF::ValidateParameters(IArray* values, IGPMessages* messages) {
+    try {
+        ComPtr<ICodedValueDomain> known;
+        members_.KnownUnitsDomain(known.Put());
+        return TableExportTool::ValidateParameters(values, messages, known.Get(), false);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT GPTableToNetCDF::Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager*,
+                                 IGPMessages* messages) {
+    HRESULT hr = DialogStartup(trackCancel, FunctionPart(), messages);
+    if (FAILED(hr)) return hr;
+    try {
+        return TableExportTool::Execute(values, trackCancel, messages, false);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The "TableToNetCDF" tool.
+// The "TableToNetCDF" tool: a table or table view written as a new NetCDF file, its fields as variables and,
+// optionally, as dimensions.
 
 #include "module/export_tools/GPExportToolMembers.h"
 #include "module/toolkit/ToolBase.h"
@@ -10,8 +11,13 @@ class GPTableToNetCDF : public vorn::ToolBase<GPTableToNetCDF> {
     ~GPTableToNetCDF() override;
 
     HRESULT get_ParameterInfo(IArray** parameters) override;
+    HRESULT Validate(IArray* values, VARIANT_BOOL updateValues, IGPEnvironmentManager* environment,
+                     IGPMessages** messages) override;
     HRESULT Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager* environment,
                     IGPMessages* messages) override;
+
+    // The tool's own rules, run by Validate after the framework's internal validation.
+    HRESULT ValidateParameters(IArray* values, IGPMessages* messages);
 
   private:
     GPExportToolMembers members_;

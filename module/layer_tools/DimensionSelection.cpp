@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "module/layer_tools/DimensionValueIndex.h"
 #include "module/layer_tools/GPMakeNetCDFFeatureLayer.h"
 #include "module/layer_tools/GPMakeNetCDFRasterLayer.h"
 #include "module/layer_tools/GPMakeNetCDFTableView.h"
@@ -124,6 +125,27 @@ std::u16string TestRowValue(const BString& d, const BString& v, IGPValue* valueC
     if (DimensionValueExists(valueCell, d.Get(), workspace)) return {};
     if (IsNonFiniteNumber(v)) return v.Str() + u" is not a value of " + d.Str();
     return d.Str() + u" has no value " + v.Str();
+}
+
+// The end value of a row of the three-column form: a value (or index) of the dimension as the start is, and
+// not before the start.
+std::u16string TestRowEnd(const BString& d, const BString& start, DimensionValueTable* table, LONG row,
+                          bool byIndex, INetCDFWorkspace* workspace) {
+    ComPtr<IGPValue> endCell;
+    const BString end = CellText(table, row, 2, &endCell);
+    if (end.IsEmpty()) return u"no end value given";
+    std::u16string refusal = TestRowValue(d, end, endCell.Get(), byIndex, workspace);
+    if (!refusal.empty() || ContainsInlineVariables(start) || ContainsInlineVariables(end)) return refusal;
+    LONG first = 0, last = 0;
+    if (byIndex) {
+        IsWholeNumber(start, &first);
+        IsWholeNumber(end, &last);
+    } else {
+        first = DimensionValuePosition(workspace, d, start);
+        last = DimensionValuePosition(workspace, d, end);
+    }
+    if (first <= last) return {};
+    return u"the start " + start.Str() + u" lies after the end " + end.Str() + u" on " + d.Str();
 }
 
 // Writes the file's spelling into the table's dimension cell, so that it is what the parameter keeps.
@@ -326,12 +348,18 @@ HRESULT ValidateDimensionRows(const DimensionSelectionRules& rules, IArray* valu
         std::u16string refusal = state.refusal;
         if (rules.test == DimensionRowTest::Strict) {
             if (refusal.empty()) refusal = TestRowValue(d, v, valueCell.Get(), byIndex, workspace);
+            if (refusal.empty() && rules.columnCount == 3)
+                refusal = TestRowEnd(d, v, table.Get(), r, byIndex, workspace);
         } else if (GPValueListContains(dimensionCell.Get(), rowDimensions)) {
             conflict = true;
             continue;
-        } else if (!v.IsEmpty() && !ContainsInlineVariables(v) && !byIndex &&
-                   !DimensionValueExists(valueCell.Get(), d, workspace)) {
-            continue;
+        } else if (!NameLookup::Find(CodeTexts(names), d.Utf8()).Found()) {
+            // A dimension the variables lack would be refused at execution; say so now.
+            refusal = u"the variables have no dimension " + d.Str();
+        } else if (!v.IsEmpty() && !ContainsInlineVariables(v)) {
+            // An index outside the dimension, or a value it lacks, is refused here as by the strict tools:
+            // execution would refuse it, and no read is ever made with it.
+            refusal = TestRowValue(d, v, valueCell.Get(), byIndex, workspace);
         }
         if (!refusal.empty()) {
             refusals.push_back(u"row " + Wide(std::to_string(r + 1)) + u": " + refusal);

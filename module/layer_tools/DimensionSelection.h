@@ -77,6 +77,8 @@ HRESULT GetDimensionCandidates(INetCDFWorkspace* workspace, INetCDFHelper* helpe
 // the row as the user counts it. Each row's dimension is written back as the file spells it, and of two
 // rows that fix the same dimension the earlier is dropped (rows are compared by the dimension they resolve
 // to, not by their texts).
+// A row-dimension tool refuses a row that names a row dimension (kMsgDimensionInBothParameters), and, as a
+// strict tool does, one whose dimension the variables lack or whose value is not a value (or index) of it.
 // rowDimensions: the row-dimension parameter's value (row-dimension tools only). lists (may be null)
 // receives one candidate list per row. E_FAIL when the table cannot be read as a value table; nothing is
 // put then.

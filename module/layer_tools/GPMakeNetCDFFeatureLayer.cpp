@@ -1,17 +1,103 @@
 #include "module/layer_tools/GPMakeNetCDFFeatureLayer.h"
 
+#include "module/layer_tools/TableToolWork.h"
+#include "module/layer_tools/ToolNameUIDRecord.h"
+#include "module/resources/ModuleStringTable.h"
+#include "module/toolkit/ParameterTable.h"
+#include "platform/com/ComPtr.h"
+#include "platform/runtime/ClassTable.h"
+
 GPMakeNetCDFFeatureLayer::GPMakeNetCDFFeatureLayer(IUnknown* outer)
     : vorn::ToolBase<GPMakeNetCDFFeatureLayer>(outer) {}
 
 GPMakeNetCDFFeatureLayer::~GPMakeNetCDFFeatureLayer() = default;
 
-// The tool's parameters and its run come with the NetCDF layer tools subsystem.
 HRESULT GPMakeNetCDFFeatureLayer::get_ParameterInfo(IArray** parameters) {
-    if (parameters == nullptr) return E_POINTER;
-    *parameters = nullptr;
-    return E_NOTIMPL;
+    // Every row makes its own data type and value: no two parameters share one.
+    return BuildToolParameters(
+        {
+            {.name = u"in_netCDF_file",
+             .label = vorn::kStrInputNetCDFFile,
+             .dataType = CLSID_FileDataType,
+             .value = CLSID_FileValue,
+             .extensions = {u"nc", u"nc4"}},
+            {.name = u"variable",
+             .label = vorn::kStrVariables,
+             .dataType = CLSID_MultiValueDataType,
+             .value = CLSID_MultiValue},
+            {.name = u"x_variable", .label = vorn::kStrXVariable},
+            {.name = u"y_variable", .label = vorn::kStrYVariable},
+            {.name = u"out_feature_layer",
+             .label = vorn::kStrOutputFeatureLayer,
+             .direction = GPParameterDirectionOutput,
+             .dataType = CLSID_LayerDataType,
+             .value = CLSID_LayerValue,
+             .control = &kToolNameUID<GPMakeNetCDFFeatureLayer>},
+            {.name = u"row_dimension",
+             .label = vorn::kStrRowDimensions,
+             .kind = GPParameterTypeOptional,
+             .dataType = CLSID_MultiValueDataType,
+             .value = CLSID_MultiValue},
+            {.name = u"z_variable", .label = vorn::kStrZVariable, .kind = GPParameterTypeOptional},
+            {.name = u"m_variable", .label = vorn::kStrMVariable, .kind = GPParameterTypeOptional},
+            {.name = u"dimension_values",
+             .label = vorn::kStrDimensionValues,
+             .kind = GPParameterTypeOptional,
+             .dataType = CLSID_ValueTableDataType,
+             .value = CLSID_ValueTable,
+             .columns = {{vorn::kStrDimension, 200}, {vorn::kStrValue, 100}}},
+            {.name = u"value_selection_method",
+             .label = vorn::kStrValueSelectionMethod,
+             .kind = GPParameterTypeOptional,
+             .defaultText = u"BY_VALUE",
+             .codes = {u"BY_INDEX", u"BY_VALUE"}},
+        },
+        parameters);
 }
 
-HRESULT GPMakeNetCDFFeatureLayer::Execute(IArray*, ITrackCancel*, IGPEnvironmentManager*, IGPMessages*) {
-    return E_NOTIMPL;
+HRESULT GPMakeNetCDFFeatureLayer::Validate(IArray* values, VARIANT_BOOL updateValues,
+                                           IGPEnvironmentManager* environment, IGPMessages** messages) {
+    if (messages == nullptr) return E_POINTER;
+    *messages = nullptr;
+    try {
+        ComPtr<IArray> parameters;
+        ComPtr<IGPUtilities> utilities;
+        ComPtr<IGPMessages> list;
+        HRESULT hr = get_ParameterInfo(parameters.Put());
+        if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_GPUtilities, utilities.Put());
+        if (FAILED(hr)) return hr;
+        hr = utilities->InternalValidate(parameters.Get(), values, updateValues, 1, environment, list.Put());
+        ValidateParameters(values, list.Get());
+        if (updateValues != VARIANT_FALSE)
+            ProposeTableToolOutputName(kFeatureLayerShape, values, utilities.Get(), environment, list.Get());
+        *messages = list.Detach();
+        return hr;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT GPMakeNetCDFFeatureLayer::ValidateParameters(IArray* values, IGPMessages* messages) {
+    try {
+        return ValidateTableToolParameters(kFeatureLayerShape, values, messages);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+HRESULT GPMakeNetCDFFeatureLayer::Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager*,
+                                          IGPMessages* messages) {
+    HRESULT hr = DialogStartup(trackCancel, FunctionPart(), messages);
+    if (FAILED(hr)) return hr;
+    try {
+        return ExecuteTableTool(kFeatureLayerShape, values, trackCancel, messages);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
 }

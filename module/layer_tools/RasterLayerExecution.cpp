@@ -199,20 +199,32 @@ HRESULT ExecuteRasterLayer(IArray* values, ITrackCancel* trackCancel, IGPMessage
         AddMessage(utilities.Get(), messages, vorn::kMsgNotARaster);
         return E_FAIL;
     }
+    return CreateRasterLayerOutput(workspace.Get(), definition.Get(), choice.layerName, values,
+                                   Tool::kOutRasterLayer, trackCancel, messages);
+}
+
+HRESULT CreateRasterLayerOutput(INetCDFWorkspace* workspace, ILayerDefinition* definition,
+                                const BString& layerName, IArray* values, LONG outputIndex,
+                                ITrackCancel* trackCancel, IGPMessages* messages) {
+    ComPtr<IGPUtilities> utilities;
+    HRESULT hr = AfCreateInstance(CLSID_GPUtilities, utilities.Put());
+    if (FAILED(hr)) return hr;
+    auto exporter = ComPtr<INetCDFExporter>::QueryFrom(workspace);
+    if (!exporter) return E_NOINTERFACE;
     exporter->SetTrackCancel(trackCancel);
     exporter->SetMessages(messages);
     auto creator = ComPtr<IDatasetCreator>::QueryFrom(workspace);
     if (!creator) return E_NOINTERFACE;
     ComPtr<IDataset> dataset;
     ForgetDataSourceReason();
-    hr = creator->CreateDataset(choice.layerName, definition.Get(), dataset.Put());
+    hr = creator->CreateDataset(layerName, definition, dataset.Put());
     if (FAILED(hr) || !dataset) {
         AddDataSourceReason(messages);
         return FAILED(hr) ? hr : E_FAIL;
     }
 
     ComPtr<IGPValue> output;
-    GPFunctionBase::UnpackGPValue(values, Tool::kOutRasterLayer, output.Put());
+    GPFunctionBase::UnpackGPValue(values, outputIndex, output.Put());
     hr = output ? utilities->CheckOutputValue(output.Get()) : E_FAIL;
     if (FAILED(hr)) return hr;
 
@@ -221,8 +233,7 @@ HRESULT ExecuteRasterLayer(IArray* values, ITrackCancel* trackCancel, IGPMessage
     if (auto kindOf = ComPtr<IRasterDatasetKind>::QueryFrom(rasterDataset)) kindOf->GetKind(&kind);
     auto layerMaker = ComPtr<IGPUtilitiesEx>::QueryFrom(utilities);
     ComPtr<IUnknown> layer;
-    hr = layerMaker ? layerMaker->CreateLayer(dataset.Get(), 0, choice.layerName, 0, layer.Put())
-                    : E_NOINTERFACE;
+    hr = layerMaker ? layerMaker->CreateLayer(dataset.Get(), 0, layerName, 0, layer.Put()) : E_NOINTERFACE;
     if (FAILED(hr)) return hr;
     if (!layer) return E_FAIL;
     auto layerDataset = ComPtr<IDataset>::QueryFrom(layer);
@@ -233,9 +244,9 @@ HRESULT ExecuteRasterLayer(IArray* values, ITrackCancel* trackCancel, IGPMessage
         GPFunctionBase::CheckTrackCancel(trackCancel, messages);
         return E_ABORT;
     }
-    GPFunctionBase::AddLayerDescription(nullptr, choice.layerName, layerDataset.Get());
+    GPFunctionBase::AddLayerDescription(nullptr, layerName, layerDataset.Get());
     if (layerDataset) layerMaker->RegisterOutputDataset(layerDataset.Get(), 0);
     if (!value) return E_FAIL;
     if (auto layerValue = ComPtr<IGPLayerOutputValue>::QueryFrom(value)) layerValue->PutFlag(0);
-    return GPFunctionBase::PackGPValue(value.Get(), values, Tool::kOutRasterLayer);
+    return GPFunctionBase::PackGPValue(value.Get(), values, outputIndex);
 }

@@ -12,6 +12,8 @@ enum ToolMessage : LONG {
     // Why one row of the dimension values was refused ("row 2: time has no value 2024-13-01").
     kMsgDimensionRowRefused = GPMsgDimensionRowRefused,
     kMsgNotAChoice = GPMsgNotAChoice,
+    kMsgVariableRequired = GPMsgVariableRequired,
+    kMsgOutputNotCreated = GPMsgOutputNotCreated,
     // Two of a tool's dimension parameters (x, y, band) name one dimension.
     kMsgDuplicateDimensionParameter = GPMsgDuplicateDimensionParameter,
     kMsgInputUnreadable = GPMsgInputUnreadable,
@@ -24,10 +26,28 @@ enum ToolMessage : LONG {
     kMsgNoUsableVariable = GPMsgNoUsableVariable,
     kMsgToolText = GPMsgToolText,
     kMsgSpaceTimeCube = GPMsgSpaceTimeCube,
+    // An OPeNDAP URL that does not open; the extent the coordinate ranges give is empty.
+    kMsgDataSetNotOpened = GPMsgDataSetNotOpened,
+    kMsgExtentNotValid = GPMsgExtentNotValid,
     // The input of "SelectByDimension" is a layer of a kind it does not re-slice.
     kMsgLayerKindNotSupported = GPMsgLayerKindNotSupported,
     // The input of "SelectByDimension" has no dimensions to select along.
     kMsgNoDimensionInformation = GPMsgNoDimensionInformation,
+    kMsgInputFilesUnreadable = GPMsgInputFilesUnreadable,
+    kMsgOutputTableNotDescribed = GPMsgOutputTableNotDescribed,
+    kMsgDefaultVerticalSystem = GPMsgDefaultVerticalSystem,
+    kMsgGeographicAssumed = GPMsgGeographicAssumed,
+    kMsgVerticalSystemOfData = GPMsgVerticalSystemOfData,
+    kMsgOutputTableNotMade = GPMsgOutputTableNotMade,
+    kMsgFeatureNotWritten = GPMsgFeatureNotWritten,
+    kMsgTooManyFeatureFailures = GPMsgTooManyFeatureFailures,
+    kMsgValuesNotStored = GPMsgValuesNotStored,
+    kMsgOutputExists = GPMsgOutputExists,
+    kMsgNotOffered = GPMsgFieldNotOffered,
+    kMsgUnitsNotKnown = GPMsgUnitsNotKnown,
+    kMsgTableNeedsRow = GPMsgTableNeedsRow,
+    kMsgFieldTypeNotWritable = GPMsgFieldTypeNotWritable,
+    kMsgRowUnitsNotKnown = GPMsgRowUnitsNotKnown,
 };
 
 }  // namespace vorn

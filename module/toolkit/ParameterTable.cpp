@@ -45,6 +45,19 @@ HRESULT SetUpColumns(const ToolParameter& row, IGPDataType* type, IGPValue* valu
     return hr;
 }
 
+// A multivalue of strings: its data type and its value told their member type, an object of this parameter's
+// own, so that no two parameters share a value or a data type.
+HRESULT SetUpMembers(IGPDataType* type, IGPValue* value) {
+    auto listType = ComPtr<IMultiValueDataType>::QueryFrom(type);
+    auto list = ComPtr<IMultiValue>::QueryFrom(value);
+    if (!listType || !list) return E_NOINTERFACE;
+    ComPtr<IGPDataType> text;
+    HRESULT hr = AfCreateInstance(CLSID_StringDataType, text.Put());
+    if (SUCCEEDED(hr)) hr = listType->PutMemberDataType(text.Get());
+    if (SUCCEEDED(hr)) hr = list->PutMemberDataType(text.Get());
+    return hr;
+}
+
 HRESULT MakeParameter(const ToolParameter& row, IGPParameterEdit** parameter) {
     ComPtr<IGPParameterEdit> edit;
     ComPtr<IGPDataType> type;
@@ -54,6 +67,7 @@ HRESULT MakeParameter(const ToolParameter& row, IGPParameterEdit** parameter) {
     if (SUCCEEDED(hr)) hr = AfCreateInstance(row.dataType, type.Put());
     if (SUCCEEDED(hr)) hr = AfCreateInstance(row.value, value.Put());
     if (SUCCEEDED(hr) && row.columns.size() > 0) hr = SetUpColumns(row, type.Get(), value.Get());
+    if (SUCCEEDED(hr) && row.dataType == CLSID_MultiValueDataType) hr = SetUpMembers(type.Get(), value.Get());
     if (SUCCEEDED(hr) && row.defaultText) {
         auto text = ComPtr<IGPString>::QueryFrom(value);
         hr = text ? text->SetValue(row.defaultText) : E_NOINTERFACE;
@@ -65,7 +79,7 @@ HRESULT MakeParameter(const ToolParameter& row, IGPParameterEdit** parameter) {
     if (SUCCEEDED(hr)) hr = edit->PutValue(value.Get());
     if (SUCCEEDED(hr)) {
         const OLECHAR* label = vorn::FindModuleString(row.label);
-        hr = edit->PutDisplayName(label ? label : row.name);
+        hr = edit->PutDisplayName(label ? label : row.displayName ? row.displayName : row.name);
     }
     if (SUCCEEDED(hr)) hr = MakeDomain(row, domain.Put());
     if (SUCCEEDED(hr) && domain) hr = edit->PutDomain(domain.Get());

@@ -16,7 +16,8 @@
 
 struct ToolParameter {
     const OLECHAR* name = nullptr;
-    unsigned label = 0;  // module string number; none: the name is shown
+    unsigned label = 0;                    // module string number; none: displayName, else the name, is shown
+    const OLECHAR* displayName = nullptr;  // a label the tool gives as it is, not from the string table
     LONG direction = GPParameterDirectionInput;
     LONG kind = GPParameterTypeRequired;
     CLSID dataType = CLSID_StringDataType;

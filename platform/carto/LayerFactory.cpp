@@ -3,11 +3,13 @@
 #include "platform/carto/CartoDataConnection.h"
 #include "platform/carto/ILayer.h"
 #include "platform/carto/RasterLayer.h"
+#include "platform/carto/TableLayerValues.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gp/IDataset.h"
 #include "platform/gp/IGPDataElementValue.h"
 #include "platform/gp/IGPValue.h"
 #include "platform/gp/IRasterDataset.h"
+#include "platform/gp/ITable.h"
 #include "platform/runtime/BString.h"
 #include "platform/runtime/ClassTable.h"
 
@@ -17,6 +19,7 @@ HRESULT LayerFactory::CreateLayer(IDataset* dataset, LONG, const OLECHAR* name, 
     if (layer == nullptr) return E_POINTER;
     *layer = nullptr;
     if (dataset == nullptr) return E_INVALIDARG;
+    if (ComPtr<ITable>::QueryFrom(dataset)) return MakeTableLayer(dataset, name, layer);
     if (!ComPtr<IRasterProvider>::QueryFrom(dataset)) return E_INVALIDARG;
     ComPtr<ICartoDataConnection> connection;
     HRESULT hr = CartoDataConnection::FromDataset(dataset, connection.Put());
@@ -29,6 +32,7 @@ HRESULT LayerFactory::CreateLayer(IDataset* dataset, LONG, const OLECHAR* name, 
 HRESULT LayerFactory::MakeLayerValue(IUnknown* layer, IGPValue** value) {
     if (value == nullptr) return E_POINTER;
     *value = nullptr;
+    if (HRESULT hr = MakeTableLayerValue(layer, value); hr != S_FALSE) return hr;
     auto definition = ComPtr<ICartoDefinition>::QueryFrom(layer);
     auto raster = ComPtr<IRasterLayerDefinitionCarto>::QueryFrom(layer);
     if (!definition || !raster) return S_FALSE;

@@ -6,6 +6,7 @@
 #include "platform/carto/ILayer.h"
 #include "platform/carto/RasterLayer.h"
 #include "platform/carto/StretchRenderer.h"
+#include "platform/carto/TableLayerJson.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/TextEncoding.h"
 #include "platform/runtime/BString.h"
@@ -112,6 +113,7 @@ ComPtr<IRasterRendererOut> RendererFromJson(const json& record) {
 
 HRESULT LayerJson::Write(IUnknown* layer, nlohmann::json* out, std::string* error) {
     if (layer == nullptr || out == nullptr) return E_POINTER;
+    if (HRESULT hr = TableLayerJson::Write(layer, out, error); hr != S_FALSE) return hr;
     auto definition = ComPtr<ICartoDefinition>::QueryFrom(layer);
     auto raster = ComPtr<IRasterLayerDefinitionCarto>::QueryFrom(layer);
     if (!definition || !raster) return Invalid(error, "the object is not a raster layer");
@@ -148,6 +150,7 @@ HRESULT LayerJson::Read(const nlohmann::json& record, IUnknown** layer, std::str
         if (!record.is_object() || !record.value("name", json()).is_string())
             return Invalid(error, "a layer of the map document has no name");
         const std::string name = record["name"].get<std::string>();
+        if (TableLayerJson::IsTableKind(record)) return TableLayerJson::Read(record, layer, error);
         if (record.value("kind", std::string()) != "raster")
             return Invalid(error, "layer \"" + name + "\" is of a kind this map does not know");
         std::string reason;

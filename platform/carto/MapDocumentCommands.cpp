@@ -12,6 +12,8 @@
 #include "platform/carto/LayerPicture.h"
 #include "platform/carto/RasterLayer.h"
 #include "platform/carto/StretchRenderer.h"
+#include "platform/carto/TableLayerJson.h"
+#include "platform/carto/TableLayerShow.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/FileLock.h"
 #include "platform/com/IErrorInfo.h"
@@ -53,6 +55,8 @@ ComPtr<IUnknown> LayerOf(IUnknown* output) {
     if (output == nullptr) return layer;
     if (auto value = ComPtr<IGPLayerOutputValue>::QueryFrom(output))
         value->GetLayer(layer.Put());
+    else if (auto view = ComPtr<IGPTableViewOutputValue>::QueryFrom(output))
+        view->GetTableView(layer.Put());
     else if (ComPtr<ICartoDefinition>::QueryFrom(output))
         layer = ComPtr<IUnknown>(output);
     return layer;
@@ -246,6 +250,11 @@ HRESULT MapDocumentCommands::KeepOutputLayers(const std::string& mapPath,
 
 HRESULT MapDocumentCommands::ShowLayer(const std::string& mapPath, std::u16string_view name, bool asJson,
                                        std::string* text, std::string* error) {
+    return ShowLayer(mapPath, name, asJson, kShownRows, text, error);
+}
+
+HRESULT MapDocumentCommands::ShowLayer(const std::string& mapPath, std::u16string_view name, bool asJson,
+                                       long rows, std::string* text, std::string* error) {
     if (text == nullptr) return E_POINTER;
     text->clear();
     try {
@@ -267,6 +276,8 @@ HRESULT MapDocumentCommands::ShowLayer(const std::string& mapPath, std::u16strin
             *text = record.dump(2) + "\n";
             return S_OK;
         }
+        if (TableLayerJson::IsTableKind(record))
+            return TableLayerShow::Describe(layer.Get(), record, rows, text, error);
         std::ostringstream out;
         out << "layer: " << Text(record, "name") << "\n";
         out << "kind: " << Text(record, "kind") << "\n";

@@ -36,6 +36,11 @@ HRESULT ShowLayer(const std::string& mapPath, std::u16string_view name, bool asJ
 // message in *error) when the document has no layer of that name.
 HRESULT DrawLayer(const std::string& mapPath, std::u16string_view name, LayerPicture* picture,
                   std::string* error);
+// The rows a feature layer or table view shows unless asked otherwise.
+inline constexpr long kShownRows = 10;
+// As above; a feature layer or table view shows its fields, row count and first `rows` rows.
+HRESULT ShowLayer(const std::string& mapPath, std::u16string_view name, bool asJson, long rows,
+                  std::string* text, std::string* error);
 // A parameter value (a raster layer value) holding the kept layer of that name, for a tool's input.
 // S_FALSE and null when there is no such layer.
 HRESULT OpenLayerValue(const std::string& mapPath, std::u16string_view name, IGPValue** value,

@@ -13,6 +13,7 @@
 #include "platform/runtime/BString.h"
 #include "platform/runtime/ClassTable.h"
 #include "platform/runtime/String816.h"
+#include "platform/runtime/UrlText.h"
 #include "platform/runtime/Variant.h"
 
 namespace {
@@ -69,7 +70,16 @@ std::u16string ValueTextAt(IUnknown* workspace, const BString& dimension, LONG i
     return text.Str();
 }
 
-void ReadFixedDimensions(IDimensionValueSetter* setter, IUnknown* workspace, RasterConnectionRecord* record) {
+HRESULT Fail(std::string* error, std::string text, HRESULT hr = E_FAIL) {
+    if (error) *error = std::move(text);
+    return hr;
+}
+
+}  // namespace
+
+void NetCDFRasterSource::ReadFixedDimensions(
+    IDimensionValueSetter* setter, IUnknown* workspace,
+    std::vector<RasterConnectionRecord::FixedDimension>* dimensions) {
     ComPtr<IStringArray> names;
     if (FAILED(setter->GetDimensionList(names.Put())) || !names) return;
     Variant values, indexes;
@@ -91,16 +101,9 @@ void ReadFixedDimensions(IDimensionValueSetter* setter, IUnknown* workspace, Ras
                 if (SUCCEEDED(value.GetText(&text))) d.value = text.Str();
             }
         }
-        record->dimensions.push_back(std::move(d));
+        dimensions->push_back(std::move(d));
     }
 }
-
-HRESULT Fail(std::string* error, std::string text, HRESULT hr = E_FAIL) {
-    if (error) *error = std::move(text);
-    return hr;
-}
-
-}  // namespace
 
 HRESULT NetCDFRasterSource::ReadRecord(IDataset* dataset, RasterConnectionRecord* record) {
     if (dataset == nullptr || record == nullptr) return E_POINTER;
@@ -110,7 +113,8 @@ HRESULT NetCDFRasterSource::ReadRecord(IDataset* dataset, RasterConnectionRecord
     auto settings = ComPtr<INetCDFRasterSettings>::QueryFrom(nameObject);
     if (!definition || !settings) return E_INVALIDARG;
     RasterConnectionRecord r;
-    r.workspace = WorkspacePathOf(definition.Get(), dataset);
+    // A URL's credentials are not kept: the document is no place for a password.
+    r.workspace = UrlText::WithoutCredentials(WorkspacePathOf(definition.Get(), dataset));
     r.dataset = ReadText(dataset, &IDataset::GetName);
     r.SetVariableText(ReadText(settings.Get(), &INetCDFRasterSettings::GetVariable));
     r.x = ReadText(settings.Get(), &INetCDFRasterSettings::GetXDimension);
@@ -122,7 +126,7 @@ HRESULT NetCDFRasterSource::ReadRecord(IDataset* dataset, RasterConnectionRecord
         r.yFlag = flag != VARIANT_FALSE;
     }
     if (auto setter = ComPtr<IDimensionValueSetter>::QueryFrom(nameObject))
-        ReadFixedDimensions(setter.Get(), WorkspaceOf(definition.Get()).Get(), &r);
+        ReadFixedDimensions(setter.Get(), WorkspaceOf(definition.Get()).Get(), &r.dimensions);
     *record = std::move(r);
     return S_OK;
 }

@@ -40,6 +40,9 @@ class ReplacingFileWriter {
     // The errno value behind the last failure (0 when it has none, e.g. a refused target).
     int ErrorNumber() const { return errorNumber_; }
     const std::string& Target() const { return target_; }
+    // The temporary file while open (empty otherwise), for a library that writes the file by path itself;
+    // Commit then flushes and renames what it wrote.
+    const std::string& TemporaryPath() const { return temporary_; }
 
     // Where writing to path lands: path itself or the end of its chain of symbolic links. A chain that
     // cannot be followed ends at the last name reached.

@@ -1,5 +1,6 @@
 #include "platform/dsg/DsgFeatureCursor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -49,6 +50,15 @@ DsgFeatureCursor::DsgFeatureCursor(std::shared_ptr<const DsgEntry> entry, const 
         indexed_ = std::make_unique<IndexedRaggedPositions>(*c.index, featureCount_,
                                                             entry_->Schema().DimLength(layout.obsDim),
                                                             indexBudget, kMaxFeatureObservations);
+        // Every variable read at the observations: the coordinates first, then those the filter names.
+        std::vector<const Variable*> spooled;
+        for (const Variable* v :
+             {obsCoordinate_.get(), type_ == eTrajectory ? c.x.get() : nullptr,
+              type_ == eTrajectory ? c.y.get() : nullptr, type_ == eTrajectory ? c.z.get() : nullptr}) {
+            if (v) spooled.push_back(v);
+        }
+        for (const auto& v : observation_) spooled.push_back(v.get());
+        indexed_->Spool(entry_->Schema(), spooled);
     }
     sequential_ = layout.representation == Representation::ContiguousRagged ||
                   layout.representation == Representation::SingleInstance;
@@ -76,6 +86,7 @@ const VornNetCDFDSG::RawBlock& DsgFeatureCursor::Windowed(const Variable& var, s
 }
 
 const VornNetCDFDSG::RawBlock& DsgFeatureCursor::GatheredValues(const Variable& var) {
+    if (const VornNetCDFDSG::RawBlock* spooled = indexed_->SpooledValues(var)) return *spooled;
     Gathered* g = nullptr;
     for (Gathered& candidate : gathered_) {
         if (candidate.var == &var) g = &candidate;
@@ -216,8 +227,12 @@ void DsgFeatureCursor::Observations(size_t i) {
     while (k < nObs_) {
         while (k < nObs_ && std::isnan(coordinate_[k])) ++k;
         const size_t first = k;
-        while (k < nObs_ && !std::isnan(coordinate_[k])) coordinate_[kept++] = coordinate_[k++];
-        if (k > first) runs_.push_back({first, k - first});
+        while (k < nObs_ && !std::isnan(coordinate_[k])) ++k;
+        if (k == first) continue;
+        if (kept != first)
+            std::copy(coordinate_.begin() + first, coordinate_.begin() + k, coordinate_.begin() + kept);
+        kept += k - first;
+        runs_.push_back({first, k - first});
     }
     coordinate_.resize(kept);
     kept_ = kept;

@@ -8,15 +8,36 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "platform/ncio/NcTypeDispatch.h"
 
 namespace VornDSG {
 namespace {
 
-constexpr size_t kIndexBlock = size_t{1} << 18;  // index values per read
-constexpr size_t kGap = 64;                      // positions this close are read together, the gap with them
-constexpr size_t kBucketEntries = size_t{1} << 18;  // entries buffered for the scratch file, over all batches
+// Index values per read, and values of each spooled variable read beside them.
+constexpr size_t kIndexBlock = size_t{1} << 16;
+constexpr size_t kGap = 64;  // positions this close are read together, the gap with them
+// Raw bytes an observation of one variable that the scratch file takes; a longer text is read in runs.
+constexpr size_t kMostSpooledBytes = 256;
+
+// Calls f with the size of a value as a constant for the sizes of the numeric types (so that copies of one
+// value compile to a move), else with 0.
+template <typename F>
+void WithSize(size_t size, F f) {
+    switch (size) {
+        case 8:
+            return f(std::integral_constant<size_t, 8>{});
+        case 4:
+            return f(std::integral_constant<size_t, 4>{});
+        case 2:
+            return f(std::integral_constant<size_t, 2>{});
+        case 1:
+            return f(std::integral_constant<size_t, 1>{});
+        default:
+            return f(std::integral_constant<size_t, 0>{});
+    }
+}
 
 }  // namespace
 
@@ -28,6 +49,21 @@ IndexedRaggedPositions::IndexedRaggedPositions(const Variable& index, size_t fea
       budget_(std::clamp<size_t>(budget, 1,
                                  std::min<size_t>(maxPerFeature, std::numeric_limits<uint32_t>::max()))),
       maxPerFeature_(maxPerFeature) {}
+
+void IndexedRaggedPositions::Spool(const VornNetCDFDSG::NcSchema& schema,
+                                   const std::vector<const Variable*>& vars) {
+    spooled_.clear();
+    for (const Variable* var : vars) {
+        const bool twice =
+            std::any_of(spooled_.begin(), spooled_.end(), [&](const Spooled& s) { return s.var == var; });
+        if (twice || var->IsSynthetic() || var->ElementDims().size() != 1) continue;
+        const VornNetCDFDSG::NcVariableInfo& info = schema.vars.at(static_cast<size_t>(var->SchemaIndex()));
+        const size_t width = var->IsString() ? static_cast<size_t>(var->cStringChars()) : 1;
+        const size_t bytes = ncio::NcTypeSize(info.type) * width;
+        if (info.varid < 0 || info.type == NC_STRING || bytes == 0 || bytes > kMostSpooledBytes) continue;
+        spooled_.push_back(Spooled{var, info.type, bytes, width, {}, {}});
+    }
+}
 
 void IndexedRaggedPositions::ReadIndexBlock(const VornNetCDFDSG::NcFile& file,
                                             const VornNetCDFDSG::NcSchema& schema, size_t b, bool decode) {
@@ -123,53 +159,105 @@ bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
     const size_t batches = Batches();
     constexpr uint64_t kMost = std::numeric_limits<uint32_t>::max();
     if (obsLength_ > kMost || featureCount_ > kMost || batches > kMost) return false;
-    scratch_.reset(std::tmpfile());
-    if (!scratch_) return false;
-    const int fd = fileno(scratch_.get());
     part_.assign(batches + 1, 0);
     for (size_t b = 0; b < batches; ++b) {
         uint64_t n = 0;
         for (size_t f = batchStart_[b]; f < batchStart_[b + 1]; ++f) n += counts_[f];
         part_[b + 1] = part_[b] + n;
     }
-    // Each batch's entries are buffered and written behind the ones before them, so that every batch's part
-    // lists its positions ascending.
-    const size_t room = std::clamp<size_t>(kBucketEntries / batches, 16, 4096);
-    std::vector<Entry> buffer(room * batches);
-    std::vector<size_t> held(batches, 0);
-    std::vector<uint64_t> written(part_.begin(), part_.end() - 1);
-    auto flush = [&](size_t b) {
-        const char* data = reinterpret_cast<const char*>(buffer.data() + b * room);
-        size_t bytes = held[b] * sizeof(Entry);
-        off_t at = static_cast<off_t>(written[b] * sizeof(Entry));
-        while (bytes > 0) {
-            const ssize_t done = pwrite(fd, data, bytes, at);
-            if (done < 0 && errno == EINTR) continue;
-            if (done <= 0) {
-                file.Fail(std::string("cannot write the scratch file that groups the observations (") +
-                          std::strerror(errno) + ")");
-            }
-            data += done, at += done, bytes -= static_cast<size_t>(done);
-        }
-        written[b] += held[b];
-        held[b] = 0;
-    };
+    std::vector<size_t> bytes;
+    for (const Spooled& s : spooled_) bytes.push_back(s.bytes);
+    spool_ = BatchSpool::Create(file, bytes, part_);
+    if (!spool_) return false;
     ++scans_;
     const double features = static_cast<double>(featureCount_);
+    // Observations are taken a chunk at a time, every batch's buffer with room for all of the chunk, so
+    // that each variable's values are copied in a loop of their own.
+    const size_t chunk = std::max<size_t>(1, spool_->Room() / 4);
+    std::vector<unsigned char*> slots(chunk);
     for (size_t block = 0; block < blockLeast_.size(); ++block) {
         if (blockLeast_[block] > blockMost_[block]) continue;  // no index in this block
         ReadIndexBlock(file, schema, block, true);
         const size_t start = block * kIndexBlock;
-        for (size_t j = 0; j < values_.size(); ++j) {
-            const double k = values_[j];
-            if (!(k >= 0 && k < features)) continue;
-            const size_t f = static_cast<size_t>(k), b = batchOf_[f];
-            buffer[b * room + held[b]] = Entry{static_cast<uint32_t>(start + j), static_cast<uint32_t>(f)};
-            if (++held[b] == room) flush(b);
+        for (Spooled& s : spooled_) {
+            s.var->Read(file, schema, {start}, {values_.size()}, s.read);
+            if (s.read.type != s.type || s.read.bytes.size() != values_.size() * s.bytes) {
+                file.Fail("variable " + s.var->Name() + " read back in another form than its own");
+            }
+        }
+        for (size_t j = 0; j < values_.size(); j += chunk) {
+            const size_t n = std::min(chunk, values_.size() - j);
+            spool_->MakeRoom(n);
+            for (size_t k = 0; k < n; ++k) {
+                const double feature = values_[j + k];
+                slots[k] = nullptr;
+                if (!(feature >= 0 && feature < features)) continue;
+                const size_t f = static_cast<size_t>(feature);
+                slots[k] = spool_->Append(batchOf_[f]);
+                const BatchSpool::Head head{static_cast<uint32_t>(start + j + k), static_cast<uint32_t>(f)};
+                std::memcpy(slots[k], &head, sizeof head);
+            }
+            for (size_t v = 0; v < spooled_.size(); ++v) FillSlots(v, j, n, slots.data());
         }
     }
-    for (size_t b = 0; b < batches; ++b) flush(b);
+    for (Spooled& s : spooled_) s.read = {};
+    spool_->Finish();
     return true;
+}
+
+void IndexedRaggedPositions::FillSlots(size_t v, size_t j, size_t n, unsigned char* const* slots) const {
+    const Spooled& s = spooled_[v];
+    const unsigned char* from = s.read.bytes.data() + j * s.bytes;
+    const size_t offset = spool_->ValueOffset(v), bytes = s.bytes;
+    WithSize(bytes, [&](auto constant) {
+        constexpr size_t kSize = decltype(constant)::value;
+        const size_t size = kSize != 0 ? kSize : bytes;
+        for (size_t k = 0; k < n; ++k) {
+            if (slots[k]) std::memcpy(slots[k] + offset, from + k * size, size);
+        }
+    });
+}
+
+void IndexedRaggedPositions::ScatterValues(const unsigned char* records, size_t n, size_t placed) {
+    const size_t stride = spool_->RecordBytes();
+    const uint32_t* place = place_.data() + placed;
+    for (size_t v = 0; v < spooled_.size(); ++v) {
+        Spooled& s = spooled_[v];
+        unsigned char* to = s.batch.bytes.data();
+        const unsigned char* from = records + spool_->ValueOffset(v);
+        const size_t bytes = s.bytes;
+        WithSize(bytes, [&](auto constant) {
+            constexpr size_t kSize = decltype(constant)::value;
+            const size_t size = kSize != 0 ? kSize : bytes;
+            for (size_t k = 0; k < n; ++k) std::memcpy(to + size_t{place[k]} * size, from + k * stride, size);
+        });
+    }
+}
+
+void IndexedRaggedPositions::LoadSpooled(const VornNetCDFDSG::NcFile& file, size_t b,
+                                         std::vector<uint64_t>& next) {
+    const size_t total = static_cast<size_t>(part_[b + 1] - part_[b]);
+    for (Spooled& s : spooled_) {
+        s.batch.type = s.type;
+        s.batch.count = total * s.width;
+        s.batch.bytes.resize(total * s.bytes);
+        s.batch.strings.clear();
+    }
+    const size_t stride = spool_->RecordBytes();
+    spool_->ReadBatch(b, [&](const unsigned char* records, size_t n) {
+        const size_t placed = place_.size();
+        for (size_t k = 0; k < n; ++k) {
+            BatchSpool::Head head;
+            std::memcpy(&head, records + k * stride, sizeof head);
+            const size_t f = size_t{head.feature} - first_;
+            if (head.feature < first_ || head.feature >= end_ || next[f] >= offsets_[f + 1]) {
+                file.Fail("the scratch file " + spool_->Path() + " holds an observation outside its batch");
+            }
+            found_.push_back(head.position);
+            place_.push_back(static_cast<uint32_t>(next[f]++));
+        }
+        ScatterValues(records, n, placed);
+    });
 }
 
 void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
@@ -193,27 +281,14 @@ void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
         for (uint32_t& place : place_) place = static_cast<uint32_t>(next[place]++);
         return;
     }
-    if (fresh && Batches() > 1 && !Partition(file, schema)) scratch_.reset();
+    if (fresh && Batches() > 1 && !Partition(file, schema)) spool_.reset();
     std::vector<uint64_t> next = StartBatch(first, end);
     found_.clear();
     place_.clear();
     found_.reserve(offsets_.back());
     place_.reserve(offsets_.back());
-    if (scratch_) {
-        std::vector<Entry> entries(static_cast<size_t>(part_[b + 1] - part_[b]));
-        char* data = reinterpret_cast<char*>(entries.data());
-        size_t bytes = entries.size() * sizeof(Entry);
-        off_t at = static_cast<off_t>(part_[b] * sizeof(Entry));
-        while (bytes > 0) {
-            const ssize_t done = pread(fileno(scratch_.get()), data, bytes, at);
-            if (done < 0 && errno == EINTR) continue;
-            if (done <= 0) file.Fail("cannot read back the scratch file that groups the observations");
-            data += done, at += done, bytes -= static_cast<size_t>(done);
-        }
-        for (const Entry& e : entries) {
-            found_.push_back(e.position);
-            place_.push_back(static_cast<uint32_t>(next[e.feature - first]++));
-        }
+    if (spool_) {
+        LoadSpooled(file, b, next);
         return;
     }
     ++scans_;
@@ -254,6 +329,14 @@ void IndexedRaggedPositions::FindRuns() {
         runs_.push_back({r, e});
         r = e + 1;
     }
+}
+
+const VornNetCDFDSG::RawBlock* IndexedRaggedPositions::SpooledValues(const Variable& var) const {
+    if (!spool_) return nullptr;
+    for (const Spooled& s : spooled_) {
+        if (s.var == &var) return &s.batch;
+    }
+    return nullptr;
 }
 
 void IndexedRaggedPositions::Gather(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema,

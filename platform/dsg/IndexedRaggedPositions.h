@@ -1,19 +1,20 @@
 #pragma once
 // The observations of an indexed ragged file grouped by feature, for a batch of consecutive features at a
 // time. A first scan of the index variable counts each feature's observations; from the counts the features
-// are cut into batches that each fill a budget of positions. A second scan then partitions the positions by
-// batch into an unnamed scratch file (8 bytes an observation, removed when the reader ends), from which each
-// batch is read back whole: two scans of the index whatever the file's size, and memory that stays the same
-// however many observations the file holds. A file whose observations fit the budget is scanned once; one
-// that cannot use a scratch file (too large for 32-bit positions, or no temporary folder) is scanned once
-// more per batch instead, skipping the blocks of the index that hold none of the batch's features.
+// are cut into batches that each fill a budget of positions. A second scan then reads the index and the
+// spooled variables along the file in long reads and writes every observation, with its values, into its
+// batch's part of a scratch file (see BatchSpool), from which each batch is read back whole: the file is
+// read once in order whatever its size and layout, and memory stays the same however many observations it
+// holds. A file whose observations fit the budget is scanned once; one that cannot use a scratch file (too
+// large for 32-bit positions, or no temporary folder) is scanned once more per batch instead, skipping the
+// blocks of the index that hold none of the batch's features, and its values are read in runs.
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "platform/dsg/BatchSpool.h"
 #include "platform/dsg/NcFile.h"
 #include "platform/dsg/NcSchema.h"
 #include "platform/dsg/Variable.h"
@@ -27,6 +28,11 @@ class IndexedRaggedPositions {
     IndexedRaggedPositions(const Variable& index, size_t featureCount, size_t obsLength, size_t budget,
                            size_t maxPerFeature);
 
+    // The variables whose values the second scan groups with the positions; the others are read in runs.
+    // Called before the first Select; text of any length (NetCDF strings) and values an overlay made are
+    // never spooled.
+    void Spool(const VornNetCDFDSG::NcSchema& schema, const std::vector<const Variable*>& vars);
+
     // Loads the batch that holds feature i and returns the number of its observations. Features are asked
     // for in ascending order; asking for an earlier one scans again.
     size_t Select(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, size_t i);
@@ -38,6 +44,9 @@ class IndexedRaggedPositions {
     // features, read in runs along the file. Feature i's observations start at element FirstInBatch(i).
     void Gather(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, const Variable& var,
                 VornNetCDFDSG::RawBlock& out);
+    // The same values of a spooled variable as the batch read them back from the scratch file, valid until
+    // the next batch loads; null when the variable is not spooled or there is no scratch file.
+    const VornNetCDFDSG::RawBlock* SpooledValues(const Variable& var) const;
     size_t FirstInBatch(size_t i) const { return static_cast<size_t>(offsets_[i - first_]); }
     // Changes with every batch loaded; equal for the same batch.
     size_t BatchId() const { return batch_; }
@@ -55,7 +64,8 @@ class IndexedRaggedPositions {
     void Count(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema);
     // Cuts the features into batches from the counts.
     void Plan();
-    // Writes every position into its batch's part of the scratch file; false when there can be none.
+    // Writes every position, with the spooled values, into its batch's part of the scratch file; false when
+    // there can be none.
     bool Partition(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema);
     // Loads the batch that holds feature i.
     void LoadBatch(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, size_t i);
@@ -78,13 +88,28 @@ class IndexedRaggedPositions {
     // Batch b holds features [batchStart_[b], batchStart_[b + 1]); batchOf_ is each feature's batch.
     std::vector<size_t> batchStart_;
     std::vector<uint32_t> batchOf_;
-    // The partition: batch b's positions are entries [part_[b], part_[b + 1]) of the scratch file.
-    struct Entry {
-        uint32_t position;
-        uint32_t feature;
-    };
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> scratch_{nullptr, std::fclose};
+    // The partition: batch b's positions are records [part_[b], part_[b + 1]) of the scratch file.
     std::vector<uint64_t> part_;
+    std::unique_ptr<BatchSpool> spool_;
+    // Load a batch from the spool, and the values of spooled variables from it.
+    void LoadSpooled(const VornNetCDFDSG::NcFile& file, size_t b, std::vector<uint64_t>& next);
+    // Spooled variable v's values at observations [j, j + n) of the block read into the records given (none
+    // where null).
+    void FillSlots(size_t v, size_t j, size_t n, unsigned char* const* slots) const;
+    // The spooled values of n records read back into the batch's blocks, at the places of records
+    // [placed, placed + n) of place_.
+    void ScatterValues(const unsigned char* records, size_t n, size_t placed);
+    // The spooled variables: raw bytes and elements an observation, each one's values of the batch in
+    // feature order, whether they are still to be handed over, and a block of them along the file.
+    struct Spooled {
+        const Variable* var;
+        nc_type type;
+        size_t bytes;
+        size_t width;
+        VornNetCDFDSG::RawBlock batch;
+        VornNetCDFDSG::RawBlock read;
+    };
+    std::vector<Spooled> spooled_;
 
     // The batch: features [first_, end_), the observations of feature first_ + f from element offsets_[f]
     // of a gathered block.

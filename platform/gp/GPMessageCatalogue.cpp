@@ -47,6 +47,7 @@ constexpr Entry kEntries[] = {
     {GPMsgTooManyFeatureFailures,
      u"More than %s features could not be written; further ones are not reported."},
     {GPMsgTrajectoryWithoutPosition, u"Trajectory %s has points without a valid position."},
+    {GPMsgValuesNotStored, u"%s field values could not be stored and were left null."},
     {GPMsgToolText, u"%s"},
     {GPMsgSpaceTimeCube, u"The file is a space time cube; not everything in it may be described."},
     {GPMsgExecuting, u"Executing: %s"},

@@ -41,6 +41,8 @@ enum GPToolMessage : LONG {
     GPMsgFeatureNotWritten = 3636,
     GPMsgTooManyFeatureFailures = 3637,
     GPMsgTrajectoryWithoutPosition = 3638,
+    // "%s field values could not be stored and were left null.": once per run, with the count.
+    GPMsgValuesNotStored = 3640,
     GPMsgToolText = 3885,
     GPMsgSpaceTimeCube = 3942,
 };

@@ -42,6 +42,16 @@ static bool NameInUse(std::u16string_view name, IGPEnvironmentNames* names) {
     return SUCCEEDED(names->TestName(text.c_str(), 0, &available)) && available == VARIANT_FALSE;
 }
 
+// A GeoPackage file, or a GeoPackage or file geodatabase that writing creates in an existing folder.
+bool NewDatabaseWorkspace(std::u16string_view path) {
+    const auto endsWith = [&](std::u16string_view end) {
+        return path.size() > end.size() && GPText::EqualNoCase(path.substr(path.size() - end.size()), end);
+    };
+    if (endsWith(u".gpkg"))
+        return FileExists(path) || (!PathExists(path) && FolderExists(ParentFolder(path)));
+    return endsWith(u".gdb") && !PathExists(path) && FolderExists(ParentFolder(path));
+}
+
 bool Exists(GPExistence rule, std::u16string_view path, IGPEnvironmentNames* names) {
     switch (rule) {
         case GPExistence::None:
@@ -51,7 +61,7 @@ bool Exists(GPExistence rule, std::u16string_view path, IGPEnvironmentNames* nam
         case GPExistence::Folder:
             return FolderExists(path);
         case GPExistence::Workspace:
-            return GPKinds::IsMemoryWorkspace(path) || FolderExists(path);
+            return GPKinds::IsMemoryWorkspace(path) || FolderExists(path) || NewDatabaseWorkspace(path);
         case GPExistence::Dataset:
             return PathExists(path);
         case GPExistence::Layer:

@@ -181,6 +181,13 @@ HRESULT GPUtilities::MakeValueFromDataset(IDataset* dataset, IGPValue** value) {
 }
 
 HRESULT GPUtilities::MakeValueFromTableView(IDataset* dataset, IGPValue** value) {
+    if (value == nullptr) return E_POINTER;
+    *value = nullptr;
+    // A table view of the map library becomes that library's table view value.
+    if (auto factory = LayerFactory(); factory && dataset) {
+        HRESULT hr = factory->MakeLayerValue(dataset, value);
+        if (FAILED(hr) || hr == S_OK) return hr;
+    }
     return ValueFor(dataset, CLSID_TableViewValue, true, value);
 }
 
@@ -207,6 +214,10 @@ HRESULT GPUtilities::CreateLayer(IDataset* dataset, LONG kind, const OLECHAR* na
     auto factory = LayerFactory();
     if (!factory) return REGDB_E_CLASSNOTREG;
     return factory->CreateLayer(dataset, kind, name, reserved, layer);
+}
+
+HRESULT GPUtilities::MakeTableView(IDataset* table, LONG kind, const OLECHAR* name, IUnknown** view) {
+    return CreateLayer(table, kind, name, 0, view);
 }
 
 HRESULT GPUtilities::RegisterOutputDataset(IDataset* dataset, LONG) {

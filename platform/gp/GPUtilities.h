@@ -23,6 +23,7 @@ class GPUtilities final : public ComObject<GPUtilities, IGPUtilities, IGPUtiliti
     // Layers are made by the map layer library through its IGPLayerFactory (REGDB_E_CLASSNOTREG without it).
     HRESULT CreateLayer(IDataset* dataset, LONG kind, const OLECHAR* name, LONG reserved,
                         IUnknown** layer) override;
+    HRESULT MakeTableView(IDataset* table, LONG kind, const OLECHAR* name, IUnknown** view) override;
     HRESULT RegisterOutputDataset(IDataset* dataset, LONG flags) override;
     // IGPMessageService
     HRESULT FormatMessage(LONG number, const OLECHAR* text1, const OLECHAR* text2, BSTR* text) override;

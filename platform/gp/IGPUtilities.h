@@ -39,6 +39,8 @@ struct IGPUtilitiesEx : IUnknown {
     // A layer of the dataset named name; `kind` and `reserved` are passed as 0.
     virtual HRESULT CreateLayer(IDataset* dataset, LONG kind, const OLECHAR* name, LONG reserved,
                                 IUnknown** layer) = 0;
+    // A table view named name over a table (a NetCDF table, say); `kind` is passed as 0.
+    virtual HRESULT MakeTableView(IDataset* table, LONG kind, const OLECHAR* name, IUnknown** view) = 0;
     // Records a dataset a tool created, so that the host can find and remove it; `flags` is passed as 0.
     virtual HRESULT RegisterOutputDataset(IDataset* dataset, LONG flags) = 0;
 

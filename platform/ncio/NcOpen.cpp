@@ -5,10 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+#include <mutex>
+#include <optional>
+
 #include "platform/com/RegularFileText.h"
 #include "platform/ncio/ClassicHeaderCheck.h"
 #include "platform/ncio/NcLock.h"
 #include "platform/ncio/NetCDFOpenMemo.h"
+#include "platform/ncio/UrlFailure.h"
 
 namespace ncio {
 namespace {
@@ -47,6 +52,51 @@ void RefuseSpecialFile(const std::string& path) {
     if (examined && !S_ISREG(info.st_mode)) refuse(info.st_mode);
 }
 
+// URLs that failed to open in this process, with the reason. A tool validates and then runs, opening its
+// input more than once: a server that does not answer would cost its whole wait again each time.
+class FailedUrls {
+  public:
+    std::optional<std::string> Find(const std::string& url) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        const auto found = reasons_.find(url);
+        if (found == reasons_.end()) return std::nullopt;
+        return found->second;
+    }
+    void Add(const std::string& url, const std::string& reason) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (reasons_.size() >= kCapacity) reasons_.clear();
+        reasons_.emplace(url, reason);
+    }
+
+  private:
+    static constexpr std::size_t kCapacity = 256;
+    std::mutex mutex_;
+    std::map<std::string, std::string> reasons_;
+};
+
+FailedUrls& UrlMemo() {
+    static FailedUrls memo;
+    return memo;
+}
+
+// A URL goes to NetCDF-C's DAP client; its settings bound the wait (DapClientSettings). Messages name the URL
+// without its credentials.
+NcHandle OpenUrl(const NcSource& source, NcMode mode) {
+    if (auto earlier = UrlMemo().Find(source.Text())) throw NcOpenError(NC_EIO, source.Shown(), *earlier);
+    int ncid = -1;
+    int status = NC_NOERR;
+    {
+        NcLock lock;
+        status = nc_open(source.Text().c_str(), OpenFlags(mode), &ncid);
+    }
+    if (status != NC_NOERR) {
+        const std::string reason = UrlFailureReason(status, source.Shown());
+        UrlMemo().Add(source.Text(), reason);
+        throw NcOpenError(status, source.Shown(), reason);
+    }
+    return NcHandle(ncid, source.Shown());
+}
+
 NcHandle OpenFile(const std::string& path, NcMode mode) {
     RefuseSpecialFile(path);
     if (auto earlier = NetCDFOpenMemo::EarlierFailure(path)) throw NcOpenError(NC_NOERR, path, *earlier);
@@ -67,7 +117,7 @@ NcOpenError::NcOpenError(int status, const std::string& source, const std::strin
     : std::runtime_error(source + ": " + reason), status_(status), reason_(reason) {}
 
 NcHandle NcOpen(const NcSource& source, NcMode mode) {
-    if (source.IsUrl()) return OpenWithNetCDF(source.Text(), mode);
+    if (source.IsUrl()) return OpenUrl(source, mode);
     return OpenFile(source.Text(), mode);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/runtime/UrlText.h"
+
 namespace ncio {
 namespace {
 bool HasScheme(const std::string& text) {
@@ -14,8 +16,19 @@ bool HasScheme(const std::string& text) {
     }
     return true;
 }
+
+// "dap2:http://..." as NetCDF-C reads it: "http://...#dap2".
+std::string WithProtocolMark(const std::string& text) {
+    for (const char* protocol : {"dap2", "dap4"}) {
+        const std::string prefix = std::string(protocol) + ":";
+        if (text.compare(0, prefix.size(), prefix) == 0 && HasScheme(text.substr(prefix.size())))
+            return text.substr(prefix.size()) + "#" + protocol;
+    }
+    return text;
+}
 }  // namespace
 
-NcSource::NcSource(std::string text) : text_(std::move(text)), isUrl_(HasScheme(text_)) {}
+NcSource::NcSource(std::string text)
+    : text_(WithProtocolMark(text)), shown_(UrlText::WithoutCredentials(text_)), isUrl_(HasScheme(text_)) {}
 
 }  // namespace ncio

@@ -10,6 +10,9 @@ struct IDataset;
 struct ITrackCancel;
 struct IGPMessages;
 
+// The kind of GetDefaultXYDimensions that the feature layer tool asks: x and y variables, not dimensions.
+inline constexpr LONG kPointCoordinates = 2;
+
 struct INetCDFExporter : IUnknown {
     static constexpr const IID& iid = IID_INetCDFExporter;
     using base_interface = IUnknown;
@@ -20,12 +23,14 @@ struct INetCDFExporter : IUnknown {
     virtual HRESULT GetCoordinateDimensions(BSTR variable, IStringArray** names) = 0;
     // The usual x and y of the variable among `dimensions`: by CF axis, units or standard name, else the last
     // two coordinate dimensions. `kind` is 1 for raster layers, 0 for features. S_OK when found, S_FALSE
-    // otherwise.
+    // otherwise. With kind kPointCoordinates the x and y variables of points made from the variable
+    // (PointCoordinates::DefaultXY); `dimensions` is not used then.
     virtual HRESULT GetDefaultXYDimensions(BSTR variable, IStringArray* dimensions, LONG kind, BSTR* x,
                                            BSTR* y) = 0;
     // The coordinate variables of x and y; S_OK when both exist, S_FALSE otherwise.
     virtual HRESULT GetXYCoordinateNames(BSTR x, BSTR y, BSTR* xName, BSTR* yName) = 0;
-    // Of `names`, those that share every dimension of `variable` (in the same order), `variable` included.
+    // Of `names`, those that share every dimension of `variable` (in the same order), `variable` included;
+    // the last dimension of a character variable (its texts' length) is not counted.
     virtual HRESULT GetCompatibleVariables(IStringArray* names, BSTR variable, IStringArray** compatible) = 0;
     // A dimension object (INetCDFDimension) for the helper's lookups; S_OK when found, S_FALSE and null if
     // not.

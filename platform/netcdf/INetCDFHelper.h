@@ -9,6 +9,8 @@
 
 struct INetCDFWorkspace;
 
+struct IStringArray;
+
 struct INetCDFHelper : IUnknown {
     static constexpr const IID& iid = IID_INetCDFHelper;
     using base_interface = IUnknown;
@@ -55,6 +57,12 @@ struct INetCDFHelper : IUnknown {
     // list that `text` selects: the matching entry, or the first entry when text is empty or matches none.
     virtual HRESULT ListDimensionValues(INetCDFWorkspace* workspace, BSTR dimension, BSTR separator,
                                         VARIANT_BOOL byIndex, BSTR text, BSTR* list, BSTR* shown) = 0;
+
+    // S_OK when `coordinate` can give the x, y, z or m of points made from the variable: a numeric variable
+    // each of whose dimensions the variable has (PointCoordinates). E_INVALIDARG with the reason otherwise.
+    virtual HRESULT CheckXYVariable(INetCDFWorkspace* workspace, BSTR variable, BSTR coordinate) = 0;
+    // The variables that CheckXYVariable accepts for the variable, in the file's order.
+    virtual HRESULT GetXYVariables(INetCDFWorkspace* workspace, BSTR variable, IStringArray** names) = 0;
 
     // The unit names known to the units database (names, plurals and symbols), sorted, without duplicates,
     // joined by the separator. `other` receives the path of the database that was read.

@@ -133,9 +133,9 @@ std::shared_ptr<NcFile> NcFile::Open(const std::string& pathOrUrl) {
         handle = ncio::NcOpen(ncio::NcSource(source));
     } catch (const ncio::NcOpenError& e) {
         const HRESULT result = e.Status() == NC_ENOMEM ? E_OUTOFMEMORY : E_FAIL;
-        throw NcError(result, "cannot open \"" + pathOrUrl + "\" as NetCDF: " + e.Reason());
+        throw NcError(result, "cannot open \"" + given.Shown() + "\" as NetCDF: " + e.Reason());
     }
-    std::shared_ptr<NcFile> file(new NcFile(std::move(handle)));
+    std::shared_ptr<NcFile> file(new NcFile(std::move(handle), source));
     file->LoadShape();
     return file;
 }
@@ -146,7 +146,7 @@ NcFile::~NcFile() {
 }
 
 void NcFile::Check(int status, const std::string& what) const {
-    ncio::CheckStatus<NcError>(status, path_, what);
+    ncio::CheckStatus<NcError>(status, handle_.Source(), what);
 }
 
 void NcFile::LoadShape() {
@@ -278,6 +278,21 @@ std::optional<std::vector<double>> NcFile::NumberAttribute(int varid, const char
     return values;
 }
 
+std::optional<std::vector<long double>> NcFile::ExactNumberAttribute(int varid, const char* name) const {
+    ncio::NcLock lock;
+    nc_type type = NC_NAT;
+    size_t len = 0;
+    if (nc_inq_att(ncid_, varid, name, &type, &len) != NC_NOERR || len == 0 || !ncio::IsNcNumber(type))
+        return std::nullopt;
+    std::vector<long double> values;
+    ncio::VisitNcNumber(type, [&]<typename T>() {
+        std::vector<T> raw(len);
+        Check(nc_get_att(ncid_, varid, name, raw.data()), std::string("cannot read ") + name);
+        values.assign(raw.begin(), raw.end());
+    });
+    return values;
+}
+
 HRESULT NcFile::AttributeAsVariant(int varid, const char* name, VARIANT* value) const {
     ncio::NcLock lock;
     VariantClear(value);
@@ -358,6 +373,26 @@ void NcFile::Read(const Variable& var, const size_t* start, const size_t* count,
         },
         []() -> int { throw NcError(E_INVALIDARG, "unsupported pixel type"); });
     Check(status, "cannot read " + var.name);
+}
+
+void NcFile::ReadChars(const Variable& var, const size_t* start, const size_t* count, char* buffer) const {
+    ncio::NcLock lock;
+    Check(nc_get_vara_text(ncid_, var.id, start, count, buffer), "cannot read " + var.name);
+}
+
+std::vector<std::string> NcFile::ReadStrings(const Variable& var, const size_t* start,
+                                             const size_t* count) const {
+    ncio::NcLock lock;
+    size_t n = 1;
+    for (size_t i = 0; i < var.dims.size(); ++i) n *= count[i];
+    std::vector<char*> raw(n, nullptr);
+    std::vector<std::string> texts;
+    if (n == 0) return texts;
+    Check(nc_get_vara_string(ncid_, var.id, start, count, raw.data()), "cannot read " + var.name);
+    texts.reserve(n);
+    for (char* s : raw) texts.emplace_back(s ? s : "");
+    nc_free_string(n, raw.data());
+    return texts;
 }
 
 std::vector<double> NcFile::ReadAllAsDouble(const Variable& var) const {

@@ -39,7 +39,10 @@ class NcFile {
     NcFile(const NcFile&) = delete;
     NcFile& operator=(const NcFile&) = delete;
 
+    // The path or URL it was opened from, as given to a later open (a URL with its credentials, if any).
     const std::string& Path() const { return path_; }
+    // The path or URL as messages name it (a URL without credentials).
+    const std::string& Shown() const { return handle_.Source(); }
     int Id() const { return handle_.Id(); }
     const std::vector<Dimension>& Dimensions() const { return dims_; }
     const std::vector<Variable>& Variables() const { return vars_; }
@@ -64,6 +67,8 @@ class NcFile {
     std::optional<std::string> TextAttribute(int varid, const char* name) const;
     std::optional<std::vector<double>> NumberAttribute(int varid, const char* name) const;
     nc_type AttributeType(int varid, const char* name) const;
+    // A numeric attribute read in its own type and held exactly (64-bit integers included).
+    std::optional<std::vector<long double>> ExactNumberAttribute(int varid, const char* name) const;
     // As INetCDFWorkspace::GetAttribute: S_OK with a value, S_FALSE (VT_EMPTY) when absent.
     HRESULT AttributeAsVariant(int varid, const char* name, VARIANT* value) const;
 
@@ -74,12 +79,16 @@ class NcFile {
     // order.
     void Read(const Variable& var, const size_t* start, const size_t* count, const ptrdiff_t* imap,
               nc_type memType, void* buffer) const;
+    // The characters of a hyperslab of a NC_CHAR variable, in the variable's order.
+    void ReadChars(const Variable& var, const size_t* start, const size_t* count, char* buffer) const;
+    // The texts of a hyperslab of a NC_STRING variable, in the variable's order.
+    std::vector<std::string> ReadStrings(const Variable& var, const size_t* start, const size_t* count) const;
     std::vector<double> ReadAllAsDouble(const Variable& var) const;
     std::vector<std::string> ReadTexts(const Variable& var) const;
 
   private:
-    explicit NcFile(ncio::NcHandle handle)
-        : handle_(std::move(handle)), ncid_(handle_.Id()), path_(handle_.Source()) {}
+    NcFile(ncio::NcHandle handle, std::string path)
+        : handle_(std::move(handle)), ncid_(handle_.Id()), path_(std::move(path)) {}
     void LoadShape();
     void Check(int status, const std::string& what) const;
     HRESULT StringArrayAttribute(int varid, const char* name, size_t len, VARIANT* value) const;

@@ -1,8 +1,8 @@
 #pragma once
 // Host class NetCDFFeatureLayerDefinition (CLSID_NetCDFFeatureLayerDefinition): point features from variables
 // of a NetCDF data source, one feature per position along the row dimensions, with the x, y (and z, m)
-// variables and one fixed position on every other dimension. The workspace does not make feature classes
-// from it yet: IName::Open and IDatasetCreator::CreateDataset answer E_NOTIMPL.
+// variables and one fixed position on every other dimension. It is also the feature class's name object:
+// IName::Open makes the feature class from the data source (NetCDFTableDataset).
 
 #include <string>
 #include <vector>

@@ -1,5 +1,8 @@
 #include "platform/netcdf/NetCDFHelper.h"
 
+#include "platform/netcdf/PointCoordinates.h"
+#include "platform/netcdf/StringArray.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -36,7 +39,7 @@ int RequireDimension(const NcFile& file, BSTR dimension) {
     const std::string wanted = TextEncoding::Utf16ToUtf8(dimension);
     const NameLookup::Match match = file.MatchDimension(wanted);
     if (!match.Found())
-        throw NcError::InvalidArgument(match.Refusal("dimension", wanted) + " in " + file.Path());
+        throw NcError::InvalidArgument(match.Refusal("dimension", wanted) + " in " + file.Shown());
     return match.index;
 }
 
@@ -259,5 +262,36 @@ HRESULT NetCDFHelper::ListDimensionValues(INetCDFWorkspace* workspace, BSTR dime
         }
         if (HRESULT hr = PutText(joined, list); FAILED(hr)) return hr;
         return PutText(selected, shown);
+    });
+}
+
+HRESULT NetCDFHelper::CheckXYVariable(INetCDFWorkspace* workspace, BSTR variable, BSTR coordinate) {
+    return NetCDFBoundary::Run([&] {
+        auto file = RequireFile(workspace);
+        const std::string variableName = TextEncoding::Utf16ToUtf8(variable);
+        const NameLookup::Match v = file->MatchVariable(variableName);
+        if (!v.Found()) return NetCDFBoundary::Fail(E_INVALIDARG, v.Refusal("variable", variableName));
+        const std::string coordinateName = TextEncoding::Utf16ToUtf8(coordinate);
+        const NameLookup::Match c = file->MatchVariable(coordinateName);
+        if (!c.Found()) return NetCDFBoundary::Fail(E_INVALIDARG, c.Refusal("variable", coordinateName));
+        const std::string refusal =
+            PointCoordinates::Refusal(*file, file->Variables()[static_cast<size_t>(v.index)],
+                                      file->Variables()[static_cast<size_t>(c.index)]);
+        return refusal.empty() ? S_OK : NetCDFBoundary::Fail(E_INVALIDARG, refusal);
+    });
+}
+
+HRESULT NetCDFHelper::GetXYVariables(INetCDFWorkspace* workspace, BSTR variable, IStringArray** names) {
+    if (names == nullptr) return E_POINTER;
+    *names = nullptr;
+    return NetCDFBoundary::Run([&] {
+        auto file = RequireFile(workspace);
+        std::vector<std::string> list;
+        const int v = file->FindVariable(TextEncoding::Utf16ToUtf8(variable));
+        if (v >= 0)
+            for (int c : PointCoordinates::Candidates(*file, file->Variables()[static_cast<size_t>(v)]))
+                list.push_back(file->Variables()[static_cast<size_t>(c)].name);
+        *names = StringArray::FromUtf8(list).Detach();
+        return S_OK;
     });
 }

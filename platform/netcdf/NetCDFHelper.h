@@ -23,5 +23,7 @@ class NetCDFHelper final : public ComObject<NetCDFHelper, INetCDFHelper> {
                                double* high) override;
     HRESULT ListDimensionValues(INetCDFWorkspace* workspace, BSTR dimension, BSTR separator,
                                 VARIANT_BOOL byIndex, BSTR text, BSTR* list, BSTR* shown) override;
+    HRESULT CheckXYVariable(INetCDFWorkspace* workspace, BSTR variable, BSTR coordinate) override;
+    HRESULT GetXYVariables(INetCDFWorkspace* workspace, BSTR variable, IStringArray** names) override;
     HRESULT GetKnownUnitNames(BSTR separator, BSTR* names, BSTR* other) override;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/com/SafeArray.h"
+#include "platform/netcdf/DefinitionPositions.h"
 #include "platform/netcdf/GridAxes.h"
 #include "platform/netcdf/ILayerDefinition.h"
 #include "platform/netcdf/NcError.h"
@@ -57,41 +58,6 @@ std::pair<std::string, GridGeometry::Registration> ParseVariableText(const std::
     throw NcError::InvalidArgument("unknown cell registration \"" + code + "\" in \"" + text + "\"");
 }
 
-// The fixed positions a definition carries: names, values and indexes side by side.
-struct Fixed {
-    std::vector<std::string> names;
-    std::vector<Variant> values;
-    std::vector<LONG> indexes;
-};
-
-Fixed FixedOf(IUnknown* definition) {
-    Fixed fixed;
-    auto setter = ComPtr<IDimensionValueSetter>::QueryFrom(definition);
-    if (!setter) return fixed;
-    ComPtr<IStringArray> names;
-    Variant values, indexes;
-    if (FAILED(setter->GetDimensionList(names.Put())) || FAILED(setter->GetPropertyA(values.Put())) ||
-        FAILED(setter->GetPropertyB(indexes.Put())))
-        throw NcError(E_FAIL, "cannot read the dimension positions of the layer definition");
-    fixed.names = StringArray::ToUtf8(names.Get());
-    const size_t n = fixed.names.size();
-    const SAFEARRAY* va = (values.Type() & VT_ARRAY) ? values.Get().parray : nullptr;
-    const SAFEARRAY* ia = (indexes.Type() & VT_ARRAY) ? indexes.Get().parray : nullptr;
-    if (va == nullptr || ia == nullptr || SafeArrayElementCount(va) != n || SafeArrayElementCount(ia) != n)
-        throw NcError(E_FAIL, "the layer definition's dimension positions do not match its dimension list");
-    for (size_t i = 0; i < n; ++i) {
-        const LONG at = static_cast<LONG>(i);
-        VARIANT v;
-        VariantInit(&v);
-        LONG index = -1;
-        if (FAILED(SafeArrayGetElement(va, &at, &v)) || FAILED(SafeArrayGetElement(ia, &at, &index)))
-            throw NcError(E_FAIL, "cannot read the dimension positions of the layer definition");
-        fixed.values.push_back(Variant::Attach(&v));
-        fixed.indexes.push_back(index);
-    }
-    return fixed;
-}
-
 }  // namespace
 
 ComPtr<NetCDFRasterDataset> NetCDFRasterDataset::Make(std::shared_ptr<NcFile> file, IUnknown* workspace,
@@ -113,7 +79,7 @@ ComPtr<NetCDFRasterDataset> NetCDFRasterDataset::Make(std::shared_ptr<NcFile> fi
     const auto [varName, registration] = ParseVariableText(variableText.Utf8());
     const NameLookup::Match variable = file->MatchVariable(varName);
     if (!variable.Found())
-        throw NcError::InvalidArgument(variable.Refusal("variable", varName) + " in " + file->Path());
+        throw NcError::InvalidArgument(variable.Refusal("variable", varName) + " in " + file->Shown());
     d.var_ = variable.index;
     const NcFile::Variable& var = file->Variables()[static_cast<size_t>(d.var_)];
     const PixelTypeInfo* native = ByNc(var.type);
@@ -154,7 +120,7 @@ ComPtr<NetCDFRasterDataset> NetCDFRasterDataset::Make(std::shared_ptr<NcFile> fi
     // Every other dimension at its fixed position (0 unless the definition names one), checked before any
     // read.
     d.start_.assign(var.dims.size(), 0);
-    const Fixed fixed = FixedOf(definition);
+    const DefinitionPositions fixed = DefinitionPositions::Of(definition);
     for (size_t i = 0; i < fixed.names.size(); ++i) {
         const int pos = file->FindDimensionOf(var, fixed.names[i]);
         if (pos < 0 || pos == d.xPos_ || pos == d.yPos_ || pos == d.bandPos_) continue;
@@ -384,5 +350,5 @@ HRESULT NetCDFRasterDataset::GetCategory(LONG* category) {
 
 HRESULT NetCDFRasterDataset::GetCatalogPath(BSTR* path) {
     if (path == nullptr) return E_POINTER;
-    return BString::FromUtf8(file_->Path()).CopyTo(path);
+    return BString::FromUtf8(file_->Shown()).CopyTo(path);
 }

@@ -1,8 +1,7 @@
 #pragma once
 // Host class NetCDFTableViewDefinition (CLSID_NetCDFTableViewDefinition): a table from variables of a NetCDF
 // data source, one row per position along the row dimensions, one fixed position on every other dimension.
-// The workspace does not make tables from it yet: IName::Open and IDatasetCreator::CreateDataset answer
-// E_NOTIMPL.
+// It is also the table's name object: IName::Open makes the table from the data source (NetCDFTableDataset).
 
 #include <string>
 #include <vector>

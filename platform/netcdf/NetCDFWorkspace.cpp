@@ -10,6 +10,8 @@
 #include "platform/netcdf/NetCDFBoundary.h"
 #include "platform/netcdf/NetCDFDimension.h"
 #include "platform/netcdf/NetCDFRasterDataset.h"
+#include "platform/netcdf/NetCDFTableDataset.h"
+#include "platform/netcdf/PointCoordinates.h"
 #include "platform/netcdf/StringArray.h"
 #include "platform/runtime/BString.h"
 #include "platform/runtime/String.h"
@@ -39,7 +41,7 @@ int NetCDFWorkspace::RequireDimension(BSTR dimension) const {
     const std::string wanted = TextEncoding::Utf16ToUtf8(dimension);
     const NameLookup::Match match = file_->MatchDimension(wanted);
     if (!match.Found())
-        throw NcError::InvalidArgument(match.Refusal("dimension", wanted) + " in " + file_->Path());
+        throw NcError::InvalidArgument(match.Refusal("dimension", wanted) + " in " + file_->Shown());
     return match.index;
 }
 
@@ -47,7 +49,7 @@ int NetCDFWorkspace::RequireVariable(BSTR variable) const {
     const std::string wanted = TextEncoding::Utf16ToUtf8(variable);
     const NameLookup::Match match = file_->MatchVariable(wanted);
     if (!match.Found())
-        throw NcError::InvalidArgument(match.Refusal("variable", wanted) + " in " + file_->Path());
+        throw NcError::InvalidArgument(match.Refusal("variable", wanted) + " in " + file_->Shown());
     return match.index;
 }
 
@@ -190,11 +192,23 @@ HRESULT NetCDFWorkspace::GetCoordinateDimensions(BSTR variable, IStringArray** n
     });
 }
 
-HRESULT NetCDFWorkspace::GetDefaultXYDimensions(BSTR variable, IStringArray* dimensions, LONG, BSTR* x,
+HRESULT NetCDFWorkspace::GetDefaultXYDimensions(BSTR variable, IStringArray* dimensions, LONG kind, BSTR* x,
                                                 BSTR* y) {
     if (x == nullptr || y == nullptr) return E_POINTER;
     *x = *y = nullptr;
     return NetCDFBoundary::Run([&] {
+        if (kind == kPointCoordinates) {
+            const int v = file_->FindVariable(TextEncoding::Utf16ToUtf8(variable));
+            if (v < 0) return S_FALSE;
+            const auto found =
+                PointCoordinates::DefaultXY(*file_, file_->Variables()[static_cast<size_t>(v)]);
+            if (!found) return S_FALSE;
+            const auto& vars = file_->Variables();
+            if (HRESULT hr = BString::FromUtf8(vars[static_cast<size_t>(found->first)].name).CopyTo(x);
+                FAILED(hr))
+                return hr;
+            return BString::FromUtf8(vars[static_cast<size_t>(found->second)].name).CopyTo(y);
+        }
         std::vector<int> candidates;
         if (dimensions != nullptr) {
             for (const std::string& name : StringArray::ToUtf8(dimensions))
@@ -236,11 +250,16 @@ HRESULT NetCDFWorkspace::GetCompatibleVariables(IStringArray* names, BSTR variab
         const int v = file_->FindVariable(TextEncoding::Utf16ToUtf8(variable));
         if (v >= 0) {
             // The same dimensions of this file, not merely names alike: two of its dimensions may differ
-            // only in case.
-            const auto& wanted = file_->Variables()[static_cast<size_t>(v)].dims;
+            // only in case. The characters of a text are no dimension of its rows.
+            const auto rowsOf = [](const NcFile::Variable& var) {
+                std::vector<int> dims = var.dims;
+                if (var.type == NC_CHAR && !dims.empty()) dims.pop_back();
+                return dims;
+            };
+            const auto wanted = rowsOf(file_->Variables()[static_cast<size_t>(v)]);
             for (const std::string& name : StringArray::ToUtf8(names)) {
                 const int other = file_->FindVariable(name);
-                if (other >= 0 && file_->Variables()[static_cast<size_t>(other)].dims == wanted)
+                if (other >= 0 && rowsOf(file_->Variables()[static_cast<size_t>(other)]) == wanted)
                     list.push_back(file_->Variables()[static_cast<size_t>(other)].name);
             }
         }
@@ -317,8 +336,12 @@ HRESULT NetCDFWorkspace::CreateDataset(BSTR name, IUnknown* definition, IDataset
     if (!ComPtr<INetCDFRasterSettings>::QueryFrom(definition) &&
         (ComPtr<INetCDFFeatureSettings>::QueryFrom(definition) ||
          ComPtr<INetCDFTableSettings>::QueryFrom(definition)))
-        return NetCDFBoundary::Fail(E_NOTIMPL,
-                                    "feature classes and tables from NetCDF variables are not made yet");
+        return NetCDFBoundary::Run([&] {
+            auto table = NetCDFTableDataset::Make(file_, static_cast<INetCDFWorkspace*>(this),
+                                                  TextEncoding::Utf16ToUtf8(name), definition);
+            *dataset = static_cast<IDataset*>(table.Detach());
+            return S_OK;
+        });
     return NetCDFBoundary::Run([&] {
         auto raster = NetCDFRasterDataset::Make(file_, static_cast<INetCDFWorkspace*>(this),
                                                 TextEncoding::Utf16ToUtf8(name), definition);
@@ -327,8 +350,10 @@ HRESULT NetCDFWorkspace::CreateDataset(BSTR name, IUnknown* definition, IDataset
     });
 }
 
+// The names a workspace is shown by leave a URL's credentials out; only GetPathName keeps them, for a later
+// open.
 HRESULT NetCDFWorkspace::GetName(BSTR* name) {
-    return GetPathName(name);
+    return GetCatalogPath(name);
 }
 
 HRESULT NetCDFWorkspace::GetNameObject(IName** name) {
@@ -352,7 +377,9 @@ HRESULT NetCDFWorkspace::GetCategory(LONG* category) {
 }
 
 HRESULT NetCDFWorkspace::GetCatalogPath(BSTR* path) {
-    return GetPathName(path);
+    if (path == nullptr) return E_POINTER;
+    *path = nullptr;
+    return NetCDFBoundary::Run([&] { return BString::FromUtf8(file_->Shown()).CopyTo(path); });
 }
 
 HRESULT NetCDFWorkspace::Open(IUnknown** object) {
@@ -360,5 +387,5 @@ HRESULT NetCDFWorkspace::Open(IUnknown** object) {
 }
 
 HRESULT NetCDFWorkspace::GetNameString(BSTR* text) {
-    return GetPathName(text);
+    return GetCatalogPath(text);
 }

@@ -148,8 +148,8 @@ std::optional<Projection> ProjectionOf(const std::string& mapping, const Mapping
 }
 }  // namespace
 
-std::string SpatialReferenceText::ForVariable(const NcFile& file, const NcFile::Variable& var, int xDim,
-                                              int yDim) {
+// The text of the variable's grid mapping; empty when it names none that is known.
+static std::string MappingText(const NcFile& file, const NcFile::Variable& var, int xDim) {
     const std::string mappingName = file.TextAttribute(var.id, "grid_mapping").value_or("");
     // "grid_mapping" may be the extended form "crs: x y"; its first word names the variable.
     const std::string first = mappingName.substr(0, mappingName.find_first_of(": "));
@@ -171,6 +171,12 @@ std::string SpatialReferenceText::ForVariable(const NcFile& file, const NcFile::
             return wkt.str();
         }
     }
+    return {};
+}
+
+std::string SpatialReferenceText::ForVariable(const NcFile& file, const NcFile::Variable& var, int xDim,
+                                              int yDim) {
+    if (std::string wkt = MappingText(file, var, xDim); !wkt.empty()) return wkt;
     const GridAxes::Axis xAxis = GridAxes::Classify(file, xDim), yAxis = GridAxes::Classify(file, yDim);
     const auto isDegrees = [&](int dim) {
         const int coord = file.CoordinateVariable(dim);
@@ -181,5 +187,23 @@ std::string SpatialReferenceText::ForVariable(const NcFile& file, const NcFile::
     };
     if (xAxis == GridAxes::Axis::X && yAxis == GridAxes::Axis::Y && isDegrees(xDim) && isDegrees(yDim))
         return GeographicText(MappingParameters(file, NC_GLOBAL));
+    return {};
+}
+
+std::string SpatialReferenceText::ForPoints(const NcFile& file, const NcFile::Variable& var,
+                                            const NcFile::Variable& x, const NcFile::Variable& y) {
+    const int xDim = x.dims.size() == 1 && file.Dimensions()[static_cast<size_t>(x.dims[0])].name == x.name
+                         ? x.dims[0]
+                         : -1;
+    if (std::string wkt = MappingText(file, var, xDim); !wkt.empty()) return wkt;
+    const auto units = [&](const NcFile::Variable& v) {
+        return file.TextAttribute(v.id, "units").value_or("");
+    };
+    const auto standard = [&](const NcFile::Variable& v) {
+        return file.TextAttribute(v.id, "standard_name").value_or("");
+    };
+    const bool lon = units(x).rfind("degree", 0) == 0 || standard(x) == "longitude";
+    const bool lat = units(y).rfind("degree", 0) == 0 || standard(y) == "latitude";
+    if (lon && lat) return GeographicText(MappingParameters(file, NC_GLOBAL));
     return {};
 }

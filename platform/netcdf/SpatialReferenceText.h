@@ -12,4 +12,9 @@
 class SpatialReferenceText {
   public:
     static std::string ForVariable(const NcFile& file, const NcFile::Variable& var, int xDim, int yDim);
+    // The coordinate system of points whose x and y are variables: the grid mapping of `var` (a variable
+    // of the points), else WGS 84 when x and y are longitude and latitude (units in degrees or the standard
+    // names).
+    static std::string ForPoints(const NcFile& file, const NcFile::Variable& var, const NcFile::Variable& x,
+                                 const NcFile::Variable& y);
 };

@@ -255,13 +255,17 @@ TEST_F(MapDocumentTest, RecordsThatAreNoLayerAreRefusedWithTheReason) {
     badRegistration["dataConnection"]["cellRegistration"] = "MIDDLE";
     json badIndex = Record("x");
     badIndex["dataConnection"]["dimensions"][0]["index"] = "one";
+    json unknownKind = Record("x");
+    unknownKind["kind"] = "annotation";
+    // A feature layer's connection names its variables, x and y; a raster's does not fit it.
     json feature = Record("x");
     feature["kind"] = "feature";
     const Case cases[] = {
         {"no workspace", noWorkspace, "workspace"},
         {"registration", badRegistration, "cellRegistration"},
         {"index", badIndex, "time"},
-        {"kind", feature, "kind"},
+        {"kind", unknownKind, "kind"},
+        {"feature with a raster's connection", feature, "variable"},
         {"no name", json::object(), "no name"},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,13 @@
 // The indexed ragged cursor under a small budget of positions: several scans of the index, the same features.
 
 #include <netcdf.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
 
 #include "DsgTestSupport.h"
 #include "platform/dsg/IndexedRaggedPositions.h"
@@ -14,6 +21,25 @@ using VornDSG::TrajectoryFeature;
 void Check(int status) {
     ASSERT_EQ(status, NC_NOERR) << nc_strerror(status);
 }
+
+// Points TMPDIR, where the reader makes its scratch file, at a folder for the rest of a test.
+class ScratchFolder {
+  public:
+    explicit ScratchFolder(const std::filesystem::path& folder) {
+        if (const char* old = std::getenv("TMPDIR")) old_ = old;
+        setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~ScratchFolder() {
+        if (old_) {
+            setenv("TMPDIR", old_->c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+    }
+
+  private:
+    std::optional<std::string> old_;
+};
 
 // A time series of `stations` stations whose observations are spread over them in a scrambled order, some
 // unused; time and value of an observation are its position.
@@ -166,6 +192,154 @@ TEST(IndexedRagged, RefusesAFeatureBeyondTheLimit) {
     EXPECT_NE(error.find("feature 1 has "), std::string::npos) << error;
     EXPECT_NE(error.find("more than the 100 the reader holds at once"), std::string::npos) << error;
     EXPECT_NE(error.find("scrambled.nc"), std::string::npos) << error;
+}
+
+// Observations spread over three blocks of the index (the last one partial) and variables of every width the
+// scratch file holds, beside NetCDF strings that are read in runs: each station's values are the same
+// whether its batch comes from the scratch file, from one scan, or from scans per batch where no scratch
+// file can be made.
+struct Spread {
+    std::vector<int> owner;
+    std::filesystem::path path;
+};
+
+Spread WriteSpread(const std::filesystem::path& path, size_t stations, size_t observations) {
+    Spread out{std::vector<int>(observations), path};
+    uint32_t seed = 777;
+    for (size_t j = 0; j < observations; ++j) {
+        seed = seed * 1103515245u + 12345u;
+        const uint32_t r = (seed >> 16) % (stations + 1);
+        out.owner[j] = r == stations ? NC_FILL_INT : static_cast<int>(r);
+    }
+    int nc, dStation, dObs, dChars, vLon, vLat, vIndex, vTime, vLevel, vFlag, vCode, vLabel;
+    Check(nc_create(path.c_str(), NC_CLOBBER | NC_NETCDF4, &nc));
+    Check(nc_def_dim(nc, "station", stations, &dStation));
+    Check(nc_def_dim(nc, "obs", observations, &dObs));
+    Check(nc_def_dim(nc, "code_len", 3, &dChars));
+    Check(nc_def_var(nc, "lon", NC_DOUBLE, 1, &dStation, &vLon));
+    Check(nc_put_att_text(nc, vLon, "units", 12, "degrees_east"));
+    Check(nc_def_var(nc, "lat", NC_DOUBLE, 1, &dStation, &vLat));
+    Check(nc_put_att_text(nc, vLat, "units", 13, "degrees_north"));
+    Check(nc_def_var(nc, "stationIndex", NC_INT, 1, &dObs, &vIndex));
+    Check(nc_put_att_text(nc, vIndex, "instance_dimension", 7, "station"));
+    Check(nc_def_var(nc, "time", NC_DOUBLE, 1, &dObs, &vTime));
+    Check(nc_put_att_text(nc, vTime, "units", 20, "days since 2000-01-01"));
+    Check(nc_def_var(nc, "level", NC_SHORT, 1, &dObs, &vLevel));
+    const float half = 0.5f;
+    Check(nc_put_att_float(nc, vLevel, "scale_factor", NC_FLOAT, 1, &half));
+    Check(nc_def_var(nc, "flag", NC_BYTE, 1, &dObs, &vFlag));
+    const int codeDims[] = {dObs, dChars};
+    Check(nc_def_var(nc, "code", NC_CHAR, 2, codeDims, &vCode));
+    Check(nc_def_var(nc, "label", NC_STRING, 1, &dObs, &vLabel));
+    Check(nc_put_att_text(nc, NC_GLOBAL, "featureType", 10, "timeSeries"));
+    Check(nc_enddef(nc));
+    std::vector<double> xy(stations), time(observations);
+    for (size_t s = 0; s < stations; ++s) xy[s] = static_cast<double>(s);
+    std::vector<short> level(observations);
+    std::vector<signed char> flag(observations);
+    std::string code(observations * 3, '\0');
+    std::vector<std::string> labels(observations);
+    std::vector<const char*> labelPointers(observations);
+    for (size_t j = 0; j < observations; ++j) {
+        time[j] = static_cast<double>(j);
+        level[j] = static_cast<short>(j % 1000);
+        flag[j] = static_cast<signed char>(j % 100);
+        code[j * 3] = static_cast<char>('a' + j % 26);
+        code[j * 3 + 1] = static_cast<char>('a' + j / 26 % 26);
+        labels[j] = "L" + std::to_string(j);
+        labelPointers[j] = labels[j].c_str();
+    }
+    Check(nc_put_var_double(nc, vLon, xy.data()));
+    Check(nc_put_var_double(nc, vLat, xy.data()));
+    Check(nc_put_var_int(nc, vIndex, out.owner.data()));
+    Check(nc_put_var_double(nc, vTime, time.data()));
+    Check(nc_put_var_short(nc, vLevel, level.data()));
+    Check(nc_put_var_schar(nc, vFlag, flag.data()));
+    Check(nc_put_var_text(nc, vCode, code.data()));
+    Check(nc_put_var_string(nc, vLabel, labelPointers.data()));
+    Check(nc_close(nc));
+    return out;
+}
+
+TEST(IndexedRagged, RegroupedValuesMatchWhereverBlocksAndBatchesEnd) {
+    TempDir dir;
+    const size_t stations = 7, observations = 2 * 65536 + 37;
+    const Spread spread = WriteSpread(dir.Path() / "spread.nc", stations, observations);
+    auto entry = VornDSG::DsgEntry::Open(spread.path, nullptr);
+    struct Case {
+        const char* what;
+        size_t budget;
+        bool scratch;
+    };
+    const Case cases[] = {{"a station or two a batch", 20'000, true},
+                          {"batches longer than a piece read back", 60'000, true},
+                          {"one batch, one scan", 1 << 20, true},
+                          {"no scratch folder", 20'000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder folder(c.scratch ? dir.Path() : dir.Path() / "missing");
+        const auto read =
+            ReadWithBudget<ProfileFeature>(entry, Filter({}, {"level", "flag", "code", "label"}), c.budget);
+        ASSERT_EQ(read.size(), stations);
+        for (size_t s = 0; s < stations; ++s) {
+            std::vector<double> expected;
+            for (size_t j = 0; j < observations; ++j) {
+                if (spread.owner[j] == static_cast<int>(s)) expected.push_back(static_cast<double>(j));
+            }
+            ASSERT_EQ(read[s].wksProfile.levels, expected) << "station " << s;
+            for (size_t v = 0; v < 4; ++v) ASSERT_EQ(read[s].ObservationValues(v).size(), expected.size());
+            for (size_t k = 0; k < expected.size(); ++k) {
+                const size_t j = static_cast<size_t>(expected[k]);
+                const std::string code{static_cast<char>('a' + j % 26), static_cast<char>('a' + j / 26 % 26)};
+                ASSERT_EQ(Num(read[s].ObservationValues(0)[k]), static_cast<double>(j % 1000) / 2) << j;
+                ASSERT_EQ(Num(read[s].ObservationValues(1)[k]), static_cast<double>(j % 100)) << j;
+                ASSERT_EQ(Text(read[s].ObservationValues(2)[k]), code) << j;
+                ASSERT_EQ(Text(read[s].ObservationValues(3)[k]), "L" + std::to_string(j)) << j;
+            }
+        }
+    }
+}
+
+// Restores the process's limit on the size of the files it writes at the end of a test.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending us
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+
+  private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = SIG_DFL;
+};
+
+TEST(IndexedRagged, AScratchFileThatCannotBeWrittenIsNamed) {
+    TempDir dir;
+    const auto path = dir.Path() / "scrambled.nc";
+    WriteScrambled(path, 9, 300);
+    auto entry = VornDSG::DsgEntry::Open(path, nullptr);
+    ScratchFolder folder(dir.Path());
+    std::string error;
+    {
+        FileSizeLimit limit(1024);  // 300 observations take some 7 KiB of scratch
+        error = ErrorOf([&] { ReadWithBudget<ProfileFeature>(entry, Filter({}, {"value"}), 7); });
+    }
+    EXPECT_NE(error.find("scrambled.nc"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot write the scratch file " + (dir.Path() / "ncgp-dsg-").string()),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find(std::strerror(EFBIG)), std::string::npos) << error;
+    // The scratch file is gone however the reading ended.
+    size_t files = 0;
+    for (const auto& item : std::filesystem::directory_iterator(dir.Path())) files += item.path() != path;
+    EXPECT_EQ(files, 0u);
 }
 
 }  // namespace

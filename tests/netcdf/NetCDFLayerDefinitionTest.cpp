@@ -33,8 +33,7 @@ TEST(NetCDFLayerDefinitions, PositionsAreCheckedAndReadBackInOrder) {
     }
 }
 
-TEST(NetCDFLayerDefinitions, FeatureAndTableSettingsAreKeptButNotYetMadeIntoDatasets) {
-    auto ws = OpenWorkspace("latlon_time_depth.nc");
+TEST(NetCDFLayerDefinitions, FeatureAndTableSettingsAreKept) {
     ComPtr<INetCDFFeatureSettings> features;
     ASSERT_EQ(AfCreateInstance(CLSID_NetCDFFeatureLayerDefinition, features.Put()), S_OK);
     features->SetVariables(StringArray::FromUtf8({"temp", "count"}).Get());
@@ -52,12 +51,4 @@ TEST(NetCDFLayerDefinitions, FeatureAndTableSettingsAreKeptButNotYetMadeIntoData
     table->SetRowDimensions(StringArray::FromUtf8({"time"}).Get());
     table->GetRowDimensions(list.Put());
     EXPECT_EQ(Texts(list.Get()), (std::vector<std::string>{"time"}));
-
-    auto creator = ComPtr<IDatasetCreator>::QueryFrom(ws);
-    for (IUnknown* definition :
-         {static_cast<IUnknown*>(features.Get()), static_cast<IUnknown*>(table.Get())}) {
-        ComPtr<IDataset> dataset;
-        EXPECT_EQ(creator->CreateDataset(B("view"), definition, dataset.Put()), E_NOTIMPL);
-        EXPECT_FALSE(dataset);
-    }
 }

@@ -1,0 +1,157 @@
+// The run of every sampling-geometry tool: validation once more (its errors stop the run before anything
+// is made), removal of an existing output as the overwrite setting allows, creation of the output from the
+// derived schema, the tool's writer inside a bracket of the reader's workspace, and removal of what was
+// created when the writer fails or is cancelled.
+
+#include <exception>
+
+#include "module/dsg_tools/DsgWorkspaceScope.h"
+#include "module/dsg_tools/GPNetCDFDSGToFeatureClassBase.h"
+#include "module/toolkit/MessageNumbers.h"
+#include "platform/dsg/DsgException.h"
+#include "platform/features/FeatureClass.h"
+#include "platform/features/FeatureError.h"
+#include "platform/features/FeatureWorkspace.h"
+#include "platform/features/IFields.h"
+#include "platform/gp/GPMessageService.h"
+#include "platform/gp/IGPDataElementValue.h"
+#include "platform/runtime/BString.h"
+
+namespace {
+
+std::string CaughtText() {
+    try {
+        throw;
+    } catch (const VornDSG::Exception& e) {
+        return e.ToString();
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "an unknown failure";
+    }
+}
+
+}  // namespace
+
+void GPNetCDFDSGToFeatureClassBase::ReportOutputError(const std::string& text) {
+    GPMessageService::Add(GPMessageError, vorn::kMsgErrorWithText, BString::FromUtf8(text), nullptr,
+                          messages_.Get());
+}
+
+HRESULT GPNetCDFDSGToFeatureClassBase::Execute(IArray* values, ITrackCancel* trackCancel,
+                                               IGPEnvironmentManager* environment, IGPMessages* messages) {
+    HRESULT hr = DialogStartup(trackCancel, this, messages);
+    if (FAILED(hr)) return hr;
+    try {
+        overwriteOutputs_ = GetOverwriteOutputs(environment);
+        messages_ = ComPtr<IGPMessages>(messages);
+        trackCancel_ = ComPtr<ITrackCancel>(trackCancel);
+        environment_ = ComPtr<IGPEnvironmentManager>(environment);
+        hr = ExecuteRun(values, environment);
+    } catch (...) {
+        ReportOutputError(CaughtText());
+        hr = E_FAIL;
+    }
+    outputWorkspace_.reset();
+    return hr;
+}
+
+HRESULT GPNetCDFDSGToFeatureClassBase::ExecuteRun(IArray* values, IGPEnvironmentManager* environment) {
+    ComPtr<IGPMessages> validation;
+    HRESULT hr = Validate(values, VARIANT_FALSE, environment, validation.Put());
+    if (validation) messages_->AddMessages(validation.Get());
+    LONG severity = 0;
+    if (SUCCEEDED(hr) && validation && SUCCEEDED(validation->GetMaxSeverity(&severity)) &&
+        severity >= GPMessageError)
+        hr = E_FAIL;
+    if (FAILED(hr)) {
+        ResetVariableDomains(values);
+        return hr;
+    }
+    hr = RemoveExistingOutput(values, indexes_.derivedFeatureClass);
+    if (FAILED(hr)) return hr;
+    std::shared_ptr<features::FeatureClass> featureClass = CreateOutput(values, indexes_.derivedFeatureClass);
+    if (!featureClass) {
+        ResetVariableDomains(values);
+        return E_FAIL;
+    }
+    hr = WriteOutputs(values, *featureClass);
+    ResetVariableDomains(values);
+    if (hr >= 0) return S_OK;
+    const std::string name = featureClass->Name();
+    const std::string path = featureClass->Path();
+    featureClass.reset();
+    try {
+        outputWorkspace_->DeleteDataset(name);
+    } catch (const features::FeatureError& e) {
+        ReportOutputError(std::string("the unfinished output ") + path + " cannot be removed: " + e.what());
+    }
+    return hr;
+}
+
+HRESULT GPNetCDFDSGToFeatureClassBase::WriteOutputs(IArray* values, features::FeatureClass& featureClass) {
+    ComPtr<IGPValue> extentValue;
+    ComPtr<IExtentValue> extent;
+    if (indexes_.analysisExtent >= 0 &&
+        UnpackGPValue(values, indexes_.analysisExtent, extentValue.Put()) == S_OK)
+        extent = ComPtr<IExtentValue>::QueryFrom(extentValue);
+    try {
+        DsgWorkspaceScope scope(workspace_);
+        return WriteFeatures(extent.Get(), featureClass, nullptr);
+    } catch (long hr) {
+        return hr;
+    } catch (...) {
+        ReportOutputError(featureClass.Path() + ": " + CaughtText());
+        return E_FAIL;
+    }
+}
+
+// An existing output goes only with the overwrite setting; without it the run stops before anything is made.
+HRESULT GPNetCDFDSGToFeatureClassBase::RemoveExistingOutput(IArray* values, LONG index) {
+    BString path;
+    if (!GetBSTRValue(values, index, &path) || path.IsEmpty()) return S_OK;
+    if (!features::FeatureWorkspace::DatasetExists(path.Utf8())) return S_OK;
+    if (overwriteOutputs_ != VARIANT_TRUE) {
+        GPMessageService::Add(GPMessageError, vorn::kMsgOutputExists, path, nullptr, messages_.Get());
+        return E_FAIL;
+    }
+    try {
+        features::FeatureWorkspace::DeleteDatasetAt(path.Utf8());
+    } catch (const features::FeatureError& e) {
+        ReportOutputError(e.what());
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+std::shared_ptr<features::FeatureClass> GPNetCDFDSGToFeatureClassBase::CreateOutput(IArray* values,
+                                                                                    LONG index) {
+    ComPtr<IGPValue> value;
+    BString path;
+    if (UnpackGPValue(values, index, value.Put()) != S_OK || !value || FAILED(value->GetAsText(&path)) ||
+        path.IsEmpty()) {
+        GPMessageService::Add(GPMessageError, vorn::kMsgOutputNotCreated, nullptr, nullptr, messages_.Get());
+        return nullptr;
+    }
+    ComPtr<IUnknown> holder;
+    ComPtr<IFields> template_;
+    const features::Fields* fields = nullptr;
+    if (auto featureClass = ComPtr<IFeatureClassValue>::QueryFrom(value))
+        if (SUCCEEDED(featureClass->GetFields(holder.Put())) && holder)
+            template_ = ComPtr<IFields>::QueryFrom(holder);
+    if (!template_ || FAILED(template_->GetFields(&fields)) || fields == nullptr) {
+        GPMessageService::Add(GPMessageError, vorn::kMsgOutputNotCreated, nullptr, nullptr, messages_.Get());
+        return nullptr;
+    }
+    const features::DatasetPath parts = features::SplitDatasetPath(path.Utf8());
+    try {
+        outputWorkspace_ = features::FeatureWorkspace::OpenForWriting(parts.workspace);
+        return outputWorkspace_->CreateFeatureClass(parts.name, *fields);
+    } catch (const features::FeatureError& e) {
+        GPMessageService::Add(GPMessageError, vorn::kMsgOutputNotCreated, nullptr, nullptr, messages_.Get());
+        ReportOutputError(e.what());
+        return nullptr;
+    }
+}

@@ -1,0 +1,48 @@
+#include "module/dsg_tools/DsgParameterSetup.h"
+
+#include "platform/com/ComPtr.h"
+#include "platform/gp/IGPDataType.h"
+#include "platform/gp/IGPDomain.h"
+#include "platform/gp/IGPListValue.h"
+#include "platform/gp/IGPParameter.h"
+#include "platform/gp/IGPValue.h"
+#include "platform/runtime/ClassTable.h"
+
+namespace {
+
+ComPtr<IGPParameterEdit> ParameterAt(IArray* parameters, LONG index) {
+    ComPtr<IUnknown> element;
+    if (parameters == nullptr || FAILED(parameters->GetElement(index, element.Put()))) return {};
+    return ComPtr<IGPParameterEdit>::QueryFrom(element);
+}
+
+}  // namespace
+
+HRESULT MakeFilesOrFoldersParameter(IArray* parameters, LONG index) {
+    auto parameter = ParameterAt(parameters, index);
+    if (!parameter) return E_INVALIDARG;
+    ComPtr<IGPDataType> list, composite, folder, file;
+    ComPtr<IGPValue> value;
+    HRESULT hr = AfCreateInstance(CLSID_MultiValueDataType, list.Put());
+    if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_CompositeDataType, composite.Put());
+    if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_FolderDataType, folder.Put());
+    if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_FileDataType, file.Put());
+    if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_MultiValue, value.Put());
+    if (FAILED(hr)) return hr;
+    auto members = ComPtr<ICompositeDataType>::QueryFrom(composite);
+    auto listType = ComPtr<IMultiValueDataType>::QueryFrom(list);
+    auto listValue = ComPtr<IMultiValue>::QueryFrom(value);
+    if (!members || !listType || !listValue) return E_NOINTERFACE;
+    hr = members->AddDataType(folder.Get());
+    if (SUCCEEDED(hr)) hr = members->AddDataType(file.Get());
+    if (SUCCEEDED(hr)) hr = listType->PutMemberDataType(composite.Get());
+    if (SUCCEEDED(hr)) hr = listValue->PutMemberDataType(composite.Get());
+    if (SUCCEEDED(hr)) hr = parameter->PutDataType(list.Get());
+    if (SUCCEEDED(hr)) hr = parameter->PutValue(value.Get());
+    return hr;
+}
+
+HRESULT SetDefaultEnvironment(IArray* parameters, LONG index, const OLECHAR* environment) {
+    auto parameter = ParameterAt(parameters, index);
+    return parameter ? parameter->PutDefaultEnvironment(environment) : E_INVALIDARG;
+}

@@ -1,0 +1,9 @@
+#pragma once
+// What the sampling-geometry tools set on their parameters beyond the parameter table: the input list of
+// folders and NetCDF files, and the environments that fill empty values.
+
+#include "platform/gp/IArray.h"
+
+// Makes parameter index a list whose members are folders or NetCDF files.
+HRESULT MakeFilesOrFoldersParameter(IArray* parameters, LONG index);
+HRESULT SetDefaultEnvironment(IArray* parameters, LONG index, const OLECHAR* environment);

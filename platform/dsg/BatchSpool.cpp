@@ -1,0 +1,94 @@
+#include "platform/dsg/BatchSpool.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace VornDSG {
+namespace {
+
+// Bytes buffered for writing, over all batches, and read back at once: each batch's writes stay long while
+// the buffers stay within the memory the cursor's batch takes anyway.
+constexpr size_t kBufferBytes = size_t{4} << 20;
+constexpr size_t kPieceBytes = size_t{1} << 20;
+
+}  // namespace
+
+std::unique_ptr<BatchSpool> BatchSpool::Create(const VornNetCDFDSG::NcFile& file,
+                                               std::vector<size_t> valueBytes, std::vector<uint64_t> parts) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/ncgp-dsg-XXXXXX";
+    const int fd = mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    unlink(path.c_str());
+    std::unique_ptr<BatchSpool> spool(
+        new BatchSpool(fd, std::move(path), file, std::move(valueBytes), std::move(parts)));
+    // The whole file at once, so that a folder without the room fails here rather than after a long pass.
+    const off_t size = static_cast<off_t>(spool->parts_.back() * spool->recordBytes_);
+    if (size > 0 && fallocate(fd, 0, 0, size) != 0 && errno != EOPNOTSUPP) spool->Fail("write", errno);
+    return spool;
+}
+
+BatchSpool::BatchSpool(int fd, std::string path, const VornNetCDFDSG::NcFile& file,
+                       std::vector<size_t> valueBytes, std::vector<uint64_t> parts)
+    : fd_(fd), path_(std::move(path)), file_(file), parts_(std::move(parts)) {
+    for (size_t bytes : valueBytes) {
+        valueOffset_.push_back(recordBytes_);
+        recordBytes_ += bytes;
+    }
+    const size_t batches = parts_.size() - 1;
+    room_ = std::clamp<size_t>(kBufferBytes / (batches * recordBytes_), 16, 4096);
+    buffer_.resize(room_ * batches * recordBytes_);
+    held_.assign(batches, 0);
+    written_.assign(batches, 0);
+    pieceRecords_ = std::max<size_t>(1, kPieceBytes / recordBytes_);
+}
+
+BatchSpool::~BatchSpool() {
+    close(fd_);
+}
+
+void BatchSpool::Fail(const std::string& what, int error) const {
+    file_.Fail("cannot " + what + " the scratch file " + path_ + " that groups the observations (" +
+               (error != 0 ? std::strerror(error) : "it ended early") + ")");
+}
+
+void BatchSpool::Flush(size_t b) {
+    if (parts_[b] + written_[b] + held_[b] > parts_[b + 1]) Fail("fill", EOVERFLOW);
+    const unsigned char* data = buffer_.data() + b * room_ * recordBytes_;
+    size_t bytes = held_[b] * recordBytes_;
+    off_t at = static_cast<off_t>((parts_[b] + written_[b]) * recordBytes_);
+    while (bytes > 0) {
+        const ssize_t done = pwrite(fd_, data, bytes, at);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) Fail("write", done < 0 ? errno : ENOSPC);
+        data += done, at += done, bytes -= static_cast<size_t>(done);
+    }
+    written_[b] += held_[b];
+    held_[b] = 0;
+}
+
+void BatchSpool::Finish() {
+    for (size_t b = 0; b < held_.size(); ++b) Flush(b);
+    buffer_ = {};
+    room_ = 0;
+}
+
+void BatchSpool::ReadRecords(uint64_t first, size_t n) {
+    piece_.resize(n * recordBytes_);
+    unsigned char* data = piece_.data();
+    size_t bytes = piece_.size();
+    off_t at = static_cast<off_t>(first * recordBytes_);
+    while (bytes > 0) {
+        const ssize_t done = pread(fd_, data, bytes, at);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) Fail("read back", done < 0 ? errno : 0);
+        data += done, at += done, bytes -= static_cast<size_t>(done);
+    }
+}
+
+}  // namespace VornDSG

@@ -1,0 +1,92 @@
+#pragma once
+// The scratch file that groups the observations of an indexed ragged file by batch of features: one record
+// an observation (its position, its feature and its raw value of each spooled variable), each batch's records
+// together and in the order of the file. One pass along the file fills it through a buffer per batch; each
+// batch is then read back in one piece. The file is removed from its folder as soon as it is made, so that
+// nothing is left behind however the reader ends.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dsg/NcFile.h"
+
+namespace VornDSG {
+
+class BatchSpool {
+  public:
+    // The fixed head of every record; the values follow it.
+    struct Head {
+        uint32_t position;
+        uint32_t feature;
+    };
+
+    // A spool in the temporary folder ($TMPDIR, else /tmp) for records of a Head and values of the given
+    // sizes, batch b holding records [parts[b], parts[b + 1]); null when no scratch file can be made there.
+    // Throws, naming the scratch file, when the folder lacks the room for it. file is the NetCDF file read,
+    // named in errors too.
+    static std::unique_ptr<BatchSpool> Create(const VornNetCDFDSG::NcFile& file,
+                                              std::vector<size_t> valueBytes, std::vector<uint64_t> parts);
+    ~BatchSpool();
+    BatchSpool(const BatchSpool&) = delete;
+    BatchSpool& operator=(const BatchSpool&) = delete;
+
+    const std::string& Path() const { return path_; }
+    size_t RecordBytes() const { return recordBytes_; }
+    // Where value v starts within a record.
+    size_t ValueOffset(size_t v) const { return valueOffset_[v]; }
+
+    // Records each batch buffers.
+    size_t Room() const { return room_; }
+    // Writes out every buffer with room for fewer than n more records (n at most Room()), so that the next n
+    // records appended stay where they are until the next call. Throws when the scratch file cannot be
+    // written, naming it.
+    void MakeRoom(size_t n) {
+        for (size_t b = 0; b < held_.size(); ++b) {
+            if (held_[b] + n > room_) Flush(b);
+        }
+    }
+    // The next record of batch b, its buffer written out first when full.
+    unsigned char* Append(size_t b) {
+        if (held_[b] == room_) Flush(b);
+        return buffer_.data() + (b * room_ + held_[b]++) * recordBytes_;
+    }
+    // Writes out every buffer and ends the appending: every batch can then be read back.
+    void Finish();
+
+    // Reads batch b's records back in pieces, calling visit(records, n) for each piece in order.
+    template <typename Visit>
+    void ReadBatch(size_t b, Visit visit) {
+        for (uint64_t at = parts_[b]; at < parts_[b + 1];) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(pieceRecords_, parts_[b + 1] - at));
+            ReadRecords(at, n);
+            visit(static_cast<const unsigned char*>(piece_.data()), n);
+            at += n;
+        }
+    }
+
+  private:
+    BatchSpool(int fd, std::string path, const VornNetCDFDSG::NcFile& file, std::vector<size_t> valueBytes,
+               std::vector<uint64_t> parts);
+    void Flush(size_t b);
+    void ReadRecords(uint64_t first, size_t n);
+    [[noreturn]] void Fail(const std::string& what, int error) const;
+
+    int fd_;
+    std::string path_;
+    const VornNetCDFDSG::NcFile& file_;
+    std::vector<uint64_t> parts_;
+    std::vector<size_t> valueOffset_;
+    size_t recordBytes_ = sizeof(Head);
+    size_t room_ = 0;  // records buffered per batch
+    std::vector<unsigned char> buffer_;
+    std::vector<size_t> held_;
+    std::vector<uint64_t> written_;  // records written per batch
+    size_t pieceRecords_ = 0;
+    std::vector<unsigned char> piece_;
+};
+
+}  // namespace VornDSG
