@@ -9,6 +9,7 @@
 #include "platform/carto/IRasterSource.h"
 #include "platform/carto/LayerContainer.h"
 #include "platform/carto/LayerJson.h"
+#include "platform/carto/LayerPicture.h"
 #include "platform/carto/RasterLayer.h"
 #include "platform/carto/StretchRenderer.h"
 #include "platform/carto/TableLayerJson.h"
@@ -287,6 +288,28 @@ HRESULT MapDocumentCommands::ShowLayer(const std::string& mapPath, std::u16strin
             out << "renderer: (none)\n";
         *text = out.str();
         return S_OK;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return E_FAIL;
+    }
+}
+
+HRESULT MapDocumentCommands::DrawLayer(const std::string& mapPath, std::u16string_view name,
+                                       LayerPicture* picture, std::string* error) {
+    if (picture == nullptr) return E_POINTER;
+    try {
+        auto map = NewContainer();
+        HRESULT hr = LoadInto(map.Get(), mapPath, error);
+        if (FAILED(hr)) return hr;
+        ComPtr<IUnknown> layer;
+        map->GetLayerByName(std::u16string(name).c_str(), layer.Put());
+        if (!layer) {
+            if (error)
+                *error = "the map document \"" + mapPath + "\" has no layer \"" +
+                         String816Helper::convert(name) + "\"";
+            return S_FALSE;
+        }
+        return LayerPicture::Draw(layer.Get(), picture, error);
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return E_FAIL;

@@ -1,9 +1,10 @@
 #pragma once
 // The scratch file that groups the observations of an indexed ragged file by batch of features: one record
 // an observation (its position, its feature and its raw value of each spooled variable), each batch's records
-// together and in the order of the file. One pass along the file fills it through a buffer per batch; each
-// batch is then read back in one piece. The file is removed from its folder as soon as it is made, so that
-// nothing is left behind however the reader ends.
+// together and in the order of the file. One pass along the file fills it through buffers per batch, which a
+// thread of their own writes out meanwhile (see ScratchWriter); each batch is then read back in one piece.
+// The file is removed from its folder as soon as it is made, so that nothing is left behind however the
+// reader ends.
 
 #include <algorithm>
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/dsg/NcFile.h"
+#include "platform/dsg/ScratchWriter.h"
 
 namespace VornDSG {
 
@@ -52,7 +54,7 @@ class BatchSpool {
     // The next record of batch b, its buffer written out first when full.
     unsigned char* Append(size_t b) {
         if (held_[b] == room_) Flush(b);
-        return buffer_.data() + (b * room_ + held_[b]++) * recordBytes_;
+        return writer_->Slot(slotOf_[b]) + held_[b]++ * recordBytes_;
     }
     // Writes out every buffer and ends the appending: every batch can then be read back.
     void Finish();
@@ -82,7 +84,8 @@ class BatchSpool {
     std::vector<size_t> valueOffset_;
     size_t recordBytes_ = sizeof(Head);
     size_t room_ = 0;  // records buffered per batch
-    std::vector<unsigned char> buffer_;
+    std::unique_ptr<ScratchWriter> writer_;
+    std::vector<size_t> slotOf_;  // each batch's slot of the writer
     std::vector<size_t> held_;
     std::vector<uint64_t> written_;  // records written per batch
     size_t pieceRecords_ = 0;

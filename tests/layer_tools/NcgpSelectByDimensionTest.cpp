@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numeric>
 #include <sstream>
 #include <vector>
@@ -240,6 +243,77 @@ TEST_F(NcgpSelectOnAddedLayer, BadRowsFailNamingTheRowAndLeaveTheDocumentAsItWas
     EXPECT_NE(noVariable.err.find("has no variable \"nothing\""), std::string::npos) << noVariable.err;
     EXPECT_EQ(Run("add grid " + Quoted(file_) + " sst").status, 1) << "an added layer replaces no kept layer";
     EXPECT_EQ(FileBytes(map_), before);
+}
+
+// The colour of the default ramp (blue, cyan, green, yellow, red at even steps) at t in [0, 1].
+std::array<int, 3> RampColour(double t) {
+    const double stops[5][3] = {{0, 0, 255}, {0, 255, 255}, {0, 255, 0}, {255, 255, 0}, {255, 0, 0}};
+    const double at = std::clamp(t, 0.0, 1.0) * 4;
+    const int i = std::min(3, static_cast<int>(at));
+    std::array<int, 3> rgb{};
+    for (int k = 0; k < 3; ++k)
+        rgb[k] = static_cast<int>(std::lround(stops[i][k] + (stops[i + 1][k] - stops[i][k]) * (at - i)));
+    return rgb;
+}
+
+// The pixel of the picture as gdallocationinfo reads it: red, green, blue, alpha.
+std::vector<int> Pixel(const std::string& png, int x, int y) {
+    FILE* pipe = ::popen(
+        ("gdallocationinfo -valonly " + Quoted(png) + " " + std::to_string(x) + " " + std::to_string(y))
+            .c_str(),
+        "r");
+    std::vector<int> bands;
+    char line[64];
+    while (pipe && std::fgets(line, sizeof line, pipe)) bands.push_back(std::atoi(line));
+    if (pipe) ::pclose(pipe);
+    return bands;
+}
+
+TEST_F(NcgpSelectByDimension, ThePictureOfTheLayerShowsTheNewSliceInTheRampsColours) {
+    const std::string png = map_ + ".png";
+    const std::vector<double> cells = DumpedCells(file_);
+    struct Case {
+        const char* arguments;
+        int time, depth;
+    };
+    // The last slice's first cell is its largest where it was the smallest of the first slice.
+    const Case cases[] = {{"'time 0;depth 0' BY_INDEX", 0, 0}, {"'time 2;depth 1' BY_INDEX", 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        ASSERT_EQ(Run(std::string("run SelectByDimension sst_Layer ") + c.arguments).status, 0);
+        std::remove(png.c_str());
+        const NcgpOutcome shown = Run("show sst_Layer --png " + Quoted(png));
+        ASSERT_EQ(shown.status, 0) << shown.All();
+        const std::vector<double> slice = Slice(cells, c.time, c.depth);
+        const double low = *std::min_element(slice.begin(), slice.end());
+        const double high = *std::max_element(slice.begin(), slice.end());
+        // Eight pixels of margin; the cells fill the height less the margins, north (the last lat) on top.
+        const std::vector<int> corner = Pixel(png, 0, 0);
+        ASSERT_EQ(corner.size(), 4u) << "no picture";
+        FILE* info = ::popen(("gdalinfo " + Quoted(png) + " | grep 'Size is'").c_str(), "r");
+        int width = 0, height = 0;
+        if (info) {
+            if (std::fscanf(info, "Size is %d, %d", &width, &height) != 2) width = height = 0;
+            ::pclose(info);
+        }
+        const int cell = (height - 16) / kLat;
+        ASSERT_GT(cell, 0);
+        for (int lat = 0; lat < kLat; ++lat)
+            for (int lon = 0; lon < kLon; ++lon) {
+                const double v = slice[lat * kLon + lon];
+                const std::array<int, 3> rgb = RampColour((v - low) / (high - low));
+                const std::vector<int> got =
+                    Pixel(png, 8 + lon * cell + cell / 2, 8 + (kLat - 1 - lat) * cell + cell / 2);
+                ASSERT_EQ(got.size(), 4u);
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(got[k], rgb[k], 1) << "lat " << lat << ", lon " << lon;
+                EXPECT_EQ(got[3], 255);
+            }
+    }
+    std::remove(png.c_str());
+    const NcgpOutcome missing = Run("show nothing_kept --png " + Quoted(png));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(FileBytes(png).empty()) << "no picture of a layer the map does not keep";
 }
 
 }  // namespace
