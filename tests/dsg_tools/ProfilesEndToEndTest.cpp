@@ -104,6 +104,18 @@ TEST_F(ProfilesEndToEnd, ASingleProfileBecomesOneRouteOfTwoVertices) {
     EXPECT_EQ(Read(gpkg, "levels").rows.size(), 1u);
 }
 
+TEST_F(ProfilesEndToEnd, AProfileWithoutATimeHasANullTime) {
+    const fs::path gpkg = folder / "out.gpkg";
+    const Result run =
+        Run(kTool, {Fixture("profiles_fill_time.nc"), gpkg.string(), "casts", "out_schema=ROUTE_AND_EVENT",
+                    "observation_variables=temp", "out_table_name=levels"});
+    ASSERT_EQ(run.status, 0) << run.All();
+    const Layer casts = Read(gpkg, "casts");
+    ASSERT_EQ(casts.rows.size(), 2u);
+    EXPECT_EQ(casts.rows[0]["Time"], "(null)") << "never a date made from the fill value";
+    EXPECT_EQ(casts.rows[1]["Time"], "2020/01/12 00:00:00+00");
+}
+
 TEST_F(ProfilesEndToEnd, RoutesWithoutAnEventTableAreRefusedAtValidation) {
     const fs::path gpkg = folder / "out.gpkg";
     const Result run =

@@ -171,6 +171,36 @@ TEST_F(TimeSeriesEndToEnd, BadInputsFailNamingTheParameterAndLeaveNothing) {
     }
 }
 
+TEST_F(TimeSeriesEndToEnd, AStationWithoutAPositionIsSaidAndLeavesAGapInTheNumbersOnly) {
+    const fs::path gpkg = folder / "out.gpkg";
+    const Result run = Run(kTool, {Fixture("stations_unplaced.nc"), gpkg.string(), "stations",
+                                   "observation_variables=temp", "out_table_name=obs"});
+    ASSERT_EQ(run.status, 0) << run.All();
+    EXPECT_NE(run.out.find("WARNING 3636"), std::string::npos) << run.out;
+    const Layer stations = Read(gpkg, "stations");
+    ASSERT_EQ(stations.rows.size(), 2u);
+    EXPECT_EQ(stations.rows[1]["InstanceID"], "3");
+    const Layer obs = Read(gpkg, "obs");
+    ASSERT_EQ(obs.rows.size(), 2u) << "the refused station's rows are not written";
+    EXPECT_EQ(obs.rows[1]["InstanceID"], "3");
+    EXPECT_EQ(obs.rows[1]["ObservationID"], "1") << "no gap in the observation numbers";
+}
+
+TEST_F(TimeSeriesEndToEnd, AReaderFailureWhileWritingLeavesNoOutput) {
+    // Its one station claims more observations than the reader holds at once; validation does not read them.
+    const fs::path gpkg = folder / "out.gpkg";
+    const Result run = Run(kTool, {Fixture("station_oversized.nc4"), gpkg.string(), "stations"});
+    EXPECT_EQ(run.status, 1) << run.All();
+    EXPECT_NE(run.All().find("ERROR 952"), std::string::npos) << run.All();
+    EXPECT_NE(run.All().find("station_oversized.nc4"), std::string::npos) << run.All();
+    EXPECT_FALSE(fs::exists(gpkg)) << "the GeoPackage the run made goes too";
+
+    ASSERT_EQ(Run(kTool, {Fixture("station_single.nc"), gpkg.string(), "kept"}).status, 0);
+    EXPECT_EQ(Run(kTool, {Fixture("station_oversized.nc4"), gpkg.string(), "stations"}).status, 1);
+    EXPECT_FALSE(HasLayer(gpkg, "stations"));
+    EXPECT_EQ(Read(gpkg, "kept").rows.size(), 1u) << "an existing GeoPackage keeps what it held";
+}
+
 TEST_F(TimeSeriesEndToEnd, AnExistingTableStopsTheRunBeforeAnythingIsMade) {
     const fs::path gpkg = folder / "out.gpkg";
     ASSERT_EQ(Run(kTool, {Fixture("station_single.nc"), gpkg.string(), "first", "observation_variables=temp",
