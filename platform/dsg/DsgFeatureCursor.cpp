@@ -302,6 +302,17 @@ void DsgFeatureCursor::FillTrajectory(TrajectoryFeature& record, size_t i) {
     for (size_t k = 0; k < observation_.size(); ++k) ReadArray(*observation_[k], i, arrays[k]);
 }
 
+// A feature longer than the read-ahead window was read whole; its raw values are decoded into the record
+// by now, and are not kept beside it.
+void DsgFeatureCursor::ReleaseLongReads() {
+    for (Window& w : windows_) {
+        if (w.count <= kWindow) continue;
+        w.count = 0;
+        w.block = VornNetCDFDSG::RawBlock();
+    }
+    if (obsBlock_.count > kWindow) obsBlock_ = VornNetCDFDSG::RawBlock();
+}
+
 bool DsgFeatureCursor::Next(Feature& record) {
     PointFeature* point = dynamic_cast<PointFeature*>(&record);
     ProfileFeature* profile = dynamic_cast<ProfileFeature*>(&record);
@@ -317,8 +328,10 @@ bool DsgFeatureCursor::Next(Feature& record) {
             FillPoint(*point, i);
         } else if (profile) {
             FillProfile(*profile, i);
+            ReleaseLongReads();
         } else {
             FillTrajectory(*trajectory, i);
+            ReleaseLongReads();
         }
         return true;
     }

@@ -62,6 +62,7 @@ class DsgFeatureCursor {
     // Feature i's observations, as runs of its slots, and their coordinate values.
     void Observations(size_t i);
 
+    void ReleaseLongReads();
     void FillBase(Feature& record, size_t i);
     void FillPoint(PointFeature& record, size_t i);
     void FillProfile(ProfileFeature& record, size_t i);
