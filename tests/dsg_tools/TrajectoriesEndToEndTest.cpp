@@ -90,6 +90,21 @@ TEST_F(TrajectoriesEndToEnd, EveryWorkspaceKeepsZAndMOfTheRoutes) {
     }
 }
 
+TEST_F(TrajectoriesEndToEnd, TheEventTablesRequiredColumnsHaveNoDefaultAndKeepTheirAliases) {
+    const fs::path gpkg = folder / "out.gpkg";
+    ASSERT_EQ(Run(kTool, {Fixture("tracks_alt.nc"), gpkg.string(), "tracks", "out_table_name=events"}).status,
+              0);
+    const Result schema = Shell("'" OGRINFO_EXECUTABLE "' -ro -q '" + gpkg.string() +
+                                "' -sql \"SELECT sql FROM sqlite_master WHERE name = 'events'\"");
+    EXPECT_NE(schema.out.find("\"RawFromT\" REAL NOT NULL"), std::string::npos) << schema.All();
+    EXPECT_EQ(schema.out.find("DEFAULT"), std::string::npos) << "a real column defaulting to text\n"
+                                                             << schema.out;
+    const Result aliases = Shell("'" OGRINFO_EXECUTABLE "' -ro -q '" + gpkg.string() +
+                                 "' -sql \"SELECT name FROM gpkg_data_columns WHERE table_name = 'events'\"");
+    EXPECT_NE(aliases.out.find("Raw Time"), std::string::npos) << aliases.All();
+    EXPECT_NE(aliases.out.find("To Time (UTC)"), std::string::npos) << aliases.All();
+}
+
 TEST_F(TrajectoriesEndToEnd, PointsAreTheObservationsWithAPosition) {
     const fs::path gpkg = folder / "out.gpkg";
     const Result run =
