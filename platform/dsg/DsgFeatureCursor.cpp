@@ -311,6 +311,8 @@ void DsgFeatureCursor::ReleaseLongReads() {
         w.block = VornNetCDFDSG::RawBlock();
     }
     if (obsBlock_.count > kWindow) obsBlock_ = VornNetCDFDSG::RawBlock();
+    if (scratch_.capacity() > kWindow) std::vector<double>().swap(scratch_);
+    if (coordinate_.capacity() > kWindow) std::vector<double>().swap(coordinate_);
 }
 
 bool DsgFeatureCursor::Next(Feature& record) {
