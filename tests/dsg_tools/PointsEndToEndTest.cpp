@@ -217,7 +217,7 @@ TEST_F(PointsEndToEnd, FilesAndFoldersWithSubfoldersAreNumberedAcrossTheRun) {
         {{Fixture("buoys_a.nc4") + ";" + Fixture("buoys_b.nc4"), gpkg.string(), "two_files"},
          {"10", "11", "12", "20", "21"}},
         {{inputs.string(), gpkg.string(), "flat"}, {"10", "11", "12"}},
-        {{inputs.string(), gpkg.string(), "deep", "include_subdirectories=true"},
+        {{inputs.string(), gpkg.string(), "deep", "include_subdirectories=INCLUDE_SUBDIRECTORIES"},
          {"10", "11", "12", "20", "21"}},
     };
     for (const Case& c : cases) {
