@@ -279,6 +279,20 @@ TEST_F(PointsEndToEnd, AProjectedGridMappingAndAPressureAxisMakeTheSpatialRefere
     EXPECT_DOUBLE_EQ(std::stod(layer.features[1].fields.at("salt")), 36);
 }
 
+TEST_F(PointsEndToEnd, PointsOfAnotherReferenceAreProjectedAndThoseThatCannotBeAreRefused) {
+    const fs::path gpkg = folder / "out.gpkg";
+    const Result run =
+        RunPoints({Fixture("buoys_a.nc4") + ";" + Fixture("casts_far.nc"), gpkg.string(), "mixed"});
+    ASSERT_EQ(run.status, 0) << run.All();
+    EXPECT_NE(run.out.find("WARNING 3636: Feature 0 was not written"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("ERROR"), std::string::npos) << run.err;
+    const Layer layer = Read(gpkg, "mixed");
+    ASSERT_EQ(layer.features.size(), 4u);
+    // The refused point keeps its number: the numbers of the stored points skip it.
+    EXPECT_EQ(layer.features[3].fields.at("InstanceID"), "5");
+    EXPECT_EQ(layer.features[3].geometry.find("POINT Z (10.29253"), 0u) << layer.features[3].geometry;
+}
+
 // --- bad inputs leave nothing behind ------------------------------------------------------------------
 
 TEST_F(PointsEndToEnd, BadInputsFailNamingTheInputAndLeaveNoOutput) {
