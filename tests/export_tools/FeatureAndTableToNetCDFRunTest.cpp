@@ -181,6 +181,11 @@ struct RefusalCase {
     const char* text;
 };
 
+// Cases show by name in test lists.
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class FeatureAndTableRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(FeatureAndTableRefusal, ExitsOneNamingTheProblemAndLeavesNoFile) {
