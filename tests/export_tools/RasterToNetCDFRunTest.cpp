@@ -33,6 +33,11 @@ struct RasterCase {
     int level;
 };
 
+// Cases show by name in test lists.
+void PrintTo(const RasterCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::vector<RasterCase> Cases() {
     RasterSpec geographic{
         7, 5, 1, "Float32", "EPSG:4326", {10, 0.5, 0, 50, 0, -0.25}, "-9999", Ramp(35, 0, 1.5)};
@@ -220,6 +225,11 @@ struct RefusalCase {
     const char* parameter;               // named in the message; null: none required
     const char* text;                    // a part of the message
 };
+
+// Cases show by name in test lists.
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RasterToNetCDFRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
