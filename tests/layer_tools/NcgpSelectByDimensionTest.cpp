@@ -165,6 +165,62 @@ TEST_F(NcgpSelectByDimension, BadInputsFailNamingTheParameterAndLeaveTheDocument
     }
 }
 
+// The third column (sst) of the rows "ncgp show NAME --rows 12" prints of a feature layer or table view.
+std::vector<double> ShownSst(const std::string& text) {
+    std::vector<double> values;
+    const std::size_t first = text.find("first 12 rows:\n");
+    if (first == std::string::npos) return values;
+    std::istringstream in(text.substr(first));
+    std::string line;
+    std::getline(in, line);  // the heading
+    std::getline(in, line);  // the field names
+    while (std::getline(in, line)) {
+        std::istringstream cells(line);
+        double lat = 0, lon = 0, sst = 0;
+        if (cells >> lat >> lon >> sst) values.push_back(sst);
+    }
+    return values;
+}
+
+TEST_F(NcgpSelectByDimension, FeatureLayersAndTableViewsShowTheRowsOfTheNewSlice) {
+    ASSERT_EQ(Run("run MakeNetCDFFeatureLayer " + Quoted(file_) +
+                  " sst lon lat points 'lat;lon' 'dimension_values=time 2020-01-01;depth 0'")
+                  .status,
+              0);
+    ASSERT_EQ(
+        Run("run MakeNetCDFTableView " + Quoted(file_) + " sst view 'lat;lon' 'time 2020-01-01;depth 0'")
+            .status,
+        0);
+    struct Case {
+        const char* layer;
+        const char* arguments;
+        int time, depth;
+    };
+    const Case cases[] = {
+        {"points", "'time 2020-01-03;depth 50'", 2, 1},
+        {"points", "'time 1' BY_INDEX", 1, 1},
+        {"view", "'depth 50;time 2020-01-02'", 1, 1},
+        {"view", "'time 2;depth 0' BY_INDEX", 2, 0},
+    };
+    const std::vector<double> cells = DumpedCells(file_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layer) + " " + c.arguments);
+        const NcgpOutcome run = Run(std::string("run SelectByDimension ") + c.layer + " " + c.arguments);
+        ASSERT_EQ(run.status, 0) << run.All();
+        const NcgpOutcome shown = Run(std::string("show ") + c.layer + " --rows 12");
+        ASSERT_EQ(shown.status, 0) << shown.All();
+        const std::vector<double> slice = Slice(cells, c.time, c.depth);
+        const std::vector<double> rows = ShownSst(shown.out);
+        ASSERT_EQ(rows.size(), slice.size()) << shown.out;
+        for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_NEAR(rows[i], slice[i], 1e-4) << "row " << i;
+    }
+    const std::string before = FileBytes(map_);
+    const NcgpOutcome refused = Run("run SelectByDimension points 'lat 1' BY_INDEX");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.All().find("[dimension_values]"), std::string::npos) << refused.All();
+    EXPECT_EQ(FileBytes(map_), before);
+}
+
 // A layer added with "ncgp add" reads the file through GDAL's multidimensional API and carries its own
 // dimension information: the rows choose the nearest slice by value, or a slice by index.
 class NcgpSelectOnAddedLayer : public NcgpSelectByDimension {
