@@ -1,5 +1,9 @@
 #include "platform/carto/TableLayerShow.h"
 
+#include "platform/carto/IClassBreaksRenderer.h"
+#include "platform/carto/IFeatureRendererSource.h"
+#include "platform/carto/IUniqueValueRenderer.h"
+
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -90,6 +94,25 @@ void ShowConnection(const json& c, bool features, std::ostringstream& out) {
 }
 
 // The rows as columns padded to their widest cell.
+// A feature layer's renderer, one line each for its classes or unique values.
+void ShowRenderer(IUnknown* layer, std::ostringstream& out) {
+    auto source = ComPtr<IFeatureRendererSource>::QueryFrom(layer);
+    if (!source) return;
+    ComPtr<IUnknown> renderer;
+    BString text;
+    if (source->GetRenderer(renderer.Put()) != S_OK || !renderer) {
+        out << "renderer: (none)\n";
+        return;
+    }
+    if (auto breaks = ComPtr<IClassBreaksRenderer>::QueryFrom(renderer))
+        breaks->Describe(&text);
+    else if (auto unique = ComPtr<IUniqueValueRenderer>::QueryFrom(renderer))
+        unique->Describe(&text);
+    out << "renderer:\n";
+    std::istringstream lines(text.Utf8());
+    for (std::string line; std::getline(lines, line);) out << "  " << line << "\n";
+}
+
 void ShowRows(const std::vector<std::vector<std::string>>& rows, std::ostringstream& out) {
     std::vector<size_t> widths;
     for (const auto& row : rows)
@@ -184,6 +207,7 @@ HRESULT TableLayerShow::Describe(IUnknown* layer, const nlohmann::json& record, 
     }
     out << "first " << shown.size() - 1 << " rows:\n";
     ShowRows(shown, out);
+    ShowRenderer(layer, out);
     *text = out.str();
     return S_OK;
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <numeric>
 #include <sstream>
 #include <vector>
@@ -219,6 +220,81 @@ TEST_F(NcgpSelectByDimension, FeatureLayersAndTableViewsShowTheRowsOfTheNewSlice
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.All().find("[dimension_values]"), std::string::npos) << refused.All();
     EXPECT_EQ(FileBytes(map_), before);
+}
+
+// Gives the kept layer of that name the renderer record, as a map document may give one.
+void GiveRenderer(const std::string& map, const std::string& name, const json& renderer) {
+    json document = json::parse(FileBytes(map));
+    for (json& layer : document["layers"])
+        if (layer.value("name", "") == name) layer["renderer"] = renderer;
+    std::ofstream(map) << document.dump();
+}
+
+TEST_F(NcgpSelectByDimension, AFeatureLayersRendererIsComputedAnewFromTheNewSlice) {
+    ASSERT_EQ(Run("run MakeNetCDFFeatureLayer " + Quoted(file_) +
+                  " sst lon lat points 'lat;lon' 'dimension_values=time 2020-01-01;depth 0'")
+                  .status,
+              0);
+    ASSERT_EQ(Run("run MakeNetCDFFeatureLayer " + Quoted(file_) +
+                  " sst lon lat kinds 'lat;lon' 'dimension_values=time 2020-01-01;depth 0'")
+                  .status,
+              0);
+    GiveRenderer(map_, "points",
+                 {{"type", "classBreaks"},
+                  {"field", "sst"},
+                  {"classification", "equal interval"},
+                  {"minimum", 0},
+                  {"bothBounds", true},
+                  {"classes",
+                   {{{"upper", 1}, {"label", "a"}, {"rgb", {255, 0, 0}}},
+                    {{"upper", 2}, {"label", "b"}, {"rgb", {0, 255, 0}}},
+                    {{"upper", 3}, {"label", "c"}, {"rgb", {0, 0, 255}}}}}});
+    GiveRenderer(
+        map_, "kinds",
+        {{"type", "uniqueValues"},
+         {"field", "sst"},
+         {"groups",
+          {{{"heading", "sst"}, {"classes", {{{"value", "0"}, {"label", "0"}, {"rgb", {9, 9, 9}}}}}}}}});
+    ASSERT_EQ(Run("run SelectByDimension points 'time 2;depth 1' BY_INDEX").status, 0);
+    ASSERT_EQ(Run("run SelectByDimension kinds 'time 2;depth 1' BY_INDEX").status, 0);
+
+    const std::vector<double> slice = Slice(DumpedCells(file_), 2, 1);
+    const double low = *std::min_element(slice.begin(), slice.end());
+    const double high = *std::max_element(slice.begin(), slice.end());
+    const json breaks = Layer("points")["renderer"];
+    EXPECT_NEAR(breaks.value("minimum", -1.0), low, 1e-4);
+    ASSERT_EQ(breaks["classes"].size(), 3u);
+    const char* colours[] = {"[255,0,0]", "[0,255,0]", "[0,0,255]"};
+    for (int i = 0; i < 3; ++i) {
+        const json c = breaks["classes"][i];
+        const double upper = low + (high - low) * (i + 1) / 3;
+        EXPECT_NEAR(c.value("upper", -1.0), upper, 1e-4) << i;
+        EXPECT_EQ(c["rgb"].dump(), colours[i]);
+        char label[64];
+        std::snprintf(label, sizeof label, "%.6g - %.6g", low + (high - low) * i / 3, upper);
+        EXPECT_EQ(c.value("label", ""), label);
+    }
+    const NcgpOutcome shown = Run("show points");
+    EXPECT_NE(shown.out.find("class breaks renderer: equal interval of field \"sst\", 3 classes"),
+              std::string::npos)
+        << shown.out;
+
+    // One class per distinct value, sorted as texts, each in the colour of the one old class.
+    std::vector<std::string> expected;
+    for (double v : slice) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        expected.push_back(text);
+    }
+    std::sort(expected.begin(), expected.end());
+    const json classes = Layer("kinds")["renderer"]["groups"][0]["classes"];
+    std::vector<std::string> values;
+    for (const json& c : classes) {
+        values.push_back(c.value("value", ""));
+        EXPECT_EQ(c.value("label", ""), values.back());
+        EXPECT_EQ(c["rgb"].dump(), "[9,9,9]");
+    }
+    EXPECT_EQ(values, expected);
 }
 
 // A layer added with "ncgp add" reads the file through GDAL's multidimensional API and carries its own
