@@ -94,16 +94,13 @@ void ShowConnection(const json& c, bool features, std::ostringstream& out) {
 }
 
 // The rows as columns padded to their widest cell.
-// A feature layer's renderer, one line each for its classes or unique values.
+// A feature layer's renderer, when it has one, one line each for its classes or unique values.
 void ShowRenderer(IUnknown* layer, std::ostringstream& out) {
     auto source = ComPtr<IFeatureRendererSource>::QueryFrom(layer);
     if (!source) return;
     ComPtr<IUnknown> renderer;
     BString text;
-    if (source->GetRenderer(renderer.Put()) != S_OK || !renderer) {
-        out << "renderer: (none)\n";
-        return;
-    }
+    if (source->GetRenderer(renderer.Put()) != S_OK || !renderer) return;
     if (auto breaks = ComPtr<IClassBreaksRenderer>::QueryFrom(renderer))
         breaks->Describe(&text);
     else if (auto unique = ComPtr<IUniqueValueRenderer>::QueryFrom(renderer))
@@ -161,6 +158,7 @@ HRESULT TableLayerShow::Describe(IUnknown* layer, const nlohmann::json& record, 
         hasM = m != VARIANT_FALSE;
         out << "spatial reference: " << (wkt.IsEmpty() ? "(none)" : wkt.Utf8()) << "\n";
     }
+    ShowRenderer(layer, out);
     LONG fieldCount = 0;
     table->GetFieldCount(&fieldCount);
     out << "fields:\n";
@@ -207,7 +205,6 @@ HRESULT TableLayerShow::Describe(IUnknown* layer, const nlohmann::json& record, 
     }
     out << "first " << shown.size() - 1 << " rows:\n";
     ShowRows(shown, out);
-    ShowRenderer(layer, out);
     *text = out.str();
     return S_OK;
 }
