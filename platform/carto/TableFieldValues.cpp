@@ -20,8 +20,9 @@ bool IsNumeric(LONG type) {
     return type != FieldTypeText && type != FieldTypeDate;
 }
 
-// A cell as text: numbers in their shortest exact form, texts as they are; empty for a null.
-std::u16string CellText(const VARIANT& v) {
+}  // namespace
+
+std::u16string FieldValueText(const VARIANT& v) {
     if (v.vt == VT_BSTR) return v.bstrVal ? std::u16string(v.bstrVal) : std::u16string();
     if (v.vt == VT_NULL || v.vt == VT_EMPTY) return {};
     if (v.vt == VT_R4) {
@@ -44,8 +45,6 @@ std::u16string CellText(const VARIANT& v) {
     }
     return String().Format(u"%.17g", d).Str();
 }
-
-}  // namespace
 
 HRESULT TableFieldValues::Make(ITable* table, IFieldValues** values) {
     if (values == nullptr) return E_POINTER;
@@ -112,7 +111,7 @@ HRESULT TableFieldValues::ReadDistinctTexts(const OLECHAR* field, ITrackCancel* 
                 VARIANT v;
                 VariantInit(&v);
                 hr = cursor->GetValue(index, r, &v);
-                std::u16string text = SUCCEEDED(hr) ? CellText(v) : std::u16string();
+                std::u16string text = SUCCEEDED(hr) ? FieldValueText(v) : std::u16string();
                 VariantClear(&v);
                 if (FAILED(hr)) return hr;
                 if (!text.empty() && seen.insert(text).second) distinct.push_back(std::move(text));

@@ -2,10 +2,16 @@
 // The values of a field of a feature class or table (ITable) as a feature layer's renderers read them:
 // every row, a block at a time, through the table's cursor.
 
+#include <string>
+
 #include "platform/carto/IFieldValues.h"
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gp/ITable.h"
+
+// A cell as ReadDistinctTexts writes it: a number in the fewest digits that read back as it (of its own
+// precision), a text as it is; empty for a null.
+std::u16string FieldValueText(const VARIANT& value);
 
 class TableFieldValues final : public ComObject<TableFieldValues, IFieldValues> {
   public:

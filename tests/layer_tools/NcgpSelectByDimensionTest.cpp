@@ -222,6 +222,30 @@ TEST_F(NcgpSelectByDimension, FeatureLayersAndTableViewsShowTheRowsOfTheNewSlice
     EXPECT_EQ(FileBytes(map_), before);
 }
 
+// The colour of the default ramp (blue, cyan, green, yellow, red at even steps) at t in [0, 1].
+std::array<int, 3> RampColour(double t) {
+    const double stops[5][3] = {{0, 0, 255}, {0, 255, 255}, {0, 255, 0}, {255, 255, 0}, {255, 0, 0}};
+    const double at = std::clamp(t, 0.0, 1.0) * 4;
+    const int i = std::min(3, static_cast<int>(at));
+    std::array<int, 3> rgb{};
+    for (int k = 0; k < 3; ++k)
+        rgb[k] = static_cast<int>(std::lround(stops[i][k] + (stops[i + 1][k] - stops[i][k]) * (at - i)));
+    return rgb;
+}
+
+// The pixel of the picture as gdallocationinfo reads it: red, green, blue, alpha.
+std::vector<int> Pixel(const std::string& png, int x, int y) {
+    FILE* pipe = ::popen(
+        ("gdallocationinfo -valonly " + Quoted(png) + " " + std::to_string(x) + " " + std::to_string(y))
+            .c_str(),
+        "r");
+    std::vector<int> bands;
+    char line[64];
+    while (pipe && std::fgets(line, sizeof line, pipe)) bands.push_back(std::atoi(line));
+    if (pipe) ::pclose(pipe);
+    return bands;
+}
+
 // Gives the kept layer of that name the renderer record, as a map document may give one.
 void GiveRenderer(const std::string& map, const std::string& name, const json& renderer) {
     json document = json::parse(FileBytes(map));
@@ -375,30 +399,6 @@ TEST_F(NcgpSelectOnAddedLayer, BadRowsFailNamingTheRowAndLeaveTheDocumentAsItWas
     EXPECT_NE(noVariable.err.find("has no variable \"nothing\""), std::string::npos) << noVariable.err;
     EXPECT_EQ(Run("add grid " + Quoted(file_) + " sst").status, 1) << "an added layer replaces no kept layer";
     EXPECT_EQ(FileBytes(map_), before);
-}
-
-// The colour of the default ramp (blue, cyan, green, yellow, red at even steps) at t in [0, 1].
-std::array<int, 3> RampColour(double t) {
-    const double stops[5][3] = {{0, 0, 255}, {0, 255, 255}, {0, 255, 0}, {255, 255, 0}, {255, 0, 0}};
-    const double at = std::clamp(t, 0.0, 1.0) * 4;
-    const int i = std::min(3, static_cast<int>(at));
-    std::array<int, 3> rgb{};
-    for (int k = 0; k < 3; ++k)
-        rgb[k] = static_cast<int>(std::lround(stops[i][k] + (stops[i + 1][k] - stops[i][k]) * (at - i)));
-    return rgb;
-}
-
-// The pixel of the picture as gdallocationinfo reads it: red, green, blue, alpha.
-std::vector<int> Pixel(const std::string& png, int x, int y) {
-    FILE* pipe = ::popen(
-        ("gdallocationinfo -valonly " + Quoted(png) + " " + std::to_string(x) + " " + std::to_string(y))
-            .c_str(),
-        "r");
-    std::vector<int> bands;
-    char line[64];
-    while (pipe && std::fgets(line, sizeof line, pipe)) bands.push_back(std::atoi(line));
-    if (pipe) ::pclose(pipe);
-    return bands;
 }
 
 TEST_F(NcgpSelectByDimension, ThePictureOfTheLayerShowsTheNewSliceInTheRampsColours) {
