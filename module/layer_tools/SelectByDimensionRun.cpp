@@ -180,6 +180,18 @@ HRESULT PackOutput(IArray* values, const SelectionInput& input, IGPUtilities* ut
     return GPFunctionBase::PackGPValue(value.Get(), values, Tool::kOutLayerOrTable);
 }
 
+// A failure after the new data was made is said as well: no run ends in silence without its output.
+HRESULT Refused(HRESULT hr, const std::u16string& why, IGPMessages* messages) {
+    const std::u16string reason = ErrorInfoText();
+    AddReasonMessage(reason.empty() ? why : why + u": " + reason, messages);
+    return hr;
+}
+
+HRESULT Handed(IArray* values, const SelectionInput& input, IGPUtilities* utilities, IGPMessages* messages) {
+    const HRESULT hr = PackOutput(values, input, utilities);
+    return FAILED(hr) ? Refused(hr, u"the re-sliced layer cannot be handed out", messages) : hr;
+}
+
 // The rows become a time definition and dimension filters kept by the layer, and the layer shows the
 // dataset over the slices they choose.
 HRESULT ExecuteDimensionInfoPath(IArray* values, const SelectionInput& input, ITrackCancel* trackCancel,
@@ -200,7 +212,8 @@ HRESULT ExecuteDimensionInfoPath(IArray* values, const SelectionInput& input, IT
     definition->PutTimeDefinition(time.Get());
     SelectionInput shown = input;
     shown.kind = SelectionInputKind::Raster;
-    return ReplaceConnection(shown, dataset.Get(), trackCancel, messages);
+    hr = ReplaceConnection(shown, dataset.Get(), trackCancel, messages);
+    return FAILED(hr) && hr != E_ABORT ? Refused(hr, u"the layer cannot take the new slice", messages) : hr;
 }
 
 BString LayerName(IUnknown* layer) {
@@ -250,7 +263,7 @@ HRESULT ExecuteSelectByDimension(IArray* values, ITrackCancel* trackCancel, IGPM
     if (input.kind == SelectionInputKind::DimensionInfo) {
         hr = ExecuteDimensionInfoPath(values, input, trackCancel, messages);
         if (hr == E_ABORT) GPFunctionBase::CheckTrackCancel(trackCancel, messages);
-        return FAILED(hr) ? hr : PackOutput(values, input, utilities.Get());
+        return FAILED(hr) ? hr : Handed(values, input, utilities.Get(), messages);
     }
     ComPtr<INetCDFHelper> helper;
     hr = AfCreateInstance(CLSID_NetCDFHelper, helper.Put());
@@ -277,6 +290,6 @@ HRESULT ExecuteSelectByDimension(IArray* values, ITrackCancel* trackCancel, IGPM
         GPFunctionBase::CheckTrackCancel(trackCancel, messages);
         return hr;
     }
-    if (FAILED(hr)) return hr;
-    return PackOutput(values, input, utilities.Get());
+    if (FAILED(hr)) return Refused(hr, u"the layer cannot take the new slice", messages);
+    return Handed(values, input, utilities.Get(), messages);
 }
