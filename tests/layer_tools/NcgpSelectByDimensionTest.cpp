@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <numeric>
 #include <sstream>
@@ -364,6 +365,25 @@ TEST_F(NcgpSelectOnAddedLayer, TheAddedLayerShowsItsDimensionsAndTheSliceChosen)
         EXPECT_NEAR(statistics.value("minimum", -1.0), *std::min_element(slice.begin(), slice.end()), 1e-4);
         EXPECT_NEAR(statistics.value("maximum", -1.0), *std::max_element(slice.begin(), slice.end()), 1e-4);
     }
+}
+
+TEST_F(NcgpSelectOnAddedLayer, AZarrStoreIsReadAndReslicedAsTheNetCDFFileIs) {
+    // The same grid as a Zarr store, made by GDAL's own translation.
+    const std::string store = map_ + ".zarr";
+    std::filesystem::remove_all(store);
+    ASSERT_EQ(std::system(("gdalmdimtranslate -q -of ZARR " + Quoted(file_) + " " + Quoted(store)).c_str()),
+              0);
+    ASSERT_EQ(Run("add zgrid " + Quoted(store) + " sst").status, 0);
+    const NcgpOutcome run = Run("run SelectByDimension zgrid 'time 2020-01-02;depth 50'");
+    ASSERT_EQ(run.status, 0) << run.All();
+    const json dimensions = Layer("zgrid")["dataConnection"]["dimensions"];
+    ASSERT_EQ(dimensions.size(), 2u);
+    EXPECT_EQ(dimensions[0].value("value", ""), "2020-01-02");
+    EXPECT_EQ(dimensions[1].value("index", -1), 1);
+    const std::vector<double> slice = Slice(DumpedCells(file_), 1, 1);
+    EXPECT_NEAR(Layer("zgrid")["renderer"]["statistics"].value("maximum", -1.0),
+                *std::max_element(slice.begin(), slice.end()), 1e-4);
+    std::filesystem::remove_all(store);
 }
 
 TEST_F(NcgpSelectOnAddedLayer, BadRowsFailNamingTheRowAndLeaveTheDocumentAsItWas) {
