@@ -52,6 +52,7 @@ BatchSpool::BatchSpool(int fd, std::string path, const VornNetCDFDSG::NcFile& fi
     writer_ = std::make_unique<ScratchWriter>(fd_, 2 * batches, room_ * recordBytes_, batches);
     for (size_t b = 0; b < batches; ++b) slotOf_.push_back(b);
     held_.assign(batches, 0);
+    released_.assign(batches, false);
     written_.assign(batches, 0);
     pieceRecords_ = std::max<size_t>(1, kPieceBytes / recordBytes_);
 }
@@ -78,7 +79,7 @@ void BatchSpool::Flush(size_t b) {
 void BatchSpool::Finish() {
     for (size_t b = 0; b < held_.size(); ++b) Flush(b);
     if (const int error = writer_->Wait()) Fail("write", error);
-    writer_.reset();
+    writer_->DropSlots();
     room_ = 0;
 }
 

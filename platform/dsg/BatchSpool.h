@@ -59,6 +59,9 @@ class BatchSpool {
     // Writes out every buffer and ends the appending: every batch can then be read back.
     void Finish();
 
+    // Whether batch b can be read back: once read, its part of the file is given back to the file system,
+    // so that the scratch file shrinks as the batches are used and costs nothing to close.
+    bool Held(size_t b) const { return !released_[b]; }
     // Reads batch b's records back in pieces, calling visit(records, n) for each piece in order.
     template <typename Visit>
     void ReadBatch(size_t b, Visit visit) {
@@ -68,6 +71,9 @@ class BatchSpool {
             visit(static_cast<const unsigned char*>(piece_.data()), n);
             at += n;
         }
+        released_[b] = true;
+        writer_->Free(static_cast<off_t>(parts_[b] * recordBytes_),
+                      static_cast<size_t>(parts_[b + 1] - parts_[b]) * recordBytes_);
     }
 
   private:
@@ -87,6 +93,7 @@ class BatchSpool {
     std::unique_ptr<ScratchWriter> writer_;
     std::vector<size_t> slotOf_;  // each batch's slot of the writer
     std::vector<size_t> held_;
+    std::vector<bool> released_;
     std::vector<uint64_t> written_;  // records written per batch
     size_t pieceRecords_ = 0;
     std::vector<unsigned char> piece_;

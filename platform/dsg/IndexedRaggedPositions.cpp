@@ -263,6 +263,7 @@ void IndexedRaggedPositions::LoadSpooled(const VornNetCDFDSG::NcFile& file, size
 void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
                                        const VornNetCDFDSG::NcSchema& schema, size_t i) {
     ++batch_;
+    fromSpool_ = false;
     runs_.clear();
     const bool fresh = !counted_;
     if (fresh) {
@@ -287,7 +288,8 @@ void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
     place_.clear();
     found_.reserve(offsets_.back());
     place_.reserve(offsets_.back());
-    if (spool_) {
+    fromSpool_ = spool_ && spool_->Held(b);
+    if (fromSpool_) {
         LoadSpooled(file, b, next);
         return;
     }
@@ -332,7 +334,7 @@ void IndexedRaggedPositions::FindRuns() {
 }
 
 const VornNetCDFDSG::RawBlock* IndexedRaggedPositions::SpooledValues(const Variable& var) const {
-    if (!spool_) return nullptr;
+    if (!fromSpool_) return nullptr;
     for (const Spooled& s : spooled_) {
         if (s.var == &var) return &s.batch;
     }
