@@ -14,7 +14,7 @@ namespace {
 
 // Bytes buffered for writing, over all batches, and read back at once: each batch's writes stay long while
 // the buffers stay within the memory the cursor's batch takes anyway.
-constexpr size_t kBufferBytes = size_t{8} << 20;
+constexpr size_t kBufferBytes = size_t{4} << 20;
 constexpr size_t kPieceBytes = size_t{1} << 20;
 
 }  // namespace
