@@ -173,7 +173,7 @@ bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
     const double features = static_cast<double>(featureCount_);
     // Observations are taken a chunk at a time, every batch's buffer with room for all of the chunk, so
     // that each variable's values are copied in a loop of their own.
-    const size_t chunk = std::max<size_t>(1, spool_->Room() / 4);
+    const size_t chunk = spool_->Chunk();
     std::vector<unsigned char*> slots(chunk);
     for (size_t block = 0; block < blockLeast_.size(); ++block) {
         if (blockLeast_[block] > blockMost_[block]) continue;  // no index in this block
@@ -187,7 +187,7 @@ bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
         }
         for (size_t j = 0; j < values_.size(); j += chunk) {
             const size_t n = std::min(chunk, values_.size() - j);
-            spool_->MakeRoom(n);
+            spool_->MakeRoom();
             for (size_t k = 0; k < n; ++k) {
                 const double feature = values_[j + k];
                 slots[k] = nullptr;
