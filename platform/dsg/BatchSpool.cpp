@@ -14,7 +14,7 @@ namespace {
 
 // Bytes buffered for writing, over all batches, and read back at once: each batch's writes stay long while
 // the buffers stay within the memory the cursor's batch takes anyway.
-constexpr size_t kBufferBytes = size_t{8} << 20;
+constexpr size_t kBufferBytes = size_t{4} << 20;
 constexpr size_t kPieceBytes = size_t{1} << 20;
 
 }  // namespace
@@ -49,9 +49,11 @@ BatchSpool::BatchSpool(int fd, std::string path, const VornNetCDFDSG::NcFile& fi
     // Two buffers a batch: the batches of a file whose features take turns fill theirs together.
     const size_t batches = parts_.size() - 1;
     room_ = std::clamp<size_t>(kBufferBytes / (2 * batches * recordBytes_), 16, 4096);
+    chunk_ = room_ / 4;
     writer_ = std::make_unique<ScratchWriter>(fd_, 2 * batches, room_ * recordBytes_, batches);
     for (size_t b = 0; b < batches; ++b) slotOf_.push_back(b);
     held_.assign(batches, 0);
+    released_.assign(batches, false);
     written_.assign(batches, 0);
     pieceRecords_ = std::max<size_t>(1, kPieceBytes / recordBytes_);
 }
@@ -78,7 +80,7 @@ void BatchSpool::Flush(size_t b) {
 void BatchSpool::Finish() {
     for (size_t b = 0; b < held_.size(); ++b) Flush(b);
     if (const int error = writer_->Wait()) Fail("write", error);
-    writer_.reset();
+    writer_->DropSlots();
     room_ = 0;
 }
 

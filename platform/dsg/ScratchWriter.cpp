@@ -1,5 +1,6 @@
 #include "platform/dsg/ScratchWriter.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,6 +40,12 @@ int ScratchWriter::Write(size_t& s, size_t bytes, off_t at) {
     return error_;
 }
 
+void ScratchWriter::Free(off_t at, size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.push_back(Job{kNoSlot, bytes, at});
+    wake_.notify_one();
+}
+
 int ScratchWriter::Wait() {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return jobs_.empty() && busy_ == 0; });
@@ -68,10 +75,15 @@ void ScratchWriter::Run() {
         ++busy_;
         const bool failed = error_ != 0;  // once a write failed the rest are of no use
         lock.unlock();
-        const int error = failed ? 0 : WriteAll(job);
+        int error = 0;
+        if (job.slot == kNoSlot) {
+            fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, job.at, static_cast<off_t>(job.bytes));
+        } else if (!failed) {
+            error = WriteAll(job);
+        }
         lock.lock();
         if (error != 0 && error_ == 0) error_ = error;
-        free_.push_back(job.slot);
+        if (job.slot != kNoSlot) free_.push_back(job.slot);
         --busy_;
         changed_.notify_all();
     }

@@ -29,8 +29,14 @@ class ScratchWriter {
     int Write(size_t& s, size_t bytes, off_t at);
     // Waits for every write handed over and returns the same.
     int Wait();
+    // Frees the slots once the writing is over (after Wait).
+    void DropSlots() { buffer_ = {}; }
+    // Gives bytes [at, at + bytes) of the file back to the file system, on the thread: the file keeps its
+    // size and reads zeros there. A file system that cannot free a range keeps it until the file is closed.
+    void Free(off_t at, size_t bytes);
 
   private:
+    static constexpr size_t kNoSlot = ~size_t{0};  // a job that frees a range
     struct Job {
         size_t slot;
         size_t bytes;
