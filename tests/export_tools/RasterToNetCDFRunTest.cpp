@@ -302,7 +302,7 @@ TEST(RasterToNetCDFOutput, AnInterruptedExportLeavesNoFile) {
     scratch.GeoTiff("big.tif", spec);
     const Outcome run = scratch.Shell("NCGP_REGISTRY=.registry.json " + export_test::Quoted(NCGP_EXECUTABLE) +
                                       " run RasterToNetCDF big.tif out.nc compression_level=9 & pid=$!; "
-                                      "while ! ls .ncgp-* >/dev/null 2>&1; do sleep 0.01; done; sleep 0.2; "
+                                      "while ! ls .ncgp-* >/dev/null 2>&1; do sleep 0.01; done; "
                                       "kill -INT $pid; wait $pid; echo status=$?");
     EXPECT_EQ(run.out.find("status=0"), std::string::npos) << run.All();
     EXPECT_EQ(scratch.Files(), std::vector<std::string>{"big.tif"}) << run.All();
