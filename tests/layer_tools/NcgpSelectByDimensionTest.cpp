@@ -434,6 +434,33 @@ TEST_F(NcgpSelectByDimension, ThePictureOfTheLayerShowsTheNewSliceInTheRampsColo
         SCOPED_TRACE(c.arguments);
         ASSERT_EQ(Run(std::string("run SelectByDimension sst_Layer ") + c.arguments).status, 0);
         std::remove(png.c_str());
+
+        // A renderer record the map cannot read is refused with the reason, and the document is left as it
+        // was.
+        struct Bad {
+            json renderer;
+            const char* reason;
+        };
+        const Bad bad[] = {
+            {{{"type", "classBreaks"}, {"field", "sst"}, {"classification", "geometric"}},
+             "unknown classification"},
+            {{{"type", "classBreaks"},
+              {"field", "sst"},
+              {"classes", {{{"upper", 2}, {"rgb", {1, 2, 3}}}, {{"upper", 1}, {"rgb", {1, 2, 3}}}}}},
+             "do not ascend"},
+            {{{"type", "classBreaks"}, {"field", "sst"}, {"classes", {{{"upper", 2}, {"rgb", {1, 2, 300}}}}}},
+             "without an upper bound or a colour"},
+            {{{"type", "pie"}}, "neither"},
+        };
+        for (const Bad& b : bad) {
+            SCOPED_TRACE(b.reason);
+            GiveRenderer(map_, "points", b.renderer);
+            const std::string before = FileBytes(map_);
+            const NcgpOutcome refused = Run("run SelectByDimension points 'time 0' BY_INDEX");
+            EXPECT_EQ(refused.status, 1);
+            EXPECT_NE(refused.All().find(b.reason), std::string::npos) << refused.All();
+            EXPECT_EQ(FileBytes(map_), before);
+        }
         const NcgpOutcome shown = Run("show sst_Layer --png " + Quoted(png));
         ASSERT_EQ(shown.status, 0) << shown.All();
         const std::vector<double> slice = Slice(cells, c.time, c.depth);
