@@ -118,16 +118,17 @@ std::u16string WithNcExtension(const std::u16string& path) {
     return path.substr(0, dot) + u".nc";
 }
 
-void ForceNcExtension(IArray* values, LONG index) {
-    if (!GPFunctionBase::GetAltered(values, index)) return;
+bool ForceNcExtension(IArray* values, LONG index) {
+    if (!GPFunctionBase::GetAltered(values, index)) return false;
     ComPtr<IGPValue> value;
-    if (FAILED(GPFunctionBase::UnpackGPValue(values, index, value.Put())) || !value) return;
+    if (FAILED(GPFunctionBase::UnpackGPValue(values, index, value.Put())) || !value) return false;
     const std::u16string path = TextOf(value.Get());
-    if (path.empty()) return;
+    const std::u16string wanted = WithNcExtension(path);
+    if (path.empty() || wanted == path) return false;
     ComPtr<IGPValue> file;
-    if (FAILED(AfCreateInstance(CLSID_FileValue, file.Put()))) return;
-    file->SetAsText(WithNcExtension(path).c_str(), nullptr);
-    GPFunctionBase::PackGPValue(file.Get(), values, index);
+    if (FAILED(AfCreateInstance(CLSID_FileValue, file.Put()))) return false;
+    file->SetAsText(wanted.c_str(), nullptr);
+    return SUCCEEDED(GPFunctionBase::PackGPValue(file.Get(), values, index));
 }
 
 HRESULT CreateExporter(IArray* values, LONG index, bool appendNc, IGPMessages* messages,

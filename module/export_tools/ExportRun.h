@@ -42,8 +42,8 @@ bool IsNetCDFName(const std::u16string& name);
 // The typed output path with its last extension replaced by ".nc" ("run.final.nc" stays, "a.b.tif" becomes
 // "a.b.nc", "run" becomes "run.nc").
 std::u16string WithNcExtension(const std::u16string& path);
-// Applies WithNcExtension to an output parameter that the user altered.
-void ForceNcExtension(IArray* values, LONG index);
+// Applies WithNcExtension to an output parameter that the user altered; true when the path changed.
+bool ForceNcExtension(IArray* values, LONG index);
 
 // An exporter writing the output of parameter index. appendNc: ".nc" for a file name without extension.
 // Puts the reason on the list and fails when the output cannot be named or set up.

@@ -58,6 +58,15 @@ void Error(IGPMessages* messages, LONG index, LONG number, const std::u16string&
                                         text.empty() ? nullptr : text.c_str());
 }
 
+// The output takes any file name once validation has given it ".nc" where it had no extension of its own.
+void PutAnyFileDomain(IArray* values, LONG index) {
+    ComPtr<IFileExtensionDomain> files;
+    if (FAILED(AfCreateInstance(CLSID_FileExtensionDomain, files.Put()))) return;
+    files->AddExtension(u"nc");
+    files->AddExtension(u"*");
+    GPFunctionBase::PutDomain(values, index, ComPtr<IGPDomain>::QueryFrom(files).Get());
+}
+
 }  // namespace
 
 HRESULT Validate(IGPFunction2& tool, IArray* values, VARIANT_BOOL updateValues,
@@ -72,17 +81,24 @@ HRESULT Validate(IGPFunction2& tool, IArray* values, VARIANT_BOOL updateValues,
         HRESULT hr = tool.get_ParameterInfo(parameters.Put());
         if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_GPUtilities, utilities.Put());
         if (FAILED(hr)) return hr;
-        utilities->InternalValidate(parameters.Get(), values, updateValues, 1, environment, list.Put());
-        worker(values, list.Get());
+        auto check = [&] {
+            utilities->InternalValidate(parameters.Get(), values, updateValues, 1, environment, list.Put());
+            worker(values, list.Get());
+        };
+        check();
         ComPtr<IGPValue> input;
         hr = GPFunctionBase::UnpackGPValue(values, inputIndex, input.Put());
         if (FAILED(hr)) return hr;
         VARIANT_BOOL empty = VARIANT_TRUE;
         if (input) input->IsEmpty(&empty);
-        if (updateValues != VARIANT_FALSE && empty == VARIANT_FALSE) {
-            GPFunctionBase::GenerateDefaultOutputPath(environment, &tool, values, values, list.Get(),
-                                                      outputIndex, 0, u".nc", 28);
-            ExportRun::ForceNcExtension(values, outputIndex);
+        if (updateValues != VARIANT_FALSE) {
+            PutAnyFileDomain(values, outputIndex);
+            if (empty == VARIANT_FALSE) {
+                GPFunctionBase::GenerateDefaultOutputPath(environment, &tool, values, values, list.Get(),
+                                                          outputIndex, 0, u".nc", 28);
+                // The messages judge the path the run will write.
+                if (ExportRun::ForceNcExtension(values, outputIndex)) check();
+            }
         }
         CheckOutputFileWritable(values, outputIndex, environment, list.Get());
         *messages = list.Detach();

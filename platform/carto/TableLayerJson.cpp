@@ -42,10 +42,14 @@ HRESULT TableLayerJson::Write(IUnknown* layer, nlohmann::json* out, std::string*
         return Invalid(error, "the layer \"" + name.Utf8() + "\" has no data connection");
     LONG flag = 0;
     if (auto part = ComPtr<ILayerDataPart>::QueryFrom(layer)) part->GetLayerFlag(&flag);
-    *out = {{"name", name.Utf8()},
-            {"kind", kind.Utf8()},
-            {"flag", flag},
-            {"dataConnection", json::parse(connectionText.Utf8())}};
+    try {
+        *out = {{"name", name.Utf8()},
+                {"kind", kind.Utf8()},
+                {"flag", flag},
+                {"dataConnection", json::parse(connectionText.Utf8())}};
+    } catch (const std::exception& e) {
+        return Invalid(error, std::string("the layer cannot be written: ") + e.what());
+    }
     ComPtr<IUnknown> renderer;
     json rendererRecord;
     if (auto source = ComPtr<IFeatureRendererSource>::QueryFrom(layer);
@@ -58,6 +62,7 @@ HRESULT TableLayerJson::Write(IUnknown* layer, nlohmann::json* out, std::string*
 HRESULT TableLayerJson::Read(const nlohmann::json& record, IUnknown** layer, std::string* error) {
     if (layer == nullptr) return E_POINTER;
     *layer = nullptr;
+    if (!IsTableKind(record)) return Invalid(error, "the record is no feature layer or table view");
     const std::string name = record.value("name", std::string());
     std::string reason;
     auto connectionRecord = TableConnectionRecord::FromJson(record.value("dataConnection", json()), &reason);

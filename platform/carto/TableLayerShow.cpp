@@ -81,7 +81,9 @@ void ShowConnection(const json& c, bool features, std::ostringstream& out) {
             const std::string name = Text(c, axis);
             out << "  " << axis << " variable: " << (name.empty() ? "(none)" : name) << "\n";
         }
-    out << "  row dimensions: " << Joined(c.value("rowDimensions", json::array())) << "\n";
+    const json rows = c.value("rowDimensions", json::array());
+    out << "  row dimensions: "
+        << (rows.empty() ? "(the dimensions the variables share, but those fixed)" : Joined(rows)) << "\n";
     out << "dimensions:\n";
     const auto dims = c.value("dimensions", json::array());
     if (dims.empty()) out << "  (none fixed)\n";

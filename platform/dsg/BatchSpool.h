@@ -1,9 +1,10 @@
 #pragma once
 // The scratch file that groups the observations of an indexed ragged file by batch of features: one record
 // an observation (its position, its feature and its raw value of each spooled variable), each batch's records
-// together and in the order of the file. One pass along the file fills it through a buffer per batch; each
-// batch is then read back in one piece. The file is removed from its folder as soon as it is made, so that
-// nothing is left behind however the reader ends.
+// together and in the order of the file. One pass along the file fills it through buffers per batch, which a
+// thread of their own writes out meanwhile (see ScratchWriter); each batch is then read back in one piece.
+// The file is removed from its folder as soon as it is made, so that nothing is left behind however the
+// reader ends.
 
 #include <algorithm>
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/dsg/NcFile.h"
+#include "platform/dsg/ScratchWriter.h"
 
 namespace VornDSG {
 
@@ -39,24 +41,29 @@ class BatchSpool {
     // Where value v starts within a record.
     size_t ValueOffset(size_t v) const { return valueOffset_[v]; }
 
-    // Records each batch buffers.
-    size_t Room() const { return room_; }
-    // Writes out every buffer with room for fewer than n more records (n at most Room()), so that the next n
-    // records appended stay where they are until the next call. Throws when the scratch file cannot be
-    // written, naming it.
-    void MakeRoom(size_t n) {
-        for (size_t b = 0; b < held_.size(); ++b) {
-            if (held_[b] + n > room_) Flush(b);
+    // Records appended between two calls of MakeRoom at most.
+    size_t Chunk() const { return chunk_; }
+    // Writes out every buffer with room for fewer than Chunk() more records, so that the next Chunk() records
+    // appended stay where they are until the next call. Throws when the scratch file cannot be written,
+    // naming it.
+    void MakeRoom() {
+        for (size_t b : nearlyFull_) {
+            if (held_[b] + chunk_ > room_) Flush(b);
         }
+        nearlyFull_.clear();
     }
     // The next record of batch b, its buffer written out first when full.
     unsigned char* Append(size_t b) {
         if (held_[b] == room_) Flush(b);
-        return buffer_.data() + (b * room_ + held_[b]++) * recordBytes_;
+        if (held_[b] + chunk_ == room_) nearlyFull_.push_back(b);  // from now on short of a chunk's room
+        return writer_->Slot(slotOf_[b]) + held_[b]++ * recordBytes_;
     }
     // Writes out every buffer and ends the appending: every batch can then be read back.
     void Finish();
 
+    // Whether batch b can be read back: once read, its part of the file is given back to the file system,
+    // so that the scratch file shrinks as the batches are used and costs nothing to close.
+    bool Held(size_t b) const { return !released_[b]; }
     // Reads batch b's records back in pieces, calling visit(records, n) for each piece in order.
     template <typename Visit>
     void ReadBatch(size_t b, Visit visit) {
@@ -66,6 +73,9 @@ class BatchSpool {
             visit(static_cast<const unsigned char*>(piece_.data()), n);
             at += n;
         }
+        released_[b] = true;
+        writer_->Free(static_cast<off_t>(parts_[b] * recordBytes_),
+                      static_cast<size_t>(parts_[b + 1] - parts_[b]) * recordBytes_);
     }
 
   private:
@@ -82,8 +92,12 @@ class BatchSpool {
     std::vector<size_t> valueOffset_;
     size_t recordBytes_ = sizeof(Head);
     size_t room_ = 0;  // records buffered per batch
-    std::vector<unsigned char> buffer_;
+    size_t chunk_ = 0;
+    std::vector<size_t> nearlyFull_;  // batches that may lack room for a chunk
+    std::unique_ptr<ScratchWriter> writer_;
+    std::vector<size_t> slotOf_;  // each batch's slot of the writer
     std::vector<size_t> held_;
+    std::vector<bool> released_;
     std::vector<uint64_t> written_;  // records written per batch
     size_t pieceRecords_ = 0;
     std::vector<unsigned char> piece_;

@@ -91,6 +91,9 @@ class IndexedRaggedPositions {
     // The partition: batch b's positions are records [part_[b], part_[b + 1]) of the scratch file.
     std::vector<uint64_t> part_;
     std::unique_ptr<BatchSpool> spool_;
+    // The batch loaded last came from the spool. A batch is read from it once; asked for again, it is
+    // found by a scan of the index and its values are read in runs.
+    bool fromSpool_ = false;
     // Load a batch from the spool, and the values of spooled variables from it.
     void LoadSpooled(const VornNetCDFDSG::NcFile& file, size_t b, std::vector<uint64_t>& next);
     // Spooled variable v's values at observations [j, j + n) of the block read into the records given (none

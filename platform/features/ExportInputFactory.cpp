@@ -52,8 +52,10 @@ HRESULT ExportInputFactory::OpenRaster(const OLECHAR* path, IDataset** dataset) 
         } catch (const features::ExportInputError& asRaster) {
             try {
                 return features::RasterCatalogInput::Open(text);
-            } catch (const features::ExportInputError&) {
-                throw asRaster;
+            } catch (const features::ExportInputError& asCatalog) {
+                // Vector data that is no catalog says why; anything else is no raster at all.
+                if (std::string(asCatalog.what()).find("is not a table") != std::string::npos) throw asRaster;
+                throw;
             }
         }
     });

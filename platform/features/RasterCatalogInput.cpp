@@ -31,6 +31,7 @@ std::unique_ptr<RasterCatalogInput> RasterCatalogInput::Open(const std::string& 
     catalog->path_ = path;
     for (size_t i = 0; i < fields.size(); ++i)
         if (i != location) catalog->fields_.push_back(fields[i]);
+    table->IgnoreGeometry();
     TableInputRow row;
     while (table->Next(row)) {
         const auto* text = std::get_if<std::string>(&row.values[location]);

@@ -145,6 +145,7 @@ bool TableInput::Next(TableInputRow& row) {
     for (size_t i = 0; i < fields_.size(); ++i)
         row.values.push_back(ValueOf(*feature, static_cast<int>(i), fields_[i].kind));
     row.hasPoint = false;
+    if (ignoreGeometry_) return true;
     const OGRGeometry* geometry = feature->GetGeometryRef();
     if (geometry == nullptr || geometry->IsEmpty()) return true;
     if (wkbFlatten(geometry->getGeometryType()) != wkbPoint)

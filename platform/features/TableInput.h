@@ -55,6 +55,8 @@ class TableInput {
     // The number of rows, counted by reading them when the format does not know it.
     std::int64_t RowCount() const;
 
+    // Rows are read without their geometry from now on (a tile index, whose footprints are not exported).
+    void IgnoreGeometry() { ignoreGeometry_ = true; }
     // Starts the rows again from the first.
     void Rewind();
     // The next row; false after the last. Throws ExportInputError for a geometry that is not a point.
@@ -73,6 +75,7 @@ class TableInput {
     bool isPoint_ = false;
     bool hasZ_ = false;
     bool hasM_ = false;
+    bool ignoreGeometry_ = false;
     std::optional<RasterInputGridMapping> gridMapping_;
 };
 

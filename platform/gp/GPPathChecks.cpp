@@ -42,6 +42,12 @@ static bool NameInUse(std::u16string_view name, IGPEnvironmentNames* names) {
     return SUCCEEDED(names->TestName(text.c_str(), 0, &available)) && available == VARIANT_FALSE;
 }
 
+bool MemberOfFile(std::u16string_view path) {
+    const std::size_t slash = path.find_last_of(u'/');
+    return slash != std::u16string_view::npos && slash > 0 && slash + 1 < path.size() &&
+           FileExists(path.substr(0, slash));
+}
+
 // A GeoPackage file, or a GeoPackage or file geodatabase that writing creates in an existing folder.
 bool NewDatabaseWorkspace(std::u16string_view path) {
     const auto endsWith = [&](std::u16string_view end) {
@@ -63,9 +69,9 @@ bool Exists(GPExistence rule, std::u16string_view path, IGPEnvironmentNames* nam
         case GPExistence::Workspace:
             return GPKinds::IsMemoryWorkspace(path) || FolderExists(path) || NewDatabaseWorkspace(path);
         case GPExistence::Dataset:
-            return PathExists(path);
+            return PathExists(path) || MemberOfFile(path);
         case GPExistence::Layer:
-            return NameInUse(path, names) || PathExists(path);
+            return NameInUse(path, names) || PathExists(path) || MemberOfFile(path);
     }
     return false;
 }

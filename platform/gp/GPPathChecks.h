@@ -12,6 +12,8 @@ namespace GPPathChecks {
 bool FileExists(std::u16string_view path);
 bool FolderExists(std::u16string_view path);
 bool PathExists(std::u16string_view path);
+// A dataset inside a file: a path whose folder part is an existing file ("x.gpkg/table", "x.tif/Band_2").
+bool MemberOfFile(std::u16string_view path);
 // names (may be null) holds the layers and table views of the map.
 bool Exists(GPExistence rule, std::u16string_view path, IGPEnvironmentNames* names);
 // Why the system cannot look at path, in its own words ("Permission denied", "File name too long", "Too many

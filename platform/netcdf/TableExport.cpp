@@ -32,8 +32,9 @@ struct Source {
 // The values of one variable for a run of positions, in the variable's own kind.
 class Column {
   public:
-    Column(std::string name, std::string units, Source source)
-        : name_(std::move(name)), units_(std::move(units)), source_(source) {}
+    // longName: the field's name, empty for a coordinate.
+    Column(std::string name, std::string units, Source source, std::string longName = {})
+        : name_(std::move(name)), units_(std::move(units)), longName_(std::move(longName)), source_(source) {}
 
     const std::string& Name() const { return name_; }
     const Source& From() const { return source_; }
@@ -167,7 +168,7 @@ Layout Plan(const features::TableInput& table, const TableExportRequest& request
     for (const ExportColumn& v : request.variables) {
         const std::size_t field = FindField(table, v.field);
         layout.columns.emplace_back(Or(v.name, fields[field].name), v.units,
-                                    Source{static_cast<int>(field), fields[field].kind});
+                                    Source{static_cast<int>(field), fields[field].kind}, fields[field].name);
     }
     if (layout.columns.empty()) throw NcError(E_INVALIDARG, "no field was chosen to be written");
     for (Column& c : layout.columns)

@@ -179,6 +179,24 @@ TEST(IndexedRagged, BatchesFillTheBudget) {
     }
 }
 
+// A batch is read back from the scratch file once; asked for again it is found by a scan of the index.
+TEST(IndexedRagged, AnEarlierBatchIsFoundAgain) {
+    TempDir dir;
+    const auto path = dir.Path() / "scrambled.nc";
+    WriteScrambled(path, 9, 300);
+    auto entry = VornDSG::DsgEntry::Open(path, nullptr);
+    auto file = entry->File();
+    VornDSG::IndexedRaggedPositions positions(*entry->Coords().index, 9, 300, 20, 1000);
+    std::vector<size_t> first, last, again;
+    positions.Positions(*file, entry->Schema(), 0, first);
+    positions.Positions(*file, entry->Schema(), 8, last);
+    EXPECT_EQ(positions.Scans(), 2u);
+    positions.Positions(*file, entry->Schema(), 0, again);
+    EXPECT_EQ(positions.Scans(), 3u);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(again, first);
+}
+
 TEST(IndexedRagged, RefusesAFeatureBeyondTheLimit) {
     TempDir dir;
     const auto path = dir.Path() / "scrambled.nc";
