@@ -320,6 +320,50 @@ TEST_F(NcgpSelectByDimension, AFeatureLayersRendererIsComputedAnewFromTheNewSlic
         EXPECT_EQ(c["rgb"].dump(), "[9,9,9]");
     }
     EXPECT_EQ(values, expected);
+
+    // The picture: each point (lon 10 to 13, lat 40 to 42: 480 pixels over 3 degrees, 12 from the corner) in
+    // the colour of its class of the new slice.
+    const std::string png = map_ + ".png";
+    ASSERT_EQ(Run("show points --png " + Quoted(png)).status, 0);
+    const int rgb[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    for (int lat = 0; lat < kLat; ++lat)
+        for (int lon = 0; lon < kLon; ++lon) {
+            const double v = slice[lat * kLon + lon];
+            const int k = std::min(2, static_cast<int>((v - low) / ((high - low) / 3)));
+            const std::vector<int> got = Pixel(png, 12 + lon * 160, 12 + (2 - lat) * 160);
+            ASSERT_EQ(got.size(), 4u);
+            EXPECT_EQ((std::vector<int>{got[0], got[1], got[2]}),
+                      (std::vector<int>{rgb[k][0], rgb[k][1], rgb[k][2]}))
+                << "lat " << lat << ", lon " << lon << ", value " << v;
+        }
+    std::remove(png.c_str());
+
+    // A renderer record the map cannot read is refused with the reason, and the document is left as it
+    // was.
+    struct Bad {
+        json renderer;
+        const char* reason;
+    };
+    const Bad bad[] = {
+        {{{"type", "classBreaks"}, {"field", "sst"}, {"classification", "geometric"}},
+         "unknown classification"},
+        {{{"type", "classBreaks"},
+          {"field", "sst"},
+          {"classes", {{{"upper", 2}, {"rgb", {1, 2, 3}}}, {{"upper", 1}, {"rgb", {1, 2, 3}}}}}},
+         "do not ascend"},
+        {{{"type", "classBreaks"}, {"field", "sst"}, {"classes", {{{"upper", 2}, {"rgb", {1, 2, 300}}}}}},
+         "without an upper bound or a colour"},
+        {{{"type", "pie"}}, "neither"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.reason);
+        GiveRenderer(map_, "points", b.renderer);
+        const std::string before = FileBytes(map_);
+        const NcgpOutcome refused = Run("run SelectByDimension points 'time 0' BY_INDEX");
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.All().find(b.reason), std::string::npos) << refused.All();
+        EXPECT_EQ(FileBytes(map_), before);
+    }
 }
 
 // A layer added with "ncgp add" reads the file through GDAL's multidimensional API and carries its own
@@ -434,6 +478,7 @@ TEST_F(NcgpSelectByDimension, ThePictureOfTheLayerShowsTheNewSliceInTheRampsColo
         SCOPED_TRACE(c.arguments);
         ASSERT_EQ(Run(std::string("run SelectByDimension sst_Layer ") + c.arguments).status, 0);
         std::remove(png.c_str());
+
         const NcgpOutcome shown = Run("show sst_Layer --png " + Quoted(png));
         ASSERT_EQ(shown.status, 0) << shown.All();
         const std::vector<double> slice = Slice(cells, c.time, c.depth);
