@@ -282,7 +282,12 @@ void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
         for (uint32_t& place : place_) place = static_cast<uint32_t>(next[place]++);
         return;
     }
-    if (fresh && Batches() > 1 && !Partition(file, schema)) spool_.reset();
+    try {
+        if (fresh && Batches() > 1 && !Partition(file, schema)) spool_.reset();
+    } catch (...) {
+        spool_.reset();  // half written: a later batch is found by scans instead
+        throw;
+    }
     std::vector<uint64_t> next = StartBatch(first, end);
     found_.clear();
     place_.clear();
