@@ -200,7 +200,10 @@ bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
             for (size_t v = 0; v < spooled_.size(); ++v) FillSlots(v, j, n, slots.data());
         }
     }
+    // The blocks of the pass are of no more use: the batches to come are read back from the spool.
     for (Spooled& s : spooled_) s.read = {};
+    block_ = {};
+    values_ = {};
     spool_->Finish();
     return true;
 }
