@@ -84,6 +84,9 @@ HRESULT GPNetCDFPointsToFeatureClass::MakeParameters(IArray** parameters) {
         },
         parameters);
     if (SUCCEEDED(hr)) hr = MakeFilesOrFoldersParameter(*parameters, kInputs);
+    if (SUCCEEDED(hr))
+        hr = SetBooleanKeywords(*parameters, kIncludeSubdirectories,
+                                u"INCLUDE_SUBDIRECTORIES,DO_NOT_INCLUDE_SUBDIRECTORIES");
     if (SUCCEEDED(hr)) hr = SetDefaultEnvironment(*parameters, kTargetWorkspace, u"workspace");
     if (SUCCEEDED(hr)) hr = SetDefaultEnvironment(*parameters, kAnalysisExtent, u"extent");
     if (FAILED(hr) && parameters != nullptr && *parameters != nullptr) {

@@ -5,8 +5,10 @@
 
 #include "platform/carto/BitmapFont.h"
 #include "platform/carto/IColorRamp.h"
+#include "platform/carto/IFeatureRendererSource.h"
 #include "platform/carto/ILayer.h"
 #include "platform/carto/IRasterRenderer.h"
+#include "platform/carto/PictureCanvas.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gp/IRasterDataset.h"
 #include "platform/runtime/BString.h"
@@ -14,31 +16,7 @@
 namespace {
 
 constexpr int kLargestSide = 480;  // pixels the cells take at most along the longer side
-constexpr int kMargin = 8, kBarWidth = 20, kLegendWidth = 230, kScale = 2;  // kScale: font pixel size
-
-struct Canvas {
-    LayerPicture* p;
-    void Put(int x, int y, LONG rgb, std::uint8_t alpha = 255) {
-        if (x < 0 || y < 0 || x >= p->width || y >= p->height) return;
-        std::uint8_t* at = &p->rgba[(static_cast<std::size_t>(y) * p->width + x) * 4];
-        at[0] = (rgb >> 16) & 0xFF;
-        at[1] = (rgb >> 8) & 0xFF;
-        at[2] = rgb & 0xFF;
-        at[3] = alpha;
-    }
-    void Text(int x, int y, std::u16string_view text) {
-        for (char16_t c : text) {
-            const auto rows = BitmapFont::Glyph(c);
-            for (int r = 0; r < BitmapFont::kHeight; ++r)
-                for (int col = 0; col < BitmapFont::kWidth; ++col)
-                    if (rows[r] & (0x10 >> col))
-                        for (int dy = 0; dy < kScale; ++dy)
-                            for (int dx = 0; dx < kScale; ++dx)
-                                Put(x + col * kScale + dx, y + r * kScale + dy, 0);
-            x += (BitmapFont::kWidth + 1) * kScale;
-        }
-    }
-};
+constexpr int kMargin = 8, kBarWidth = 20, kLegendWidth = 230;
 
 std::u16string LabelText(IStretchLabelList* labels, LONG index) {
     ComPtr<IStretchLabel> label;
@@ -56,6 +34,7 @@ HRESULT Fail(HRESULT hr, std::string* error, const char* text) {
 
 HRESULT LayerPicture::Draw(IUnknown* layer, LayerPicture* picture, std::string* error) {
     if (picture == nullptr) return E_POINTER;
+    if (ComPtr<IFeatureRendererSource>::QueryFrom(layer)) return DrawFeatures(layer, picture, error);
     auto definition = ComPtr<IRasterLayerDefinitionCarto>::QueryFrom(layer);
     auto carto = ComPtr<IRasterLayerCarto>::QueryFrom(layer);
     if (!definition || !carto) return Fail(E_INVALIDARG, error, "the layer is not a raster layer");
@@ -91,7 +70,7 @@ HRESULT LayerPicture::Draw(IUnknown* layer, LayerPicture* picture, std::string* 
         p.width = p.left + columns * p.cellSize + kMargin + kLegendWidth;
         p.height = std::max(mapHeight, 120) + 2 * kMargin;
         p.rgba.assign(static_cast<std::size_t>(p.width) * p.height * 4, 255);
-        Canvas canvas{&p};
+        PictureCanvas canvas(&p);
         for (LONG r = 0; r < rows; ++r)
             for (LONG c = 0; c < columns; ++c) {
                 const double v = cells[static_cast<std::size_t>(r) * columns + c];
@@ -118,7 +97,7 @@ HRESULT LayerPicture::Draw(IUnknown* layer, LayerPicture* picture, std::string* 
             const int textLeft = barLeft + kBarWidth + 4;
             canvas.Text(textLeft, kMargin, LabelText(labels.Get(), count - 1));
             if (count > 1)
-                canvas.Text(textLeft, kMargin + barHeight - BitmapFont::kHeight * kScale,
+                canvas.Text(textLeft, kMargin + barHeight - PictureCanvas::kTextHeight,
                             LabelText(labels.Get(), 0));
         }
         *picture = std::move(p);

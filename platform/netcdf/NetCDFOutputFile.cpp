@@ -102,6 +102,11 @@ void NetCDFOutputFile::Deflate(int variable, int level, const std::vector<std::s
     if (level > 0) Check(nc_def_var_deflate(ncid_, variable, 1, 1, level), "cannot set compression");
 }
 
+void NetCDFOutputFile::WriteWithoutPrefill(int variable) {
+    ncio::NcLock lock;
+    Check(nc_def_var_fill(ncid_, variable, 1, nullptr), "cannot set the fill mode");
+}
+
 void NetCDFOutputFile::EndDefinitions() {
     ncio::NcLock lock;
     Check(nc_enddef(ncid_), "cannot write the header");

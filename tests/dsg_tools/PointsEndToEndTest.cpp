@@ -217,7 +217,7 @@ TEST_F(PointsEndToEnd, FilesAndFoldersWithSubfoldersAreNumberedAcrossTheRun) {
         {{Fixture("buoys_a.nc4") + ";" + Fixture("buoys_b.nc4"), gpkg.string(), "two_files"},
          {"10", "11", "12", "20", "21"}},
         {{inputs.string(), gpkg.string(), "flat"}, {"10", "11", "12"}},
-        {{inputs.string(), gpkg.string(), "deep", "include_subdirectories=true"},
+        {{inputs.string(), gpkg.string(), "deep", "include_subdirectories=INCLUDE_SUBDIRECTORIES"},
          {"10", "11", "12", "20", "21"}},
     };
     for (const Case& c : cases) {
@@ -277,6 +277,20 @@ TEST_F(PointsEndToEnd, AProjectedGridMappingAndAPressureAxisMakeTheSpatialRefere
     EXPECT_NE(layer.header.find("dbar"), std::string::npos) << "in the data's units\n" << layer.header;
     EXPECT_EQ(layer.features[0].geometry, "POINT Z (500000 5000000 10)");
     EXPECT_DOUBLE_EQ(std::stod(layer.features[1].fields.at("salt")), 36);
+}
+
+TEST_F(PointsEndToEnd, PointsOfAnotherReferenceAreProjectedAndThoseThatCannotBeAreRefused) {
+    const fs::path gpkg = folder / "out.gpkg";
+    const Result run =
+        RunPoints({Fixture("buoys_a.nc4") + ";" + Fixture("casts_far.nc"), gpkg.string(), "mixed"});
+    ASSERT_EQ(run.status, 0) << run.All();
+    EXPECT_NE(run.out.find("WARNING 3636: Feature 0 was not written"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("ERROR"), std::string::npos) << run.err;
+    const Layer layer = Read(gpkg, "mixed");
+    ASSERT_EQ(layer.features.size(), 4u);
+    // The refused point keeps its number: the numbers of the stored points skip it.
+    EXPECT_EQ(layer.features[3].fields.at("InstanceID"), "5");
+    EXPECT_EQ(layer.features[3].geometry.find("POINT Z (10.29253"), 0u) << layer.features[3].geometry;
 }
 
 // --- bad inputs leave nothing behind ------------------------------------------------------------------

@@ -82,6 +82,35 @@ TEST(FeatureToNetCDFRun, PointsWithZAndMBecomeACFPointFileThatGdalAndTheSampling
     EXPECT_EQ(xyz, (std::vector<double>{10, 50, 5, 11, 51, 6, 12, 52, 7}));
 }
 
+TEST(FeatureToNetCDFRoundTrip, NetCDFPointsToFeatureClassGivesBackTheSameFeatures) {
+    Scratch scratch;
+    PointsAndTable(scratch);
+    ASSERT_EQ(scratch
+                  .Ncgp({"run", "FeatureToNetCDF", scratch.Path("data.gpkg/pts"),
+                         "Shape.X;Shape.Y;Shape.Z z m;temp temperature degC;name label", "out.nc"})
+                  .status,
+              0);
+    const Outcome back =
+        scratch.Ncgp({"run", "NetCDFPointsToFeatureClass", "out.nc", scratch.Path("back.gpkg"), "back",
+                      "instance_variables=temperature;label"});
+    ASSERT_EQ(back.status, 0) << back.All();
+    // The features as "temperature,label,x,y,z" lines, from the input and from what came back.
+    auto rows = [&](const std::string& file, const std::string& select) {
+        const Outcome listed =
+            scratch.Shell("ogr2ogr -q -f CSV /vsistdout/ -dialect SQLite -sql \"" + select + "\" " + file);
+        EXPECT_EQ(listed.status, 0) << listed.All();
+        return listed.out.substr(std::min(listed.out.size(), listed.out.find('\n') + 1));
+    };
+    const std::string original =
+        rows("data.gpkg", "SELECT temp, name, ST_X(geom), ST_Y(geom), ST_Z(geom) FROM pts ORDER BY id");
+    EXPECT_EQ(
+        rows(
+            "back.gpkg",
+            "SELECT temperature, label, ST_X(Shape), ST_Y(Shape), ST_Z(Shape) FROM back ORDER BY InstanceID"),
+        original);
+    EXPECT_NE(original.find("13.5,beta,11,51,6"), std::string::npos) << original;
+}
+
 TEST(FeatureToNetCDFRun, AProjectedShapefileGetsXAndYInItsUnits) {
     Scratch scratch;
     scratch.Vector("pts.shp",
@@ -151,6 +180,11 @@ struct RefusalCase {
     const char* parameter;               // named in the message; null when the message is not a parameter's
     const char* text;
 };
+
+// Cases show by name in test lists.
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FeatureAndTableRefusal : public ::testing::TestWithParam<RefusalCase> {};
 

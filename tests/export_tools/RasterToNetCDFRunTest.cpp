@@ -33,6 +33,11 @@ struct RasterCase {
     int level;
 };
 
+// Cases show by name in test lists.
+void PrintTo(const RasterCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::vector<RasterCase> Cases() {
     RasterSpec geographic{
         7, 5, 1, "Float32", "EPSG:4326", {10, 0.5, 0, 50, 0, -0.25}, "-9999", Ramp(35, 0, 1.5)};
@@ -221,6 +226,11 @@ struct RefusalCase {
     const char* text;                    // a part of the message
 };
 
+// Cases show by name in test lists.
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class RasterToNetCDFRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RasterToNetCDFRefusal, ExitsOneNamingTheProblemAndLeavesNoFile) {
@@ -292,7 +302,7 @@ TEST(RasterToNetCDFOutput, AnInterruptedExportLeavesNoFile) {
     scratch.GeoTiff("big.tif", spec);
     const Outcome run = scratch.Shell("NCGP_REGISTRY=.registry.json " + export_test::Quoted(NCGP_EXECUTABLE) +
                                       " run RasterToNetCDF big.tif out.nc compression_level=9 & pid=$!; "
-                                      "while ! ls .ncgp-* >/dev/null 2>&1; do sleep 0.01; done; sleep 0.2; "
+                                      "while ! ls .ncgp-* >/dev/null 2>&1; do sleep 0.01; done; "
                                       "kill -INT $pid; wait $pid; echo status=$?");
     EXPECT_EQ(run.out.find("status=0"), std::string::npos) << run.All();
     EXPECT_EQ(scratch.Files(), std::vector<std::string>{"big.tif"}) << run.All();
