@@ -116,6 +116,19 @@ HRESULT GPNetCDFDSGToFeatureClassBase::UpdateDerivedOutputs(OutputSchemaCode cod
     }
     if (!table.IsEmpty() && tableSchema && indexes_.derivedTable >= 0) {
         observationFieldMap_.clear();
+        // A name the format would change is refused: the table would not be where the run says it is.
+        const features::WorkspaceKind kind = GPKinds::IsMemoryWorkspace(workspace.View())
+                                                 ? features::WorkspaceKind::Memory
+                                                 : features::WorkspaceKindOf(workspace.Utf8());
+        const std::string problem = features::FieldChecker(kind).DatasetNameProblem(table.Utf8());
+        if (!problem.empty()) {
+            const std::string text = "\"" + table.Utf8() + "\" cannot name a table in the " +
+                                     features::WorkspaceKindName(kind) + " " + workspace.Utf8() + ": " +
+                                     problem;
+            ReplaceBadParameter(messages, indexes_.tableName, GPMessageError, vorn::kMsgErrorWithText,
+                                BString::FromUtf8(text));
+            return S_OK;
+        }
         GPCatalogPath path(workspace.View());
         path.AppendFile(table.View());
         ComPtr<IGPValue> value;

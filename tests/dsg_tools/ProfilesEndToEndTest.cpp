@@ -116,6 +116,36 @@ TEST_F(ProfilesEndToEnd, AProfileWithoutATimeHasANullTime) {
     EXPECT_EQ(casts.rows[1]["Time"], "2020/01/12 00:00:00+00");
 }
 
+TEST_F(ProfilesEndToEnd, BadInputsFailNamingTheProblemAndLeaveNothing) {
+    const fs::path notNetCDF = folder / "notes.nc";
+    std::ofstream(notNetCDF) << "this is no NetCDF file\n";
+    const fs::path gpkg = folder / "out.gpkg";
+    struct Case {
+        std::string name;
+        std::vector<std::string> values;
+        std::string named;
+        fs::path leftOver;
+    } cases[] = {
+        {"not NetCDF", {notNetCDF.string(), gpkg.string(), "a"}, notNetCDF.string(), gpkg},
+        {"unwritable target",
+         {Fixture("profiles_contiguous.nc"), "/proc/out.gpkg", "b", "observation_variables=temp",
+          "out_table_name=t"},
+         "/proc/out.gpkg",
+         "/proc/out.gpkg"},
+        {"name the format refuses",
+         {Fixture("profiles_contiguous.nc"), (folder / "out.gdb").string(), "c", "observation_variables=temp",
+          "out_table_name=2 bad"},
+         "2 bad",
+         folder / "out.gdb"},
+    };
+    for (const Case& c : cases) {
+        const Result run = Run(kTool, c.values);
+        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.All();
+        EXPECT_NE(run.All().find(c.named), std::string::npos) << c.name << "\n" << run.All();
+        EXPECT_FALSE(fs::exists(c.leftOver)) << c.name;
+    }
+}
+
 TEST_F(ProfilesEndToEnd, RoutesWithoutAnEventTableAreRefusedAtValidation) {
     const fs::path gpkg = folder / "out.gpkg";
     const Result run =
