@@ -57,6 +57,16 @@ HRESULT CountPoint(DsgWriterFrame& frame, size_t j) {
     return frame.CheckWork();
 }
 
+// A trajectory longer than a cancel step gives back its points and values once its rows are written; the
+// cursor refills the record for the next one.
+void ReleaseLongTrajectory(VornDSG::TrajectoryFeature& trajectory) {
+    if (trajectory.wksTrajectory.points.size() <= static_cast<size_t>(kPointsPerCheck)) return;
+    std::vector<VornDSG::SpaceTime::WKSPointZT>().swap(trajectory.wksTrajectory.points);
+    trajectory.wksTrajectory.cPoints = 0;
+    for (VornDSG::NcVariantArray& values : trajectory.MutableObservationValues())
+        values = VornDSG::NcVariantArray();
+}
+
 }  // namespace
 
 GPNetCDFTrajectoriesToFeatureClass::GPNetCDFTrajectoriesToFeatureClass(IUnknown* outer)
@@ -307,19 +317,15 @@ HRESULT GPNetCDFTrajectoriesToFeatureClass::WriteTrajectoryRoutesAndEvents(
                              "the route cannot be carried into the output's coordinates");
                 continue;
             }
-            const bool stored = buffer->SetShape(route);
-            route.SetEmpty();  // the buffer holds the route now
-            if (!stored) {
+            if (route.IsEmpty()) {
                 frame.Refuse(trajectory.InstanceID(), "the trajectory has no point with a valid position");
                 continue;
             }
             if (!onePart) WarnSplit(*this, trajectory.InstanceID());
-            instance.Set(*buffer, trajectory, frame.RunningNumber(), frame);
             const auto [start, end] = trajectory.TimeExtent();
-            buffer->SetValue(fromTime, TimeToVariantDate(*time, start).Get());
-            buffer->SetValue(toTime, TimeToVariantDate(*time, end).Get());
-            inserter->Insert(*buffer);
 
+            // The events first: a long trajectory's points and values can then go before its route is handed
+            // to the output, so that no more than the route and one copy of it are held at once.
             const Variant instanceId(static_cast<int>(frame.RunningNumber()));
             const auto& points = trajectory.wksTrajectory.points;
             const size_t n = points.size();
@@ -342,6 +348,15 @@ HRESULT GPNetCDFTrajectoriesToFeatureClass::WriteTrajectoryRoutesAndEvents(
                 hr = CountPoint(frame, j);
                 if (FAILED(hr)) return hr;
             }
+            ReleaseLongTrajectory(trajectory);
+            // A route with a part of two vertices is taken; a refusal now is GDAL's failure.
+            const bool stored = buffer->SetShape(route);
+            route.SetEmpty();
+            if (!stored) return E_FAIL;
+            instance.Set(*buffer, trajectory, frame.RunningNumber(), frame);
+            buffer->SetValue(fromTime, TimeToVariantDate(*time, start).Get());
+            buffer->SetValue(toTime, TimeToVariantDate(*time, end).Get());
+            inserter->Insert(*buffer);
             frame.AddWork(static_cast<int>(n % kPointsPerCheck));
         }
     }
