@@ -53,6 +53,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string* 
             line.json = true;
         } else if (IsOption(arg, "--map")) {
             if (!TakeOptionValue("--map", arg, argc, argv, &i, &line.mapFile, error)) return std::nullopt;
+        } else if (IsOption(arg, "--png")) {
+            if (!TakeOptionValue("--png", arg, argc, argv, &i, &line.pngFile, error)) return std::nullopt;
         } else if (IsOption(arg, "--rows")) {
             std::string rows;
             if (!TakeOptionValue("--rows", arg, argc, argv, &i, &rows, error)) return std::nullopt;
@@ -96,8 +98,9 @@ const char* UsageText() {
            "  help TOOL [name=VALUE]...         the parameters of a tool; with values, as validating\n"
            "                                    them leaves them (choices from the input filled in)\n"
            "  run TOOL [VALUE | name=VALUE]...  validate, then execute a tool\n"
-           "  show NAME [--rows N]              a layer kept in the map document (needs --map); a feature\n"
-           "                                    layer or table view with its fields and first N rows (10)\n"
+           "  show NAME [--rows N] [--png FILE] a layer kept in the map document (needs --map); a feature\n"
+           "                                    layer or table view with its fields and first N rows (10);\n"
+           "                                    --png draws the layer through its renderer, with a legend\n"
            "  add NAME FILE [VARIABLE]          add a multidimensional raster layer read through GDAL\n"
            "                                    to the map document (needs --map)\n"
            "  register | unregister             write or remove the module's registration\n"

@@ -21,6 +21,8 @@ struct CommandLine {
     // --help: print the usage text and stop.
     bool help = false;
     std::string mapFile;
+    // --png FILE of show: the layer drawn as a PNG picture.
+    std::string pngFile;
     // --rows N: the rows `show` prints of a feature layer or table view; -1 when not given.
     long rows = -1;
     // The tool module to load instead of the one beside the executable.

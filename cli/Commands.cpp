@@ -15,8 +15,10 @@
 #include "cli/MapDocumentLink.h"
 #include "cli/MessageReport.h"
 #include "cli/ParameterChoices.h"
+#include "cli/PngFile.h"
 #include "cli/ToolParameters.h"
 #include "nlohmann/json.hpp"
+#include "platform/carto/LayerPicture.h"
 #include "platform/carto/MapDocumentCommands.h"
 #include "platform/com/IErrorInfo.h"
 #include "platform/com/ReplacingFileWriter.h"
@@ -513,6 +515,14 @@ int ShowLayer(const CommandLine& line) {
         return kExitFailure;
     }
     std::cout << text;
+    if (line.pngFile.empty()) return kExitSuccess;
+    LayerPicture picture;
+    if (MapDocumentCommands::DrawLayer(line.mapFile, String(line.arguments[0]).View(), &picture, &error) !=
+            S_OK ||
+        !WritePng(picture, line.pngFile, &error)) {
+        Fail("show " + line.arguments[0] + " --png: " + error);
+        return kExitFailure;
+    }
     return kExitSuccess;
 }
 

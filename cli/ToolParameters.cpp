@@ -113,15 +113,15 @@ bool ToolParameters::SetValue(LONG index, const std::string& text, std::string* 
         *error = "parameter " + Name(index) + " cannot take a value";
         return false;
     }
-    ComPtr<IGPValue> value;
     BString problem;
     const BString wide(String(text).View());
-    if (FAILED(type->ParseValue(wide.Get(), value.Put(), &problem)) || !value) {
+    // The parameter parses the text itself, so that a keyword of its coded values ("INCLUDE_SUBDIRECTORIES"
+    // for true) is taken as well as a value of its type.
+    if (FAILED(edit->PutValueFromText(wide.Get(), &problem))) {
         *error = "parameter " + Name(index) + ": " +
                  (problem.IsEmpty() ? "\"" + text + "\" is not a value of its type" : problem.Utf8());
         return false;
     }
-    edit->PutValue(value.Get());
     edit->PutAltered(VARIANT_TRUE);
     return true;
 }

@@ -41,7 +41,8 @@ extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object)
 namespace {
 constexpr int kRuns = 15;
 constexpr int kPasses = 5;
-constexpr size_t kBlockRows = 65536;
+// The cursor's own block size (NetCDFTableDataset::kDefaultBlockRows), used by the library's reads too.
+constexpr size_t kBlockRows = 8192;
 const char* const kVariables[] = {"lon", "lat", "v0", "v1", "v2"};
 
 using Clock = std::chrono::steady_clock;
@@ -190,7 +191,7 @@ void TimeTheTool(const std::string& path) {
 // Every row of the five fields through the cursor, as doubles; the sum keeps the reads from being dropped.
 double CursorPass(ITable* table) {
     ComPtr<ICursor> cursor;
-    Require(table->OpenCursor(static_cast<LONG>(kBlockRows), nullptr, cursor.Put()) == S_OK, "no cursor");
+    Require(table->OpenCursor(0, nullptr, cursor.Put()) == S_OK, "no cursor");
     std::vector<double> values(kBlockRows);
     double sum = 0;
     LONG rows = 0;
@@ -204,15 +205,19 @@ double CursorPass(ITable* table) {
     return sum;
 }
 
-// The same rows of the same variables with nc_get_vara_float, block after block.
+// The same rows of the same variables with nc_get_vara_float, block after block, handed on as doubles the
+// way the cursor hands them (summing the floats as they come instead is slower than either: each addition
+// waits for the conversion before it).
 double LibraryPass(int ncid, const int* vars, size_t rows) {
     std::vector<float> values(kBlockRows);
+    std::vector<double> numbers(kBlockRows);
     double sum = 0;
     for (size_t start = 0; start < rows; start += kBlockRows) {
         const size_t count = std::min(kBlockRows, rows - start);
         for (int v = 0; v < 5; ++v) {
             bench::CheckNetCDF(nc_get_vara_float(ncid, vars[v], &start, &count, values.data()), "read");
-            for (size_t r = 0; r < count; ++r) sum += values[r];
+            std::copy(values.begin(), values.begin() + static_cast<ptrdiff_t>(count), numbers.begin());
+            for (size_t r = 0; r < count; ++r) sum += numbers[r];
         }
     }
     return sum;

@@ -4,6 +4,7 @@
 // created when the writer fails or is cancelled.
 
 #include <exception>
+#include <filesystem>
 
 #include "module/dsg_tools/DsgWorkspaceScope.h"
 #include "module/dsg_tools/GPNetCDFDSGToFeatureClassBase.h"
@@ -72,26 +73,91 @@ HRESULT GPNetCDFDSGToFeatureClassBase::ExecuteRun(IArray* values, IGPEnvironment
     }
     hr = RemoveExistingOutput(values, indexes_.derivedFeatureClass);
     if (FAILED(hr)) return hr;
+    const bool wantsTable = WantsTable(values);
+    if (wantsTable) {
+        hr = RemoveExistingOutput(values, indexes_.derivedTable);
+        if (FAILED(hr)) return hr;
+    }
     std::shared_ptr<features::FeatureClass> featureClass = CreateOutput(values, indexes_.derivedFeatureClass);
+    std::shared_ptr<features::FeatureClass> table;
+    if (featureClass && wantsTable) {
+        table = CreateTableOutput(values);
+        if (!table) RemoveCreated(featureClass);
+    }
     if (!featureClass) {
+        RemoveCreatedWorkspace();
         ResetVariableDomains(values);
         return E_FAIL;
     }
-    hr = WriteOutputs(values, *featureClass);
+    hr = WriteOutputs(values, *featureClass, table.get());
     ResetVariableDomains(values);
-    if (hr >= 0) return S_OK;
-    const std::string name = featureClass->Name();
-    const std::string path = featureClass->Path();
-    featureClass.reset();
-    try {
-        outputWorkspace_->DeleteDataset(name);
-    } catch (const features::FeatureError& e) {
-        ReportOutputError(std::string("the unfinished output ") + path + " cannot be removed: " + e.what());
+    if (hr >= 0) {
+        AfterWrite(values, *featureClass, table.get());
+        return S_OK;
     }
+    RemoveCreated(featureClass);
+    RemoveCreated(table);
+    RemoveCreatedWorkspace();
     return hr;
 }
 
-HRESULT GPNetCDFDSGToFeatureClassBase::WriteOutputs(IArray* values, features::FeatureClass& featureClass) {
+// A GeoPackage or file geodatabase that the failed run itself made goes with its outputs.
+void GPNetCDFDSGToFeatureClassBase::RemoveCreatedWorkspace() {
+    if (createdWorkspace_.empty() || !outputWorkspace_ ||
+        (outputWorkspace_->Kind() != features::WorkspaceKind::GeoPackage &&
+         outputWorkspace_->Kind() != features::WorkspaceKind::FileGeodatabase))
+        return;
+    outputWorkspace_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(createdWorkspace_, ec);
+}
+
+void GPNetCDFDSGToFeatureClassBase::RemoveCreated(std::shared_ptr<features::FeatureClass>& output) {
+    if (!output) return;
+    const std::string name = output->Name();
+    const std::string path = output->Path();
+    auto workspace = output->Workspace();
+    output.reset();
+    try {
+        workspace->DeleteDataset(name);
+    } catch (const features::FeatureError& e) {
+        ReportOutputError(std::string("the unfinished output ") + path + " cannot be removed: " + e.what());
+    }
+}
+
+bool GPNetCDFDSGToFeatureClassBase::WantsTable(IArray* values) {
+    return indexes_.derivedTable >= 0 && tableFields_.Count() > 0 &&
+           !ValueText(values, indexes_.derivedTable).IsEmpty();
+}
+
+BString GPNetCDFDSGToFeatureClassBase::ValueText(IArray* values, LONG index) {
+    ComPtr<IGPValue> value;
+    BString text;
+    VARIANT_BOOL empty = VARIANT_TRUE;
+    if (index < 0 || UnpackGPValue(values, index, value.Put()) != S_OK || !value ||
+        FAILED(value->IsEmpty(&empty)) || empty != VARIANT_FALSE || FAILED(value->GetAsText(&text)))
+        return BString();
+    return text;
+}
+
+std::shared_ptr<features::FeatureClass> GPNetCDFDSGToFeatureClassBase::CreateTableOutput(IArray* values) {
+    const BString path = ValueText(values, indexes_.derivedTable);
+    const features::DatasetPath parts = features::SplitDatasetPath(path.Utf8());
+    try {
+        // The feature class's workspace, open already: a GeoPackage is written through one connection.
+        auto workspace = outputWorkspace_ && outputWorkspace_->Path() == parts.workspace
+                             ? outputWorkspace_
+                             : features::FeatureWorkspace::OpenForWriting(parts.workspace);
+        return workspace->CreateTable(parts.name, tableFields_);
+    } catch (const features::FeatureError& e) {
+        GPMessageService::Add(GPMessageError, vorn::kMsgOutputNotCreated, nullptr, nullptr, messages_.Get());
+        ReportOutputError(e.what());
+        return nullptr;
+    }
+}
+
+HRESULT GPNetCDFDSGToFeatureClassBase::WriteOutputs(IArray* values, features::FeatureClass& featureClass,
+                                                    features::FeatureClass* table) {
     ComPtr<IGPValue> extentValue;
     ComPtr<IExtentValue> extent;
     if (indexes_.analysisExtent >= 0 &&
@@ -99,7 +165,7 @@ HRESULT GPNetCDFDSGToFeatureClassBase::WriteOutputs(IArray* values, features::Fe
         extent = ComPtr<IExtentValue>::QueryFrom(extentValue);
     try {
         DsgWorkspaceScope scope(workspace_);
-        return WriteFeatures(extent.Get(), featureClass, nullptr);
+        return WriteFeatures(extent.Get(), featureClass, table);
     } catch (long hr) {
         return hr;
     } catch (...) {
@@ -147,6 +213,8 @@ std::shared_ptr<features::FeatureClass> GPNetCDFDSGToFeatureClassBase::CreateOut
     }
     const features::DatasetPath parts = features::SplitDatasetPath(path.Utf8());
     try {
+        std::error_code ec;
+        createdWorkspace_ = std::filesystem::exists(parts.workspace, ec) ? std::string() : parts.workspace;
         outputWorkspace_ = features::FeatureWorkspace::OpenForWriting(parts.workspace);
         return outputWorkspace_->CreateFeatureClass(parts.name, *fields);
     } catch (const features::FeatureError& e) {

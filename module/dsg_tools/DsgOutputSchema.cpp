@@ -85,7 +85,8 @@ HRESULT GPNetCDFDSGToFeatureClassBase::UpdateDerivedOutputs(OutputSchemaCode cod
         static_cast<LONG>(ChosenNames(values, indexes_.observationVariables).size());
     if (indexes_.tableName >= 0)
         EnableParameter(values, indexes_.tableName,
-                        code == kSchemaPoint3D || code == kSchemaPoint || observationCount == 0
+                        code == kSchemaPoint3D || code == kSchemaPoint ||
+                                (observationCount == 0 && code != kSchemaRouteAndEvent)
                             ? VARIANT_FALSE
                             : VARIANT_TRUE);
     if (indexes_.joinLayer >= 0)
@@ -95,6 +96,7 @@ HRESULT GPNetCDFDSGToFeatureClassBase::UpdateDerivedOutputs(OutputSchemaCode cod
     GetBSTRValue(values, ParameterIndexTable::featureClassName, &name);
     instanceFieldMap_.clear();
     observationFieldMap_.clear();
+    tableFields_ = features::Fields();
     if (!name.IsEmpty()) DescribeFeatureClass(code, values, environment, messages, workspace.Str(), folder);
     BString table;
     if (indexes_.tableName >= 0) GetBSTRValue(values, indexes_.tableName, &table);
@@ -102,6 +104,11 @@ HRESULT GPNetCDFDSGToFeatureClassBase::UpdateDerivedOutputs(OutputSchemaCode cod
     if (!name.IsEmpty() && table.IsEmpty() && observationCount > 0 && tableSchema)
         GPMessageService::AddToParameter(GPMessageError, vorn::kMsgOutputTableNotDescribed, nullptr, nullptr,
                                          indexes_.tableName, messages);
+    else if (!name.IsEmpty() && table.IsEmpty() && code == kSchemaRouteAndEvent && indexes_.tableName >= 0)
+        // Routes are written with their event table, which holds each observation's place on the route.
+        ReplaceBadParameter(messages, indexes_.tableName, GPMessageError, vorn::kMsgErrorWithText,
+                            u"ROUTE_AND_EVENT writes each observation as an event of its route: name the "
+                            u"event table");
     if (!name.IsEmpty() && !table.IsEmpty() && name.CompareNoCase(table.View()) == 0) {
         GPMessageService::AddToParameter(GPMessageError, vorn::kMsgOutputTableNotMade, nullptr, nullptr,
                                          indexes_.tableName, messages);
@@ -117,8 +124,41 @@ HRESULT GPNetCDFDSGToFeatureClassBase::UpdateDerivedOutputs(OutputSchemaCode cod
             value->SetAsText(path.GetFullPath().c_str(), nullptr);
         TestDatasetExistence(path.GetFullPath(), indexes_.tableName, environment, messages);
         TestForSlashes(values, indexes_.tableName, messages);
+        DescribeTable(code, values, workspace.Str());
     }
     return S_OK;
+}
+
+// The observation or event table: its keys, the times or levels of each observation, then the observation
+// variables.
+void GPNetCDFDSGToFeatureClassBase::DescribeTable(OutputSchemaCode code, IArray* values,
+                                                  const std::u16string& workspace) {
+    const VornDSG::eFeatureType type = indexes_.featureType;
+    features::Fields fields;
+    fields.Add(MakeField("OID", FieldType::ObjectID, "", false));
+    fields.Add(MakeField("ObservationID", FieldType::Integer, "ObservationID", false));
+    fields.Add(MakeField("InstanceID", FieldType::Integer, "InstanceID", false));
+    if (type == VornDSG::eTrajectory) {
+        fields.Add(MakeField("RawT", FieldType::Double, "Raw Time", false));
+        fields.Add(MakeField("T", FieldType::Date, "Time (UTC)", true));
+        fields.Add(MakeField("RawFromT", FieldType::Double, "", false));
+        fields.Add(MakeField("FromT", FieldType::Date, "From Time (UTC)", true));
+        fields.Add(MakeField("RawToT", FieldType::Double, "", false));
+        fields.Add(MakeField("ToT", FieldType::Date, "To Time (UTC)", true));
+    } else if (type == VornDSG::eProfile) {
+        fields.Add(MakeField("Z", FieldType::Double, "Z", false));
+    } else {
+        fields.Add(MakeField("T", FieldType::Date, "Time (UTC)", true));
+    }
+    if (type == VornDSG::eProfile && code == kSchemaRouteAndEvent) {
+        fields.Add(MakeField("FromZ", FieldType::Double, "", false));
+        fields.Add(MakeField("ToZ", FieldType::Double, "", false));
+    }
+    AddVariableFields(values, indexes_.observationVariables, true, fields);
+    const features::WorkspaceKind kind = GPKinds::IsMemoryWorkspace(workspace)
+                                             ? features::WorkspaceKind::Memory
+                                             : features::WorkspaceKindOf(BString(workspace).Utf8());
+    tableFields_ = features::FieldChecker(kind).Check(fields);
 }
 
 void GPNetCDFDSGToFeatureClassBase::DescribeFeatureClass(OutputSchemaCode code, IArray* values,

@@ -42,6 +42,18 @@ HRESULT MakeFilesOrFoldersParameter(IArray* parameters, LONG index) {
     return hr;
 }
 
+HRESULT SetBooleanKeywords(IArray* parameters, LONG index, const OLECHAR* keywords) {
+    auto parameter = ParameterAt(parameters, index);
+    if (!parameter) return E_INVALIDARG;
+    ComPtr<ICodedValueDomain> domain;
+    ComPtr<IGPDataType> boolean;
+    HRESULT hr = AfCreateInstance(CLSID_CodedValueDomain, domain.Put());
+    if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_BooleanDataType, boolean.Put());
+    if (SUCCEEDED(hr)) hr = domain->AddStringCodes(u"TRUE,FALSE", keywords, boolean.Get());
+    if (SUCCEEDED(hr)) hr = parameter->PutDomain(ComPtr<IGPDomain>::QueryFrom(domain).Get());
+    return hr;
+}
+
 HRESULT SetDefaultEnvironment(IArray* parameters, LONG index, const OLECHAR* environment) {
     auto parameter = ParameterAt(parameters, index);
     return parameter ? parameter->PutDefaultEnvironment(environment) : E_INVALIDARG;

@@ -6,4 +6,6 @@
 
 // Makes parameter index a list whose members are folders or NetCDF files.
 HRESULT MakeFilesOrFoldersParameter(IArray* parameters, LONG index);
+// A boolean parameter that also takes the keywords for true and false ("INCLUDE_SUBDIRECTORIES").
+HRESULT SetBooleanKeywords(IArray* parameters, LONG index, const OLECHAR* keywords);
 HRESULT SetDefaultEnvironment(IArray* parameters, LONG index, const OLECHAR* environment);

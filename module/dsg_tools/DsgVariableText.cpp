@@ -31,6 +31,7 @@ features::FieldType FieldTypeFromVariable(const VornDSG::Variable& variable) {
         case NC_SHORT:
         case NC_UBYTE:
             return FieldType::SmallInteger;
+        case NC_USHORT:  // the reader delivers these as signed 32-bit values
         case NC_INT:
             return FieldType::Integer;
         case NC_UINT:

@@ -41,6 +41,13 @@ HRESULT DsgWriterFrame::CountFeature() {
     return GPFunctionBase::CheckTrackCancel(tool_.RunTrackCancel(), tool_.RunMessages());
 }
 
+HRESULT DsgWriterFrame::CheckWork() {
+    if (work_ <= kWorkPerReport) return S_OK;
+    work_ = 0;
+    if (progressor_) progressor_->PutPosition(running_);
+    return GPFunctionBase::CheckTrackCancel(tool_.RunTrackCancel(), tool_.RunMessages());
+}
+
 void DsgWriterFrame::Refuse(int64_t instanceID, const std::string& why) {
     ++refused_;
     if (refused_ <= kReportedRefusals) {
@@ -64,6 +71,7 @@ HRESULT DsgWriterFrame::BeginEntry(const std::shared_ptr<VornDSG::DsgEntry>& ent
     const HRESULT hr = BuildSpatialReference(tool_, entry, &reference);
     if (FAILED(hr)) return hr;
     projection_.reset();
+    reference_ = reference;
     if (!reference->IsSame(*output_))
         projection_ = std::make_unique<features::Projection>(reference, output_);
     envelope_ = ExtentToWKSEnvelopeZ(hasExtent_ ? &extent_ : nullptr, output_, reference);

@@ -29,6 +29,9 @@ class DsgWriterFrame {
     // One more feature read: its running number is taken, and progress and the cancel test run when due.
     HRESULT CountFeature();
     void AddWork(int units) { work_ += units; }
+    // Progress and the cancel test when the work since the last report is due, also inside one long
+    // feature.
+    HRESULT CheckWork();
     int32_t RunningNumber() const { return running_; }
 
     // A feature whose geometry the output did not take.
@@ -41,6 +44,7 @@ class DsgWriterFrame {
     HRESULT BeginEntry(const std::shared_ptr<VornDSG::DsgEntry>& entry);
     const features::Projection* EntryProjection() const { return projection_.get(); }
     const WKSEnvelopeZ& EntryEnvelope() const { return envelope_; }
+    const std::shared_ptr<features::SpatialReference>& EntryReference() const { return reference_; }
 
   private:
     const GPNetCDFDSGToFeatureClassBase& tool_;
@@ -53,5 +57,6 @@ class DsgWriterFrame {
     int32_t refused_ = 0;
     int64_t unstored_ = 0;
     std::unique_ptr<features::Projection> projection_;
+    std::shared_ptr<features::SpatialReference> reference_;
     WKSEnvelopeZ envelope_;
 };

@@ -16,6 +16,7 @@
 #include "platform/dsg/NetCDFWorkspace.h"
 #include "platform/features/Fields.h"
 #include "platform/gp/GPFunctionBase.h"
+#include "platform/runtime/BString.h"
 
 namespace features {
 class FeatureClass;
@@ -69,6 +70,9 @@ class GPNetCDFDSGToFeatureClassBase : public GPFunctionBase {
     // The message list of the running Execute; null before the first one.
     IGPMessages* RunMessages() const { return messages_.Get(); }
     ITrackCancel* RunTrackCancel() const { return trackCancel_.Get(); }
+    IGPEnvironmentManager* RunEnvironment() const { return environment_.Get(); }
+    // A parameter value's text: empty when it is not set.
+    static BString ValueText(IArray* values, LONG index);
 
   protected:
     // The tool's schema hook, run at the end of each validation that got that far.
@@ -77,6 +81,10 @@ class GPNetCDFDSGToFeatureClassBase : public GPFunctionBase {
     // Writes the features into the created outputs (the table is null when the tool made none).
     virtual HRESULT WriteFeatures(IExtentValue* extent, features::FeatureClass& featureClass,
                                   features::FeatureClass* table) = 0;
+    // Whether the run creates the table that validation described (default: when it described one).
+    virtual bool WantsTable(IArray* values);
+    // After a writer that succeeded, with the outputs complete (the table is null when none was made).
+    virtual void AfterWrite(IArray*, features::FeatureClass&, features::FeatureClass*) {}
 
     HRESULT UpdateDerivedOutputs(OutputSchemaCode code, IArray* values, IGPEnvironmentManager* environment,
                                  IGPMessages* messages);
@@ -91,9 +99,13 @@ class GPNetCDFDSGToFeatureClassBase : public GPFunctionBase {
     HRESULT OfferVariables(IArray* values, VARIANT_BOOL updateValues, IGPEnvironmentManager* environment,
                            IGPMessages* messages, LONG index, bool observation);
     HRESULT ExecuteRun(IArray* values, IGPEnvironmentManager* environment);
-    HRESULT WriteOutputs(IArray* values, features::FeatureClass& featureClass);
+    HRESULT WriteOutputs(IArray* values, features::FeatureClass& featureClass, features::FeatureClass* table);
     HRESULT RemoveExistingOutput(IArray* values, LONG index);
     std::shared_ptr<features::FeatureClass> CreateOutput(IArray* values, LONG index);
+    std::shared_ptr<features::FeatureClass> CreateTableOutput(IArray* values);
+    void RemoveCreated(std::shared_ptr<features::FeatureClass>& output);
+    void RemoveCreatedWorkspace();
+    void DescribeTable(OutputSchemaCode code, IArray* values, const std::u16string& workspace);
     void DescribeFeatureClass(OutputSchemaCode code, IArray* values, IGPEnvironmentManager* environment,
                               IGPMessages* messages, const std::u16string& workspace, bool folder);
     void AddVariableFields(IArray* values, LONG index, bool observation, features::Fields& fields);
@@ -107,6 +119,8 @@ class GPNetCDFDSGToFeatureClassBase : public GPFunctionBase {
     std::vector<std::string> observationVariableNames_;
     VariableFieldMap instanceFieldMap_;
     VariableFieldMap observationFieldMap_;
+    // The observation or event table a validation described; no fields when it described none.
+    features::Fields tableFields_;
     VARIANT_BOOL overwriteOutputs_ = VARIANT_FALSE;
     ComPtr<IGPUtilities> utilities_;
     ComPtr<IGPMessages> messages_;
@@ -114,4 +128,6 @@ class GPNetCDFDSGToFeatureClassBase : public GPFunctionBase {
     ComPtr<IGPEnvironmentManager> environment_;
     std::filesystem::path unitsDatabasePath_;
     std::shared_ptr<features::FeatureWorkspace> outputWorkspace_;
+    // The workspace the run's output creation made (empty when it existed before).
+    std::string createdWorkspace_;
 };

@@ -37,6 +37,15 @@ GPNetCDFPointsToFeatureClass::GPNetCDFPointsToFeatureClass(IUnknown* outer)
 GPNetCDFPointsToFeatureClass::~GPNetCDFPointsToFeatureClass() = default;
 
 HRESULT GPNetCDFPointsToFeatureClass::get_ParameterInfo(IArray** parameters) {
+    try {
+        return MakeParameters(parameters);
+    } catch (...) {
+        if (parameters != nullptr && *parameters != nullptr) (*parameters)->Release(), *parameters = nullptr;
+        return E_FAIL;
+    }
+}
+
+HRESULT GPNetCDFPointsToFeatureClass::MakeParameters(IArray** parameters) {
     HRESULT hr = BuildToolParameters(
         {
             {.name = u"in_files_or_folders", .label = vorn::kStrInputFilesOrFolders},
@@ -75,6 +84,9 @@ HRESULT GPNetCDFPointsToFeatureClass::get_ParameterInfo(IArray** parameters) {
         },
         parameters);
     if (SUCCEEDED(hr)) hr = MakeFilesOrFoldersParameter(*parameters, kInputs);
+    if (SUCCEEDED(hr))
+        hr = SetBooleanKeywords(*parameters, kIncludeSubdirectories,
+                                u"INCLUDE_SUBDIRECTORIES,DO_NOT_INCLUDE_SUBDIRECTORIES");
     if (SUCCEEDED(hr)) hr = SetDefaultEnvironment(*parameters, kTargetWorkspace, u"workspace");
     if (SUCCEEDED(hr)) hr = SetDefaultEnvironment(*parameters, kAnalysisExtent, u"extent");
     if (FAILED(hr) && parameters != nullptr && *parameters != nullptr) {

@@ -25,6 +25,7 @@ class GPNetCDFPointsToFeatureClass
     HRESULT get_ParameterInfo(IArray** parameters) override;
 
   protected:
+    HRESULT MakeParameters(IArray** parameters);
     HRESULT UpdateOutputSchema(IArray* values, VARIANT_BOOL updateValues, IGPEnvironmentManager* environment,
                                IGPMessages* messages) override;
     HRESULT WriteFeatures(IExtentValue* extent, features::FeatureClass& featureClass,

@@ -10,7 +10,7 @@
 
 namespace {
 
-// A layer, a raster layer or a table view: what the tool takes and gives back.
+// A raster layer, a layer, a table view or a feature layer: what the tool takes and gives back.
 HRESULT PutLayerOrTableType(IArray* parameters, LONG index) {
     ComPtr<IUnknown> element;
     HRESULT hr = parameters->GetElement(index, element.Put());
@@ -19,7 +19,8 @@ HRESULT PutLayerOrTableType(IArray* parameters, LONG index) {
     ComPtr<ICompositeDataType> composite;
     hr = AfCreateInstance(CLSID_CompositeDataType, composite.Put());
     if (FAILED(hr)) return hr;
-    for (const CLSID& member : {CLSID_RasterLayerDataType, CLSID_LayerDataType, CLSID_TableViewDataType}) {
+    for (const CLSID& member : {CLSID_RasterLayerDataType, CLSID_LayerDataType, CLSID_TableViewDataType,
+                                CLSID_FeatureLayerDataType}) {
         ComPtr<IGPDataType> type;
         hr = AfCreateInstance(member, type.Put());
         if (SUCCEEDED(hr)) hr = composite->AddDataType(type.Get());

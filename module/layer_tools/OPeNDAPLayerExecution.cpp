@@ -60,14 +60,11 @@ HRESULT ReadSelection(DimensionValueTable* table, LONG row, bool byIndex, INetCD
     LONG size = 0;
     if (FAILED(workspace->GetDimensionSize(d, &size)))
         return Refuse(messages, RowName(row) + u"the data set has no dimension " + d.Str());
-    if (selection->startIndex < 0 || selection->endIndex >= size ||
-        selection->startIndex > selection->endIndex)
-        return Refuse(messages, RowName(row) + String()
-                                                   .Format(u"positions %d to %d are no range of %s (0 to %d)",
-                                                           selection->startIndex, selection->endIndex,
-                                                           d.Get(), size - 1)
-                                                   .Str());
-    return S_OK;
+    const LONG first = selection->startIndex, last = selection->endIndex;
+    if (first >= 0 && last < size && first <= last) return S_OK;
+    String range;
+    range.Format(u"positions %d to %d are no range of %s (0 to %d)", first, last, d.Get(), size - 1);
+    return Refuse(messages, RowName(row) + range.Str());
 }
 
 struct Choice {

@@ -165,6 +165,15 @@ std::u16string EnvelopeText(double x1, double y1, double x2, double y2) {
     return BString::FromUtf8(text.str()).Str();
 }
 
+// Empty, or four numbers with the minimum of each axis not above its maximum.
+bool IsEnvelopeText(const BString& text) {
+    if (text.IsEmpty()) return true;
+    std::istringstream in(text.Utf8());
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    std::string rest;
+    return static_cast<bool>(in >> x1 >> y1 >> x2 >> y2) && !(in >> rest) && x1 <= x2 && y1 <= y2;
+}
+
 // The default extent from the coordinate ranges of x and y, unless the user gave one; kMsgExtentNotValid
 // when those ranges give no extent.
 void ProposeExtent(IArray* values, IGPMessages* messages, INetCDFWorkspace* workspace,
@@ -184,6 +193,8 @@ void ProposeExtent(IArray* values, IGPMessages* messages, INetCDFWorkspace* work
     if (!rx || !ry || x2 - x1 < 0 || y2 - y1 < 0)
         GPFunctionBase::ReplaceBadParameter(messages, Tool::kExtent, GPMessageError, vorn::kMsgExtentNotValid,
                                             nullptr);
+    else if (altered == VARIANT_TRUE && !IsEnvelopeText(Text(values, Tool::kExtent)))
+        ErrorWithText(messages, Tool::kExtent, u"the extent must be four numbers: xmin ymin xmax ymax");
 }
 
 }  // namespace

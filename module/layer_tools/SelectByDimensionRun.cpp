@@ -2,6 +2,7 @@
 
 #include "module/layer_tools/DimensionInfoSelection.h"
 #include "module/layer_tools/DimensionSelection.h"
+#include "module/layer_tools/FeatureRendererRefresh.h"
 #include "module/layer_tools/GPSelectByDimension.h"
 #include "module/layer_tools/NetCDFLayerHelpers.h"
 #include "module/layer_tools/RendererRefresh.h"
@@ -9,14 +10,17 @@
 #include "module/toolkit/MessageNumbers.h"
 #include "module/toolkit/ParameterHelpers.h"
 #include "platform/carto/ICartoDataConnection.h"
+#include "platform/carto/IFeatureRendererSource.h"
 #include "platform/carto/ILayer.h"
 #include "platform/carto/MapX.h"
+#include "platform/carto/TableFieldValues.h"
 #include "platform/com/IErrorInfo.h"
 #include "platform/gp/DatasetCreator.h"
 #include "platform/gp/GPFunctionBase.h"
 #include "platform/gp/IGPDataElementValue.h"
 #include "platform/gp/IGPUtilities.h"
 #include "platform/gp/IRasterDataset.h"
+#include "platform/gp/ITable.h"
 #include "platform/netcdf/INetCDFExporter.h"
 #include "platform/netcdf/INetCDFHelper.h"
 #include "platform/netcdf/NetCDFIds.h"
@@ -118,13 +122,48 @@ HRESULT MakeConnection(IDataset* dataset, ICartoDataConnection** connection) {
     return MapX::GetDataConnectionFromDataset(dataset, nullptr, connection);
 }
 
+std::u16string ErrorInfoText() {
+    ComPtr<IErrorInfo> info;
+    BString text;
+    if (GetErrorInfo(0, info.Put()) == S_OK && info && SUCCEEDED(info->GetDescription(&text)))
+        return text.Str();
+    return {};
+}
+
+// A feature layer's class-breaks or unique-value renderer, from the new feature class. A renderer that
+// cannot be refreshed keeps its classes, and a warning says why: the layer shows the new slice all the same.
+HRESULT RefreshFeatureLayerRenderer(IUnknown* layer, IDataset* dataset, ITrackCancel* trackCancel,
+                                    IGPMessages* messages) {
+    auto source = ComPtr<IFeatureRendererSource>::QueryFrom(layer);
+    auto table = ComPtr<ITable>::QueryFrom(dataset);
+    ComPtr<IUnknown> renderer;
+    if (!source || !table || source->GetRenderer(renderer.Put()) != S_OK || !renderer) return S_OK;
+    ComPtr<IFieldValues> values;
+    HRESULT hr = TableFieldValues::Make(table.Get(), values.Put());
+    if (SUCCEEDED(hr)) hr = RefreshFeatureRenderer(values.Get(), renderer.Get(), trackCancel);
+    if (hr == E_ABORT || SUCCEEDED(hr)) return hr;
+    const std::u16string reason = ErrorInfoText();
+    ComPtr<IGPMessageService> service;
+    if (messages && SUCCEEDED(AfCreateInstance(CLSID_GPMessageService, service.Put())))
+        service->AddMessageWithTexts(
+            GPMessageWarning, vorn::kMsgToolText,
+            (u"the layer's renderer keeps its classes: " +
+             (reason.empty() ? std::u16string(u"they cannot be computed anew") : reason))
+                .c_str(),
+            nullptr, messages);
+    return S_OK;
+}
+
 // The new data goes into the layer, and the layer's renderer is brought up to date with it.
-HRESULT ReplaceConnection(const SelectionInput& input, IDataset* dataset, ITrackCancel* trackCancel) {
+HRESULT ReplaceConnection(const SelectionInput& input, IDataset* dataset, ITrackCancel* trackCancel,
+                          IGPMessages* messages) {
     ComPtr<ICartoDataConnection> connection;
     HRESULT hr = MakeConnection(dataset, connection.Put());
     if (FAILED(hr) || !connection) return FAILED(hr) ? hr : E_FAIL;
     hr = MapX::PutDataConnectionInDataElement(input.layer.Get(), connection.Get());
     if (FAILED(hr)) return hr;
+    if (input.kind == SelectionInputKind::Feature)
+        return RefreshFeatureLayerRenderer(input.layer.Get(), dataset, trackCancel, messages);
     if (input.kind != SelectionInputKind::Raster) return S_OK;
     auto definition = ComPtr<IRasterLayerDefinitionCarto>::QueryFrom(input.layer);
     return RefreshRasterColorizerLabels(connection.Get(), definition.Get(), trackCancel);
@@ -141,12 +180,16 @@ HRESULT PackOutput(IArray* values, const SelectionInput& input, IGPUtilities* ut
     return GPFunctionBase::PackGPValue(value.Get(), values, Tool::kOutLayerOrTable);
 }
 
-std::u16string ErrorInfoText() {
-    ComPtr<IErrorInfo> info;
-    BString text;
-    if (GetErrorInfo(0, info.Put()) == S_OK && info && SUCCEEDED(info->GetDescription(&text)))
-        return text.Str();
-    return {};
+// A failure after the new data was made is said as well: no run ends in silence without its output.
+HRESULT Refused(HRESULT hr, const std::u16string& why, IGPMessages* messages) {
+    const std::u16string reason = ErrorInfoText();
+    AddReasonMessage(reason.empty() ? why : why + u": " + reason, messages);
+    return hr;
+}
+
+HRESULT Handed(IArray* values, const SelectionInput& input, IGPUtilities* utilities, IGPMessages* messages) {
+    const HRESULT hr = PackOutput(values, input, utilities);
+    return FAILED(hr) ? Refused(hr, u"the re-sliced layer cannot be handed out", messages) : hr;
 }
 
 // The rows become a time definition and dimension filters kept by the layer, and the layer shows the
@@ -169,7 +212,8 @@ HRESULT ExecuteDimensionInfoPath(IArray* values, const SelectionInput& input, IT
     definition->PutTimeDefinition(time.Get());
     SelectionInput shown = input;
     shown.kind = SelectionInputKind::Raster;
-    return ReplaceConnection(shown, dataset.Get(), trackCancel);
+    hr = ReplaceConnection(shown, dataset.Get(), trackCancel, messages);
+    return FAILED(hr) && hr != E_ABORT ? Refused(hr, u"the layer cannot take the new slice", messages) : hr;
 }
 
 BString LayerName(IUnknown* layer) {
@@ -219,7 +263,7 @@ HRESULT ExecuteSelectByDimension(IArray* values, ITrackCancel* trackCancel, IGPM
     if (input.kind == SelectionInputKind::DimensionInfo) {
         hr = ExecuteDimensionInfoPath(values, input, trackCancel, messages);
         if (hr == E_ABORT) GPFunctionBase::CheckTrackCancel(trackCancel, messages);
-        return FAILED(hr) ? hr : PackOutput(values, input, utilities.Get());
+        return FAILED(hr) ? hr : Handed(values, input, utilities.Get(), messages);
     }
     ComPtr<INetCDFHelper> helper;
     hr = AfCreateInstance(CLSID_NetCDFHelper, helper.Put());
@@ -241,11 +285,11 @@ HRESULT ExecuteSelectByDimension(IArray* values, ITrackCancel* trackCancel, IGPM
         AddDataSourceReason(messages);
         return FAILED(hr) ? hr : E_FAIL;
     }
-    hr = ReplaceConnection(input, dataset.Get(), trackCancel);
+    hr = ReplaceConnection(input, dataset.Get(), trackCancel, messages);
     if (hr == E_ABORT) {
         GPFunctionBase::CheckTrackCancel(trackCancel, messages);
         return hr;
     }
-    if (FAILED(hr)) return hr;
-    return PackOutput(values, input, utilities.Get());
+    if (FAILED(hr)) return Refused(hr, u"the layer cannot take the new slice", messages);
+    return Handed(values, input, utilities.Get(), messages);
 }

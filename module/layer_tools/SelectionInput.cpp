@@ -2,6 +2,7 @@
 
 #include "platform/carto/ICartoDataConnection.h"
 #include "platform/carto/ILayer.h"
+#include "platform/carto/ITableLayer.h"
 #include "platform/gp/IGPDataElementValue.h"
 #include "platform/netcdf/NetCDFIds.h"
 #include "platform/runtime/BString.h"
@@ -17,6 +18,9 @@ ComPtr<IDataset> DatasetOfLayer(IUnknown* layer, HRESULT* hr) {
     *hr = S_OK;
     if (auto raster = ComPtr<IRasterLayerDefinitionCarto>::QueryFrom(layer)) {
         raster->GetDataConnection(connection.Put());
+        if (connection) *hr = connection->GetDataset(dataset.Put());
+    } else if (auto table = ComPtr<ITableLayerCarto>::QueryFrom(layer)) {
+        table->GetDataConnection(connection.Put());
         if (connection) *hr = connection->GetDataset(dataset.Put());
     } else if (auto own = ComPtr<IDataset>::QueryFrom(layer)) {
         dataset = own;

@@ -41,6 +41,7 @@ enum ToolMessage : LONG {
     kMsgOutputTableNotMade = GPMsgOutputTableNotMade,
     kMsgFeatureNotWritten = GPMsgFeatureNotWritten,
     kMsgTooManyFeatureFailures = GPMsgTooManyFeatureFailures,
+    kMsgTrajectoryWithoutPosition = GPMsgTrajectoryWithoutPosition,
     kMsgValuesNotStored = GPMsgValuesNotStored,
     kMsgOutputExists = GPMsgOutputExists,
     kMsgNotOffered = GPMsgFieldNotOffered,

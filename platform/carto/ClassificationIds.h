@@ -17,6 +17,7 @@ NCGP_CARTO_IID(IID_IUniqueValueClass, 208);
 NCGP_CARTO_IID(IID_IUniqueValueGroup, 209);
 NCGP_CARTO_IID(IID_IUniqueValueRenderer, 210);
 NCGP_CARTO_IID(IID_IFieldValues, 211);
+NCGP_CARTO_IID(IID_IFeatureRendererSource, 212);
 
 NCGP_CARTO_CLSID(CLSID_EqualIntervalClassifier, 200);
 NCGP_CARTO_CLSID(CLSID_DefinedIntervalClassifier, 201);
@@ -29,3 +30,4 @@ NCGP_CARTO_CLSID(CLSID_UniqueValueRenderer, 207);
 NCGP_CARTO_CLSID(CLSID_ClassBreak, 208);
 NCGP_CARTO_CLSID(CLSID_UniqueValueClass, 209);
 NCGP_CARTO_CLSID(CLSID_UniqueValueGroup, 210);
+NCGP_CARTO_CLSID(CLSID_TableFieldValues, 211);

@@ -1,5 +1,8 @@
 #include "platform/carto/FeatureLayer.h"
 
+#include "platform/carto/IClassBreaksRenderer.h"
+#include "platform/carto/IUniqueValueRenderer.h"
+
 #include "platform/runtime/String.h"
 
 HRESULT FeatureLayer::Make(const OLECHAR* name, ICartoDataConnection* connection, IUnknown** layer) {
@@ -40,5 +43,19 @@ HRESULT FeatureLayer::GetKind(BSTR* kind) {
 HRESULT FeatureLayer::GetCategory(LONG* category) {
     if (category == nullptr) return E_POINTER;
     *category = GPDatasetLayer;
+    return S_OK;
+}
+
+HRESULT FeatureLayer::GetRenderer(IUnknown** renderer) {
+    if (renderer == nullptr) return E_POINTER;
+    renderer_.CopyTo(renderer);
+    return renderer_ ? S_OK : S_FALSE;
+}
+
+HRESULT FeatureLayer::PutRenderer(IUnknown* renderer) {
+    if (renderer && !ComPtr<IClassBreaksRenderer>::QueryFrom(renderer) &&
+        !ComPtr<IUniqueValueRenderer>::QueryFrom(renderer))
+        return E_INVALIDARG;
+    renderer_ = ComPtr<IUnknown>(renderer);
     return S_OK;
 }

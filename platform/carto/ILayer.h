@@ -15,7 +15,7 @@ struct ICartoDefinition : IUnknown {
     // The name under which the layer container holds the definition (the layer's name).
     virtual HRESULT GetName(BSTR* name) = 0;
     virtual HRESULT PutName(const OLECHAR* name) = 0;
-    // "raster" (further kinds come with feature layers and table views).
+    // "raster", "feature" or "table view".
     virtual HRESULT GetKind(BSTR* kind) = 0;
 
   protected:

@@ -17,6 +17,8 @@ struct ITableLayerCarto : IUnknown {
     // A failure when the data cannot be opened.
     virtual HRESULT GetTable(ITable** table) = 0;
     virtual HRESULT GetDataConnection(ICartoDataConnection** connection) = 0;
+    // Replaces the data connection (and with it the rows the layer shows); E_INVALIDARG for null.
+    virtual HRESULT PutDataConnection(ICartoDataConnection* connection) = 0;
 
   protected:
     ~ITableLayerCarto() = default;

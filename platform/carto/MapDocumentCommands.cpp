@@ -1,14 +1,17 @@
 #include "platform/carto/MapDocumentCommands.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/carto/CartoDataConnection.h"
 #include "platform/carto/ColorRampCatalog.h"
+#include "platform/carto/IJoinedTableReader.h"
 #include "platform/carto/ILayer.h"
 #include "platform/carto/ILayerContainer.h"
 #include "platform/carto/IRasterSource.h"
 #include "platform/carto/LayerContainer.h"
 #include "platform/carto/LayerJson.h"
+#include "platform/carto/LayerPicture.h"
 #include "platform/carto/RasterLayer.h"
 #include "platform/carto/StretchRenderer.h"
 #include "platform/carto/TableLayerJson.h"
@@ -158,6 +161,19 @@ HRESULT DefaultStretch(IUnknown* layer) {
     return definition->PutRenderer(static_cast<IRasterRendererOut*>(stretch.Get()));
 }
 
+// A joined layer: its join, fields and first rows as the features library reads them.
+HRESULT ShowJoined(const json& record, const json& join, long rows, std::string* text, std::string* error) {
+    ComPtr<IJoinedTableReader> reader;
+    HRESULT hr = AfCreateInstance(CLSID_JoinedTableReader, reader.Put());
+    if (FAILED(hr)) return Reported(hr, "joined layers cannot be read here", error);
+    BString described;
+    hr = reader->Describe(TextEncoding::Utf8ToUtf16(join.dump()).c_str(),
+                          static_cast<LONG>(std::min<long>(rows, 1000000)), &described);
+    if (FAILED(hr)) return Reported(hr, described.Utf8(), error);
+    *text = "layer: " + Text(record, "name") + "\nkind: " + Text(record, "kind") + "\n" + described.Utf8();
+    return S_OK;
+}
+
 }  // namespace
 
 HRESULT MapDocumentCommands::AddMultidimensionalLayer(const std::string& mapPath, std::u16string_view name,
@@ -277,6 +293,8 @@ HRESULT MapDocumentCommands::ShowLayer(const std::string& mapPath, std::u16strin
         }
         if (TableLayerJson::IsTableKind(record))
             return TableLayerShow::Describe(layer.Get(), record, rows, text, error);
+        if (auto join = record.find("join"); join != record.end())
+            return ShowJoined(record, *join, rows, text, error);
         std::ostringstream out;
         out << "layer: " << Text(record, "name") << "\n";
         out << "kind: " << Text(record, "kind") << "\n";
@@ -287,6 +305,28 @@ HRESULT MapDocumentCommands::ShowLayer(const std::string& mapPath, std::u16strin
             out << "renderer: (none)\n";
         *text = out.str();
         return S_OK;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return E_FAIL;
+    }
+}
+
+HRESULT MapDocumentCommands::DrawLayer(const std::string& mapPath, std::u16string_view name,
+                                       LayerPicture* picture, std::string* error) {
+    if (picture == nullptr) return E_POINTER;
+    try {
+        auto map = NewContainer();
+        HRESULT hr = LoadInto(map.Get(), mapPath, error);
+        if (FAILED(hr)) return hr;
+        ComPtr<IUnknown> layer;
+        map->GetLayerByName(std::u16string(name).c_str(), layer.Put());
+        if (!layer) {
+            if (error)
+                *error = "the map document \"" + mapPath + "\" has no layer \"" +
+                         String816Helper::convert(name) + "\"";
+            return S_FALSE;
+        }
+        return LayerPicture::Draw(layer.Get(), picture, error);
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return E_FAIL;

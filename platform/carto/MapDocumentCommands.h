@@ -12,6 +12,7 @@
 #include "platform/com/IUnknown.h"
 
 struct IGPValue;
+struct LayerPicture;
 
 namespace MapDocumentCommands {
 // Adds the layer held by `output` (a layer value answering IGPLayerOutputValue, or a layer itself) to the map
@@ -30,6 +31,10 @@ HRESULT KeepOutputLayers(const std::string& mapPath, const std::vector<IUnknown*
 // and its renderer; with asJson the layer's record as the document holds it. S_FALSE (with a message in
 // *error) when the document has no layer of that name.
 HRESULT ShowLayer(const std::string& mapPath, std::u16string_view name, bool asJson, std::string* text,
+                  std::string* error);
+// The kept layer of that name drawn through its renderer with a legend (LayerPicture). S_FALSE (with a
+// message in *error) when the document has no layer of that name.
+HRESULT DrawLayer(const std::string& mapPath, std::u16string_view name, LayerPicture* picture,
                   std::string* error);
 // The rows a feature layer or table view shows unless asked otherwise.
 inline constexpr long kShownRows = 10;

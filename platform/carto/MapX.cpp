@@ -2,8 +2,11 @@
 
 #include "platform/carto/CartoDataConnection.h"
 #include "platform/carto/ILayer.h"
+#include "platform/carto/ITableLayer.h"
+#include "platform/carto/TableDataConnection.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gp/IRasterDataset.h"
+#include "platform/gp/ITable.h"
 
 HRESULT MapX::GetRasterFromDataConnection(ICartoDataConnection* connection, IRaster** raster) {
     if (raster == nullptr) return E_POINTER;
@@ -18,6 +21,7 @@ HRESULT MapX::GetRasterFromDataConnection(ICartoDataConnection* connection, IRas
 }
 
 HRESULT MapX::GetDataConnectionFromDataset(IDataset* dataset, IArray*, ICartoDataConnection** connection) {
+    if (ComPtr<ITable>::QueryFrom(dataset)) return TableDataConnection::FromDataset(dataset, connection);
     return CartoDataConnection::FromDataset(dataset, connection);
 }
 
@@ -35,6 +39,8 @@ HRESULT MapX::GetDataConnectionFromRaster(IRaster2* raster, IArray* properties,
 }
 
 HRESULT MapX::PutDataConnectionInDataElement(IUnknown* element, ICartoDataConnection* connection) {
+    if (auto table = ComPtr<ITableLayerCarto>::QueryFrom(element))
+        return table->PutDataConnection(connection);
     auto definition = ComPtr<IRasterLayerDefinitionCarto>::QueryFrom(element);
     if (!definition) return E_NOINTERFACE;
     return definition->PutDataConnection(connection);

@@ -1,6 +1,8 @@
 #include "platform/carto/TableLayerJson.h"
 
 #include "platform/carto/FeatureLayer.h"
+#include "platform/carto/FeatureRendererJson.h"
+#include "platform/carto/IFeatureRendererSource.h"
 #include "platform/carto/TableDataConnection.h"
 #include "platform/carto/TableView.h"
 #include "platform/com/ComPtr.h"
@@ -40,16 +42,27 @@ HRESULT TableLayerJson::Write(IUnknown* layer, nlohmann::json* out, std::string*
         return Invalid(error, "the layer \"" + name.Utf8() + "\" has no data connection");
     LONG flag = 0;
     if (auto part = ComPtr<ILayerDataPart>::QueryFrom(layer)) part->GetLayerFlag(&flag);
-    *out = {{"name", name.Utf8()},
-            {"kind", kind.Utf8()},
-            {"flag", flag},
-            {"dataConnection", json::parse(connectionText.Utf8())}};
+    try {
+        *out = {{"name", name.Utf8()},
+                {"kind", kind.Utf8()},
+                {"flag", flag},
+                {"dataConnection", json::parse(connectionText.Utf8())}};
+    } catch (const std::exception& e) {
+        return Invalid(error, std::string("the layer cannot be written: ") + e.what());
+    }
+    ComPtr<IUnknown> renderer;
+    json rendererRecord;
+    if (auto source = ComPtr<IFeatureRendererSource>::QueryFrom(layer);
+        source && source->GetRenderer(renderer.Put()) == S_OK &&
+        FeatureRendererJson::Write(renderer.Get(), &rendererRecord) == S_OK)
+        (*out)["renderer"] = std::move(rendererRecord);
     return S_OK;
 }
 
 HRESULT TableLayerJson::Read(const nlohmann::json& record, IUnknown** layer, std::string* error) {
     if (layer == nullptr) return E_POINTER;
     *layer = nullptr;
+    if (!IsTableKind(record)) return Invalid(error, "the record is no feature layer or table view");
     const std::string name = record.value("name", std::string());
     std::string reason;
     auto connectionRecord = TableConnectionRecord::FromJson(record.value("dataConnection", json()), &reason);
@@ -67,6 +80,12 @@ HRESULT TableLayerJson::Read(const nlohmann::json& record, IUnknown** layer, std
     if (FAILED(hr)) return hr;
     if (auto part = ComPtr<ILayerDataPart>::QueryFrom(made))
         part->PutLayerFlag(record.value("flag", LONG{0}));
+    if (auto it = record.find("renderer"); it != record.end() && features) {
+        ComPtr<IUnknown> renderer;
+        hr = FeatureRendererJson::Read(*it, &renderer, &reason);
+        if (FAILED(hr)) return Invalid(error, "layer \"" + name + "\": " + reason);
+        ComPtr<IFeatureRendererSource>::QueryFrom(made)->PutRenderer(renderer.Get());
+    }
     *layer = made.Detach();
     return S_OK;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Feature layers and table views as the map document writes them, and back:
-//   {"name": ..., "kind": "feature" | "table view", "flag": 0, "dataConnection": {...}}
-// with the data connection as TableConnectionRecord writes it.
+//   {"name": ..., "kind": "feature" | "table view", "flag": 0, "dataConnection": {...}, "renderer": {...}}
+// with the data connection as TableConnectionRecord writes it, and a feature layer's renderer, when it has
+// one, as FeatureRendererJson writes it.
 
 #include <nlohmann/json.hpp>
 #include <string>

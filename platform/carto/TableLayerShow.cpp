@@ -1,5 +1,9 @@
 #include "platform/carto/TableLayerShow.h"
 
+#include "platform/carto/IClassBreaksRenderer.h"
+#include "platform/carto/IFeatureRendererSource.h"
+#include "platform/carto/IUniqueValueRenderer.h"
+
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -77,7 +81,9 @@ void ShowConnection(const json& c, bool features, std::ostringstream& out) {
             const std::string name = Text(c, axis);
             out << "  " << axis << " variable: " << (name.empty() ? "(none)" : name) << "\n";
         }
-    out << "  row dimensions: " << Joined(c.value("rowDimensions", json::array())) << "\n";
+    const json rows = c.value("rowDimensions", json::array());
+    out << "  row dimensions: "
+        << (rows.empty() ? "(the dimensions the variables share, but those fixed)" : Joined(rows)) << "\n";
     out << "dimensions:\n";
     const auto dims = c.value("dimensions", json::array());
     if (dims.empty()) out << "  (none fixed)\n";
@@ -90,6 +96,22 @@ void ShowConnection(const json& c, bool features, std::ostringstream& out) {
 }
 
 // The rows as columns padded to their widest cell.
+// A feature layer's renderer, when it has one, one line each for its classes or unique values.
+void ShowRenderer(IUnknown* layer, std::ostringstream& out) {
+    auto source = ComPtr<IFeatureRendererSource>::QueryFrom(layer);
+    if (!source) return;
+    ComPtr<IUnknown> renderer;
+    BString text;
+    if (source->GetRenderer(renderer.Put()) != S_OK || !renderer) return;
+    if (auto breaks = ComPtr<IClassBreaksRenderer>::QueryFrom(renderer))
+        breaks->Describe(&text);
+    else if (auto unique = ComPtr<IUniqueValueRenderer>::QueryFrom(renderer))
+        unique->Describe(&text);
+    out << "renderer:\n";
+    std::istringstream lines(text.Utf8());
+    for (std::string line; std::getline(lines, line);) out << "  " << line << "\n";
+}
+
 void ShowRows(const std::vector<std::vector<std::string>>& rows, std::ostringstream& out) {
     std::vector<size_t> widths;
     for (const auto& row : rows)
@@ -138,6 +160,7 @@ HRESULT TableLayerShow::Describe(IUnknown* layer, const nlohmann::json& record, 
         hasM = m != VARIANT_FALSE;
         out << "spatial reference: " << (wkt.IsEmpty() ? "(none)" : wkt.Utf8()) << "\n";
     }
+    ShowRenderer(layer, out);
     LONG fieldCount = 0;
     table->GetFieldCount(&fieldCount);
     out << "fields:\n";

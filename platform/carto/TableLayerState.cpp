@@ -26,6 +26,12 @@ HRESULT TableLayerState::GetDataConnection(ICartoDataConnection** connection) co
     return connection_.CopyTo(connection);
 }
 
+HRESULT TableLayerState::PutDataConnection(ICartoDataConnection* connection) {
+    if (connection == nullptr) return E_INVALIDARG;
+    connection_ = ComPtr<ICartoDataConnection>(connection);
+    return S_OK;
+}
+
 ComPtr<IDataset> TableLayerState::OpenDataset() const {
     ComPtr<IDataset> dataset;
     if (connection_) connection_->GetDataset(dataset.Put());

@@ -16,6 +16,7 @@ class TableLayerState {
     HRESULT PutName(const OLECHAR* name);
     LONG& Flag() { return flag_; }
     HRESULT GetDataConnection(ICartoDataConnection** connection) const;
+    HRESULT PutDataConnection(ICartoDataConnection* connection);
     HRESULT GetTable(ITable** table) const;
     // IDataset's operations that the layer answers from its data.
     HRESULT GetNameObject(IName** name) const;

@@ -29,6 +29,9 @@ class TableView final
     HRESULT GetDataConnection(ICartoDataConnection** connection) override {
         return state_.GetDataConnection(connection);
     }
+    HRESULT PutDataConnection(ICartoDataConnection* connection) override {
+        return state_.PutDataConnection(connection);
+    }
     // IDataset
     HRESULT GetNameObject(IName** name) override { return state_.GetNameObject(name); }
     HRESULT GetWorkspace(IUnknown** workspace) override { return state_.GetWorkspace(workspace); }

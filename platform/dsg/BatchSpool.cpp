@@ -7,14 +7,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 
 namespace VornDSG {
 namespace {
 
-// Bytes buffered for writing, over all batches, and read back at once: each batch's writes stay long while
-// the buffers stay within the memory the cursor's batch takes anyway.
+// Bytes buffered for writing, over all batches: within the memory the cursor's batch takes anyway.
 constexpr size_t kBufferBytes = size_t{4} << 20;
-constexpr size_t kPieceBytes = size_t{1} << 20;
 
 }  // namespace
 
@@ -25,8 +24,13 @@ std::unique_ptr<BatchSpool> BatchSpool::Create(const VornNetCDFDSG::NcFile& file
     const int fd = mkostemp(path.data(), O_CLOEXEC);
     if (fd < 0) return nullptr;
     unlink(path.c_str());
-    std::unique_ptr<BatchSpool> spool(
-        new BatchSpool(fd, std::move(path), file, std::move(valueBytes), std::move(parts)));
+    std::unique_ptr<BatchSpool> spool;
+    try {
+        spool.reset(new BatchSpool(fd, std::move(path), file, std::move(valueBytes), std::move(parts)));
+    } catch (const std::system_error&) {  // no thread to write with: the reader does without the file
+        close(fd);
+        return nullptr;
+    }
     // The whole file at once, so that a folder without the room fails here rather than after a long pass.
     const off_t size = static_cast<off_t>(spool->parts_.back() * spool->recordBytes_);
     if (size > 0 && fallocate(fd, 0, 0, size) != 0 && errno != EOPNOTSUPP) spool->Fail("write", errno);
@@ -40,15 +44,20 @@ BatchSpool::BatchSpool(int fd, std::string path, const VornNetCDFDSG::NcFile& fi
         valueOffset_.push_back(recordBytes_);
         recordBytes_ += bytes;
     }
+    // Two buffers a batch: the batches of a file whose features take turns fill theirs together.
     const size_t batches = parts_.size() - 1;
-    room_ = std::clamp<size_t>(kBufferBytes / (batches * recordBytes_), 16, 4096);
-    buffer_.resize(room_ * batches * recordBytes_);
+    room_ = std::clamp<size_t>(kBufferBytes / (2 * batches * recordBytes_), 16, 4096);  // fits Span
+    chunk_ = room_ / 4;
+    writer_ = std::make_unique<ScratchWriter>(fd_, 2 * batches, room_ * recordBytes_, batches);
+    for (size_t b = 0; b < batches; ++b) slotOf_.push_back(b);
     held_.assign(batches, 0);
+    released_.assign(batches, false);
     written_.assign(batches, 0);
-    pieceRecords_ = std::max<size_t>(1, kPieceBytes / recordBytes_);
+    chunks_.resize(batches);
 }
 
 BatchSpool::~BatchSpool() {
+    writer_.reset();
     close(fd_);
 }
 
@@ -59,22 +68,22 @@ void BatchSpool::Fail(const std::string& what, int error) const {
 
 void BatchSpool::Flush(size_t b) {
     if (parts_[b] + written_[b] + held_[b] > parts_[b + 1]) Fail("fill", EOVERFLOW);
-    const unsigned char* data = buffer_.data() + b * room_ * recordBytes_;
-    size_t bytes = held_[b] * recordBytes_;
-    off_t at = static_cast<off_t>((parts_[b] + written_[b]) * recordBytes_);
-    while (bytes > 0) {
-        const ssize_t done = pwrite(fd_, data, bytes, at);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) Fail("write", done < 0 ? errno : ENOSPC);
-        data += done, at += done, bytes -= static_cast<size_t>(done);
-    }
+    if (held_[b] == 0) return;
+    chunks_[b].push_back(Span{static_cast<uint32_t>(end_), static_cast<uint16_t>(held_[b])});
+    const off_t at = static_cast<off_t>(end_ * recordBytes_);
+    if (const int error = writer_->Write(slotOf_[b], held_[b] * recordBytes_, at)) Fail("write", error);
+    end_ += held_[b];
     written_[b] += held_[b];
     held_[b] = 0;
 }
 
 void BatchSpool::Finish() {
-    for (size_t b = 0; b < held_.size(); ++b) Flush(b);
-    buffer_ = {};
+    for (size_t b = 0; b < held_.size(); ++b) {
+        Flush(b);
+        if (parts_[b] + written_[b] != parts_[b + 1]) Fail("fill", EOVERFLOW);  // the index changed
+    }
+    if (const int error = writer_->Wait()) Fail("write", error);
+    writer_->DropSlots();
     room_ = 0;
 }
 

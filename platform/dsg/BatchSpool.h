@@ -1,9 +1,12 @@
 #pragma once
 // The scratch file that groups the observations of an indexed ragged file by batch of features: one record
-// an observation (its position, its feature and its raw value of each spooled variable), each batch's records
-// together and in the order of the file. One pass along the file fills it through a buffer per batch; each
-// batch is then read back in one piece. The file is removed from its folder as soon as it is made, so that
-// nothing is left behind however the reader ends.
+// an observation (its position, its feature and its raw value of each spooled variable). One pass along the
+// file fills a buffer per batch; each full buffer is appended to the file as a chunk, by a thread of its own
+// that writes neighbouring chunks in one call (see ScratchWriter), so that the file system takes long writes
+// however many batches share the buffers. Each batch is then read back chunk by chunk, its records in the
+// order of the file.
+// The file is removed from its folder as soon as it is made, so that nothing is left behind however the
+// reader ends.
 
 #include <algorithm>
 #include <cstddef>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "platform/dsg/NcFile.h"
+#include "platform/dsg/ScratchWriter.h"
 
 namespace VornDSG {
 
@@ -25,7 +29,7 @@ class BatchSpool {
     };
 
     // A spool in the temporary folder ($TMPDIR, else /tmp) for records of a Head and values of the given
-    // sizes, batch b holding records [parts[b], parts[b + 1]); null when no scratch file can be made there.
+    // sizes, batch b taking parts[b + 1] - parts[b] records; null when no scratch file can be made there.
     // Throws, naming the scratch file, when the folder lacks the room for it. file is the NetCDF file read,
     // named in errors too.
     static std::unique_ptr<BatchSpool> Create(const VornNetCDFDSG::NcFile& file,
@@ -39,32 +43,37 @@ class BatchSpool {
     // Where value v starts within a record.
     size_t ValueOffset(size_t v) const { return valueOffset_[v]; }
 
-    // Records each batch buffers.
-    size_t Room() const { return room_; }
-    // Writes out every buffer with room for fewer than n more records (n at most Room()), so that the next n
-    // records appended stay where they are until the next call. Throws when the scratch file cannot be
-    // written, naming it.
-    void MakeRoom(size_t n) {
-        for (size_t b = 0; b < held_.size(); ++b) {
-            if (held_[b] + n > room_) Flush(b);
+    // Records appended between two calls of MakeRoom at most.
+    size_t Chunk() const { return chunk_; }
+    // Writes out every buffer with room for fewer than Chunk() more records, so that the next Chunk() records
+    // appended stay where they are until the next call. Throws when the scratch file cannot be written,
+    // naming it.
+    void MakeRoom() {
+        for (size_t b : nearlyFull_) {
+            if (held_[b] + chunk_ > room_) Flush(b);
         }
+        nearlyFull_.clear();
     }
     // The next record of batch b, its buffer written out first when full.
     unsigned char* Append(size_t b) {
         if (held_[b] == room_) Flush(b);
-        return buffer_.data() + (b * room_ + held_[b]++) * recordBytes_;
+        if (held_[b] + chunk_ == room_) nearlyFull_.push_back(b);  // from now on short of a chunk's room
+        return writer_->Slot(slotOf_[b]) + held_[b]++ * recordBytes_;
     }
     // Writes out every buffer and ends the appending: every batch can then be read back.
     void Finish();
 
-    // Reads batch b's records back in pieces, calling visit(records, n) for each piece in order.
+    // Whether batch b can be read back: a batch is read once, and its list of chunks dropped.
+    bool Held(size_t b) const { return !released_[b]; }
+    // Reads batch b's records back a chunk at a time, calling visit(records, n) for each chunk in order.
     template <typename Visit>
     void ReadBatch(size_t b, Visit visit) {
-        for (uint64_t at = parts_[b]; at < parts_[b + 1];) {
-            const size_t n = static_cast<size_t>(std::min<uint64_t>(pieceRecords_, parts_[b + 1] - at));
-            ReadRecords(at, n);
-            visit(static_cast<const unsigned char*>(piece_.data()), n);
-            at += n;
+        released_[b] = true;
+        const std::vector<Span> chunks = std::move(chunks_[b]);
+        chunks_[b] = {};
+        for (const Span& c : chunks) {
+            ReadRecords(c.first, c.count);
+            visit(static_cast<const unsigned char*>(piece_.data()), size_t{c.count});
         }
     }
 
@@ -82,10 +91,20 @@ class BatchSpool {
     std::vector<size_t> valueOffset_;
     size_t recordBytes_ = sizeof(Head);
     size_t room_ = 0;  // records buffered per batch
-    std::vector<unsigned char> buffer_;
+    size_t chunk_ = 0;
+    std::vector<size_t> nearlyFull_;  // batches that may lack room for a chunk
+    std::unique_ptr<ScratchWriter> writer_;
+    std::vector<size_t> slotOf_;  // each batch's slot of the writer
     std::vector<size_t> held_;
+    std::vector<bool> released_;
     std::vector<uint64_t> written_;  // records written per batch
-    size_t pieceRecords_ = 0;
+    uint64_t end_ = 0;               // records in the file
+    // Each batch's chunks: the first record of each and its records.
+    struct Span {
+        uint32_t first;
+        uint16_t count;
+    };
+    std::vector<std::vector<Span>> chunks_;
     std::vector<unsigned char> piece_;
 };
 

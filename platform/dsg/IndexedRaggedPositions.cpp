@@ -173,7 +173,7 @@ bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
     const double features = static_cast<double>(featureCount_);
     // Observations are taken a chunk at a time, every batch's buffer with room for all of the chunk, so
     // that each variable's values are copied in a loop of their own.
-    const size_t chunk = std::max<size_t>(1, spool_->Room() / 4);
+    const size_t chunk = spool_->Chunk();
     std::vector<unsigned char*> slots(chunk);
     for (size_t block = 0; block < blockLeast_.size(); ++block) {
         if (blockLeast_[block] > blockMost_[block]) continue;  // no index in this block
@@ -187,7 +187,7 @@ bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
         }
         for (size_t j = 0; j < values_.size(); j += chunk) {
             const size_t n = std::min(chunk, values_.size() - j);
-            spool_->MakeRoom(n);
+            spool_->MakeRoom();
             for (size_t k = 0; k < n; ++k) {
                 const double feature = values_[j + k];
                 slots[k] = nullptr;
@@ -200,7 +200,10 @@ bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
             for (size_t v = 0; v < spooled_.size(); ++v) FillSlots(v, j, n, slots.data());
         }
     }
+    // The blocks of the pass are of no more use: the batches to come are read back from the spool.
     for (Spooled& s : spooled_) s.read = {};
+    block_ = {};
+    values_ = {};
     spool_->Finish();
     return true;
 }
@@ -263,6 +266,7 @@ void IndexedRaggedPositions::LoadSpooled(const VornNetCDFDSG::NcFile& file, size
 void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
                                        const VornNetCDFDSG::NcSchema& schema, size_t i) {
     ++batch_;
+    fromSpool_ = false;
     runs_.clear();
     const bool fresh = !counted_;
     if (fresh) {
@@ -281,13 +285,19 @@ void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
         for (uint32_t& place : place_) place = static_cast<uint32_t>(next[place]++);
         return;
     }
-    if (fresh && Batches() > 1 && !Partition(file, schema)) spool_.reset();
+    try {
+        if (fresh && Batches() > 1 && !Partition(file, schema)) spool_.reset();
+    } catch (...) {
+        spool_.reset();  // half written: a later batch is found by scans instead
+        throw;
+    }
     std::vector<uint64_t> next = StartBatch(first, end);
     found_.clear();
     place_.clear();
     found_.reserve(offsets_.back());
     place_.reserve(offsets_.back());
-    if (spool_) {
+    fromSpool_ = spool_ && spool_->Held(b);
+    if (fromSpool_) {
         LoadSpooled(file, b, next);
         return;
     }
@@ -332,7 +342,7 @@ void IndexedRaggedPositions::FindRuns() {
 }
 
 const VornNetCDFDSG::RawBlock* IndexedRaggedPositions::SpooledValues(const Variable& var) const {
-    if (!spool_) return nullptr;
+    if (!fromSpool_) return nullptr;
     for (const Spooled& s : spooled_) {
         if (s.var == &var) return &s.batch;
     }

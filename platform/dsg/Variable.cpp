@@ -398,6 +398,35 @@ void Variable::DecodeRun(const RawBlock& b, size_t first, size_t n, System::NcVa
     ncio::VisitNcNumber(b.type, [&]<typename T>() { DecodeRunT(b.As<T>() + first, inside, out, at); });
 }
 
+template <typename T>
+bool Variable::DecodeDoublesAtOnce(const T* __restrict raw, size_t n, double* __restrict out) const {
+    if constexpr (sizeof(T) == 8 && std::is_integral_v<T>) {
+        return false;
+    } else {
+        const RawTests<T> t(hasFill_, fillD_, hasMin_, validMinD_, hasMax_, validMaxD_);
+        if (!missingD_.empty() || t.everything) return false;
+        const T fill = t.fill, least = t.least, most = t.most;
+        const bool useFill = t.useFill;
+        constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+        // The tests and the store in one pass, without a branch, so that the loop vectorises.
+        auto decode = [&](auto convert) {
+            for (size_t k = 0; k < n; ++k) {
+                const T r = raw[k];
+                const bool missing = (r != r) | ((r == fill) & useFill) | (r < least) | (r > most);
+                const double v = convert(r);
+                out[k] = missing ? kNaN : v;
+            }
+        };
+        if (packed_) {
+            const double scale = scaleD_, offset = offsetD_;
+            decode([=](T r) { return static_cast<double>(r) * scale + offset; });
+        } else {
+            decode([](T r) { return static_cast<double>(r); });
+        }
+        return true;
+    }
+}
+
 void Variable::DecodeDoubles(const RawBlock& b, size_t first, size_t n, double* out) const {
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     const size_t inside = first < b.count ? std::min(n, b.count - first) : 0;
@@ -406,6 +435,7 @@ void Variable::DecodeDoubles(const RawBlock& b, size_t first, size_t n, double* 
         b.type,
         [&]<typename T>() {
             const T* raw = b.As<T>() + first;
+            if (DecodeDoublesAtOnce(raw, inside, out)) return true;
             constexpr size_t kChunk = 1024;
             uint8_t mask[kChunk];
             const double scale = packed_ ? scaleD_ : 1, offset = packed_ ? offsetD_ : 0;

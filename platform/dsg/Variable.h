@@ -78,6 +78,9 @@ class Variable {
     void MaskAndStore(const T* raw, size_t n, uint8_t* missing, D* out, Convert convert) const;
     template <typename T>
     void DecodeRunT(const T* raw, size_t n, System::NcVariantArray& out, size_t at) const;
+    // DecodeDoubles in one pass where no missing_value needs a pass of its own; false where one does.
+    template <typename T>
+    bool DecodeDoublesAtOnce(const T* raw, size_t n, double* out) const;
     bool IsMissing(long double raw) const;
     System::NcVariant FromNumber(long double unpacked) const;
 

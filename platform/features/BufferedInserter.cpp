@@ -22,13 +22,16 @@ BufferedInserter::BufferedInserter(FeatureClass& owner)
 }
 
 BufferedInserter::~BufferedInserter() {
-    if (open_) dataset_->CommitTransaction();
+    if (!open_) return;
+    try {
+        owner_.Workspace()->CommitTransaction(owner_.Path());
+    } catch (...) {
+    }
 }
 
 void BufferedInserter::Begin() {
-    if (!transactions_ || open_) return;
-    CPLErrorReset();
-    if (dataset_->StartTransaction(FALSE) != OGRERR_NONE) ThrowGdalError(owner_.Path() + ": no transaction");
+    if (!transactions_) return;
+    owner_.Workspace()->BeginTransaction(owner_.Path());
     open_ = true;
 }
 
@@ -49,9 +52,7 @@ void BufferedInserter::Flush() {
     pending_ = 0;
     if (!open_) return;
     open_ = false;
-    CPLErrorReset();
-    if (dataset_->CommitTransaction() != OGRERR_NONE)
-        ThrowGdalError("rows cannot be written to " + owner_.Path());
+    owner_.Workspace()->CommitTransaction(owner_.Path());
 }
 
 }  // namespace features

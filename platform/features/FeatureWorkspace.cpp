@@ -149,6 +149,20 @@ bool FeatureWorkspace::DeleteDataset(const std::string& name) {
     return kind_ == WorkspaceKind::Folder && (RemoveFolderDataset(path_, name) || index >= 0);
 }
 
+void FeatureWorkspace::BeginTransaction(const std::string& what) {
+    if (transactionOpen_) return;
+    CPLErrorReset();
+    if (dataset_->StartTransaction(FALSE) != OGRERR_NONE) ThrowGdalError(what + ": no transaction");
+    transactionOpen_ = true;
+}
+
+void FeatureWorkspace::CommitTransaction(const std::string& what) {
+    if (!transactionOpen_) return;
+    transactionOpen_ = false;
+    CPLErrorReset();
+    if (dataset_->CommitTransaction() != OGRERR_NONE) ThrowGdalError("rows cannot be written to " + what);
+}
+
 bool FeatureWorkspace::DatasetExists(const std::string& datasetPath) {
     EnsureGdalDrivers();
     const DatasetPath parts = SplitDatasetPath(datasetPath);

@@ -43,6 +43,12 @@ class FeatureWorkspace : public std::enable_shared_from_this<FeatureWorkspace> {
     static bool DeleteDatasetAt(const std::string& datasetPath);
 
     GDALDataset* Dataset() const { return dataset_.get(); }
+    // The inserters of the workspace's datasets share one transaction of its dataset (GeoPackage allows one
+    // at a time): Begin starts it unless it is open, Commit ends it, for every inserter. Throws a
+    // FeatureError naming `what` when GDAL refuses.
+    void BeginTransaction(const std::string& what);
+    void CommitTransaction(const std::string& what);
+    bool TransactionOpen() const { return transactionOpen_; }
 
   private:
     FeatureWorkspace(WorkspaceKind kind, std::string path, std::shared_ptr<GDALDataset> dataset);
@@ -52,6 +58,7 @@ class FeatureWorkspace : public std::enable_shared_from_this<FeatureWorkspace> {
     WorkspaceKind kind_;
     std::string path_;
     std::shared_ptr<GDALDataset> dataset_;
+    bool transactionOpen_ = false;
 };
 
 }  // namespace features

@@ -29,7 +29,7 @@ std::vector<double> Coordinates(const std::shared_ptr<GDALDimension>& dimension)
     return values;
 }
 
-// Time coordinates become automation dates when their units and calendar say how.
+// Coordinates in CF time units ("days since ...") become automation dates, as their calendar says.
 bool ToDates(const std::shared_ptr<GDALDimension>& dimension, std::vector<double>* values) {
     auto indexing = dimension->GetIndexingVariable();
     if (!indexing) return false;
@@ -118,7 +118,8 @@ bool MultidimensionalArray::Describe(std::string* error) {
         d.name = dimensions[i]->GetName();
         d.axis = i;
         d.values = Coordinates(dimensions[i]);
-        d.isTime = dimensions[i]->GetType() == GDAL_DIM_TYPE_TEMPORAL && ToDates(dimensions[i], &d.values);
+        // Drivers that give dimensions no type (Zarr) still give the coordinate's units.
+        d.isTime = ToDates(dimensions[i], &d.values);
         others_.push_back(std::move(d));
     }
     bool hasNoData = false;

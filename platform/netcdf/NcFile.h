@@ -15,6 +15,7 @@
 
 #include "platform/com/Variant.h"
 #include "platform/ncio/NcHandle.h"
+#include "platform/ncio/NcSource.h"
 
 #include "platform/netcdf/DimensionValues.h"
 #include "platform/netcdf/NameLookup.h"
@@ -43,6 +44,8 @@ class NcFile {
     const std::string& Path() const { return path_; }
     // The path or URL as messages name it (a URL without credentials).
     const std::string& Shown() const { return handle_.Source(); }
+    // True for a data set read from a server: every read is a request, so reads are best made large.
+    bool IsRemote() const { return remote_; }
     int Id() const { return handle_.Id(); }
     const std::vector<Dimension>& Dimensions() const { return dims_; }
     const std::vector<Variable>& Variables() const { return vars_; }
@@ -88,7 +91,10 @@ class NcFile {
 
   private:
     NcFile(ncio::NcHandle handle, std::string path)
-        : handle_(std::move(handle)), ncid_(handle_.Id()), path_(std::move(path)) {}
+        : handle_(std::move(handle)),
+          ncid_(handle_.Id()),
+          path_(std::move(path)),
+          remote_(ncio::NcSource(path_).IsUrl()) {}
     void LoadShape();
     void Check(int status, const std::string& what) const;
     HRESULT StringArrayAttribute(int varid, const char* name, size_t len, VARIANT* value) const;
@@ -98,6 +104,7 @@ class NcFile {
     ncio::NcHandle handle_;
     int ncid_;
     std::string path_;
+    bool remote_;
     std::vector<Dimension> dims_;
     std::vector<Variable> vars_;
     mutable std::map<int, std::unique_ptr<DimensionValues>> coordinates_;

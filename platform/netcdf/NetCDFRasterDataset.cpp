@@ -16,6 +16,10 @@
 #include "platform/runtime/Variant.h"
 
 namespace {
+// The buffer of one strip of a south-to-north read, from a file and from a server.
+constexpr size_t kStripBytes = size_t{256} << 10;
+constexpr size_t kRemoteStripBytes = size_t{16} << 20;
+
 struct PixelTypeInfo {
     LONG pixel;
     nc_type nc;
@@ -279,14 +283,17 @@ void NetCDFRasterDataset::ReadWindow(size_t band, size_t column, size_t row, siz
 }
 
 // A south-to-north window read in strips of rows small enough to stay in the cache: each strip is one
-// contiguous read, and its rows are copied into place bottom-up. Cheaper than a mapped read row by row.
+// contiguous read, and its rows are copied into place bottom-up. Cheaper than a mapped read row by row. From
+// a server each strip is a request of its own, whose round trip costs more than the cache saves: there the
+// strips are as large as a bounded buffer allows.
 void NetCDFRasterDataset::ReadFlippedStrips(std::vector<size_t> start, std::vector<size_t> count, size_t,
                                             size_t row, size_t width, size_t height, nc_type memType,
                                             size_t elementBytes, void* buffer) const {
     const NcFile::Variable& var = file_->Variables()[static_cast<size_t>(var_)];
     const size_t rowBytes = width * elementBytes;
+    const size_t stripBytes = file_->IsRemote() ? kRemoteStripBytes : kStripBytes;
     const size_t stripRows =
-        std::max<size_t>(1, std::min(height, (256u << 10) / std::max<size_t>(rowBytes, 1)));
+        std::max<size_t>(1, std::min(height, stripBytes / std::max<size_t>(rowBytes, 1)));
     std::vector<unsigned char> strip(stripRows * rowBytes);
     auto* out = static_cast<unsigned char*>(buffer);
     for (size_t done = 0; done < height; done += stripRows) {

@@ -78,19 +78,34 @@ void NetCDFTableCursor::ReadSource(const PointTableLayout::Source& source, Colum
         return;
     }
     ncio::VisitNcNumber(source.type, [&]<typename T>() {
-        std::vector<T> raw(elements);
-        if (elements > 0) file_->Read(var, start.data(), count.data(), nullptr, source.type, raw.data());
-        DecodeNumbers(source, raw, offsets, column);
+        column->raw.resize(elements * sizeof(T));
+        T* raw = reinterpret_cast<T*>(column->raw.data());
+        if (elements > 0) file_->Read(var, start.data(), count.data(), nullptr, source.type, raw);
+        DecodeNumbers(source, static_cast<const T*>(raw), offsets, column);
     });
 }
 
 template <typename T>
-void NetCDFTableCursor::DecodeNumbers(const PointTableLayout::Source& source, const std::vector<T>& raw,
+void NetCDFTableCursor::DecodeNumbers(const PointTableLayout::Source& source, const T* raw,
                                       const std::vector<size_t>& offsets, Column* column) const {
     const size_t n = block_.rows;
     constexpr bool wide = std::is_same_v<T, long long> || std::is_same_v<T, unsigned long long>;
     column->numbers.resize(n);
     if constexpr (wide) column->nulls.assign(n, 0);
+    if constexpr (!wide) {
+        // The common case, a direct read with one fill value and nothing else to test, in a loop the compiler
+        // vectorises. NaN stays NaN, a null.
+        if (offsets.empty() && !source.packed && !source.validMin && !source.validMax &&
+            source.missing.size() <= 1) {
+            const double fill = source.missing.empty() ? kNull : source.missing.front();
+            double* out = column->numbers.data();
+            for (size_t r = 0; r < n; ++r) {
+                const double number = static_cast<double>(raw[r]);
+                out[r] = number == fill ? kNull : number;
+            }
+            return;
+        }
+    }
     const double low = source.validMin.value_or(-std::numeric_limits<double>::infinity());
     const double high = source.validMax.value_or(std::numeric_limits<double>::infinity());
     const std::vector<double>& missing = source.missing;

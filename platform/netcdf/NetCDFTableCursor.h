@@ -34,12 +34,14 @@ class NetCDFTableCursor final : public ComObject<NetCDFTableCursor, ICursor> {
         std::vector<unsigned long long> unsigned64;
         std::vector<unsigned char> nulls;  // 64-bit integers only
         std::vector<std::string> texts;
+        // The block's raw values as read, kept from block to block so that reads reuse the memory.
+        std::vector<unsigned char> raw;
     };
 
     void ReadBlock();
     void ReadSource(const PointTableLayout::Source& source, Column* column) const;
     template <typename T>
-    void DecodeNumbers(const PointTableLayout::Source& source, const std::vector<T>& raw,
+    void DecodeNumbers(const PointTableLayout::Source& source, const T* raw,
                        const std::vector<size_t>& offsets, Column* column) const;
     // The index along the row dimension `axis` of row `row` of the block.
     size_t AxisIndex(int axis, size_t row) const;

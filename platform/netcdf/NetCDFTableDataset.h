@@ -15,8 +15,10 @@
 
 class NetCDFTableDataset final : public ComObject<NetCDFTableDataset, ITable, IDatasetProperties, IDataset> {
   public:
-    // The rows a cursor reads at once unless asked otherwise.
-    static constexpr LONG kDefaultBlockRows = 65536;
+    // The rows a cursor reads at once unless asked otherwise: enough that the calls cost little beside the
+    // reading, few enough that a cursor's buffers (a raw and a decoded value per row and variable) stay in
+    // the processor's cache instead of being new memory for every pass.
+    static constexpr LONG kDefaultBlockRows = 8192;
 
     // NcError when the definition (INetCDFFeatureSettings or INetCDFTableSettings, with its dimension
     // positions) does not fit the file.

@@ -1,7 +1,8 @@
 #pragma once
 // The workspace object of an open NetCDF data set. It answers INetCDFWorkspace and INetCDFExporter (questions
 // about variables, dimensions and grids), IWorkspaceName, IDataset, IName and IDataSourceName (it is its own
-// name object and data source name), and IDatasetCreator (rasters from NetCDFRasterLayerDefinition).
+// name object and data source name), and IDatasetCreator (rasters from NetCDFRasterLayerDefinition, feature
+// classes and tables from NetCDFFeatureLayerDefinition and NetCDFTableViewDefinition).
 
 #include <memory>
 

@@ -179,6 +179,24 @@ TEST(IndexedRagged, BatchesFillTheBudget) {
     }
 }
 
+// A batch is read back from the scratch file once; asked for again it is found by a scan of the index.
+TEST(IndexedRagged, AnEarlierBatchIsFoundAgain) {
+    TempDir dir;
+    const auto path = dir.Path() / "scrambled.nc";
+    WriteScrambled(path, 9, 300);
+    auto entry = VornDSG::DsgEntry::Open(path, nullptr);
+    auto file = entry->File();
+    VornDSG::IndexedRaggedPositions positions(*entry->Coords().index, 9, 300, 20, 1000);
+    std::vector<size_t> first, last, again;
+    positions.Positions(*file, entry->Schema(), 0, first);
+    positions.Positions(*file, entry->Schema(), 8, last);
+    EXPECT_EQ(positions.Scans(), 2u);
+    positions.Positions(*file, entry->Schema(), 0, again);
+    EXPECT_EQ(positions.Scans(), 3u);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(again, first);
+}
+
 TEST(IndexedRagged, RefusesAFeatureBeyondTheLimit) {
     TempDir dir;
     const auto path = dir.Path() / "scrambled.nc";
@@ -340,6 +358,28 @@ TEST(IndexedRagged, AScratchFileThatCannotBeWrittenIsNamed) {
     size_t files = 0;
     for (const auto& item : std::filesystem::directory_iterator(dir.Path())) files += item.path() != path;
     EXPECT_EQ(files, 0u);
+}
+
+// A pass that failed leaves no half-written scratch file to read from: the batches are found by scans.
+TEST(IndexedRagged, AFailedPassLeavesScansBehind) {
+    TempDir dir;
+    const auto path = dir.Path() / "scrambled.nc";
+    WriteScrambled(path, 9, 300);
+    auto entry = VornDSG::DsgEntry::Open(path, nullptr);
+    auto file = entry->File();
+    ScratchFolder folder(dir.Path());
+    VornDSG::IndexedRaggedPositions whole(*entry->Coords().index, 9, 300, 1000, 1000);
+    VornDSG::IndexedRaggedPositions failed(*entry->Coords().index, 9, 300, 20, 1000);
+    std::vector<size_t> expected, read;
+    {
+        FileSizeLimit limit(256);
+        EXPECT_FALSE(ErrorOf([&] { failed.Positions(*file, entry->Schema(), 0, read); }).empty());
+    }
+    for (size_t i = 0; i < 9; ++i) {
+        whole.Positions(*file, entry->Schema(), i, expected);
+        failed.Positions(*file, entry->Schema(), i, read);
+        EXPECT_EQ(read, expected) << "station " << i;
+    }
 }
 
 }  // namespace

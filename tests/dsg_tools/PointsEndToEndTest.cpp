@@ -150,8 +150,8 @@ class PointsIntoWorkspace : public PointsEndToEnd, public ::testing::WithParamIn
 TEST_P(PointsIntoWorkspace, EveryValueReadsBackAsTheFileHoldsIt) {
     const WorkspaceCase c = GetParam();
     const fs::path workspace = std::string(c.workspace) == "." ? folder : folder / c.workspace;
-    const Result run = RunPoints(
-        {Fixture("buoys_a.nc4"), workspace.string(), "buoys", "instance_variables=temp;name;count;serial"});
+    const Result run = RunPoints({Fixture("buoys_a.nc4"), workspace.string(), "buoys",
+                                  "instance_variables=temp;name;count;serial;level"});
     ASSERT_EQ(run.status, 0) << run.All();
     const Layer layer = Read(folder / c.dataset, "buoys");
     ASSERT_EQ(layer.features.size(), 3u) << layer.header;
@@ -174,6 +174,7 @@ TEST_P(PointsIntoWorkspace, EveryValueReadsBackAsTheFileHoldsIt) {
     EXPECT_EQ(f[0].fields.at("count"), "4000000000") << "an unsigned 32-bit value is not cut";
     EXPECT_EQ(f[0].fields.at("serial"), c.serial);
     EXPECT_EQ(f[1].fields.at("serial"), "-2");
+    EXPECT_EQ(f[0].fields.at("level"), "65000");
     EXPECT_EQ(f[1].fields.at("Time"), c.keepsTimeOfDay ? "2024/01/02 12:00:00+00" : "2024/01/02");
     EXPECT_EQ(f[2].fields.at("Time"), "(null)") << "a fill time is null, not a date";
 }
@@ -216,7 +217,7 @@ TEST_F(PointsEndToEnd, FilesAndFoldersWithSubfoldersAreNumberedAcrossTheRun) {
         {{Fixture("buoys_a.nc4") + ";" + Fixture("buoys_b.nc4"), gpkg.string(), "two_files"},
          {"10", "11", "12", "20", "21"}},
         {{inputs.string(), gpkg.string(), "flat"}, {"10", "11", "12"}},
-        {{inputs.string(), gpkg.string(), "deep", "include_subdirectories=true"},
+        {{inputs.string(), gpkg.string(), "deep", "include_subdirectories=INCLUDE_SUBDIRECTORIES"},
          {"10", "11", "12", "20", "21"}},
     };
     for (const Case& c : cases) {
@@ -276,6 +277,20 @@ TEST_F(PointsEndToEnd, AProjectedGridMappingAndAPressureAxisMakeTheSpatialRefere
     EXPECT_NE(layer.header.find("dbar"), std::string::npos) << "in the data's units\n" << layer.header;
     EXPECT_EQ(layer.features[0].geometry, "POINT Z (500000 5000000 10)");
     EXPECT_DOUBLE_EQ(std::stod(layer.features[1].fields.at("salt")), 36);
+}
+
+TEST_F(PointsEndToEnd, PointsOfAnotherReferenceAreProjectedAndThoseThatCannotBeAreRefused) {
+    const fs::path gpkg = folder / "out.gpkg";
+    const Result run =
+        RunPoints({Fixture("buoys_a.nc4") + ";" + Fixture("casts_far.nc"), gpkg.string(), "mixed"});
+    ASSERT_EQ(run.status, 0) << run.All();
+    EXPECT_NE(run.out.find("WARNING 3636: Feature 0 was not written"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("ERROR"), std::string::npos) << run.err;
+    const Layer layer = Read(gpkg, "mixed");
+    ASSERT_EQ(layer.features.size(), 4u);
+    // The refused point keeps its number: the numbers of the stored points skip it.
+    EXPECT_EQ(layer.features[3].fields.at("InstanceID"), "5");
+    EXPECT_EQ(layer.features[3].geometry.find("POINT Z (10.29253"), 0u) << layer.features[3].geometry;
 }
 
 // --- bad inputs leave nothing behind ------------------------------------------------------------------

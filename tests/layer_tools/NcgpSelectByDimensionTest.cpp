@@ -7,7 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <numeric>
 #include <sstream>
 #include <vector>
@@ -162,6 +167,205 @@ TEST_F(NcgpSelectByDimension, BadInputsFailNamingTheParameterAndLeaveTheDocument
     }
 }
 
+// The third column (sst) of the rows "ncgp show NAME --rows 12" prints of a feature layer or table view.
+std::vector<double> ShownSst(const std::string& text) {
+    std::vector<double> values;
+    const std::size_t first = text.find("first 12 rows:\n");
+    if (first == std::string::npos) return values;
+    std::istringstream in(text.substr(first));
+    std::string line;
+    std::getline(in, line);  // the heading
+    std::getline(in, line);  // the field names
+    while (std::getline(in, line)) {
+        std::istringstream cells(line);
+        double lat = 0, lon = 0, sst = 0;
+        if (cells >> lat >> lon >> sst) values.push_back(sst);
+    }
+    return values;
+}
+
+TEST_F(NcgpSelectByDimension, FeatureLayersAndTableViewsShowTheRowsOfTheNewSlice) {
+    ASSERT_EQ(Run("run MakeNetCDFFeatureLayer " + Quoted(file_) +
+                  " sst lon lat points 'lat;lon' 'dimension_values=time 2020-01-01;depth 0'")
+                  .status,
+              0);
+    ASSERT_EQ(
+        Run("run MakeNetCDFTableView " + Quoted(file_) + " sst view 'lat;lon' 'time 2020-01-01;depth 0'")
+            .status,
+        0);
+    struct Case {
+        const char* layer;
+        const char* arguments;
+        int time, depth;
+    };
+    const Case cases[] = {
+        {"points", "'time 2020-01-03;depth 50'", 2, 1},
+        {"points", "'time 1' BY_INDEX", 1, 1},
+        {"view", "'depth 50;time 2020-01-02'", 1, 1},
+        {"view", "'time 2;depth 0' BY_INDEX", 2, 0},
+    };
+    const std::vector<double> cells = DumpedCells(file_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layer) + " " + c.arguments);
+        const NcgpOutcome run = Run(std::string("run SelectByDimension ") + c.layer + " " + c.arguments);
+        ASSERT_EQ(run.status, 0) << run.All();
+        const NcgpOutcome shown = Run(std::string("show ") + c.layer + " --rows 12");
+        ASSERT_EQ(shown.status, 0) << shown.All();
+        const std::vector<double> slice = Slice(cells, c.time, c.depth);
+        const std::vector<double> rows = ShownSst(shown.out);
+        ASSERT_EQ(rows.size(), slice.size()) << shown.out;
+        for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_NEAR(rows[i], slice[i], 1e-4) << "row " << i;
+    }
+    const std::string before = FileBytes(map_);
+    const NcgpOutcome refused = Run("run SelectByDimension points 'lat 1' BY_INDEX");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.All().find("[dimension_values]"), std::string::npos) << refused.All();
+    EXPECT_EQ(FileBytes(map_), before);
+}
+
+// The colour of the default ramp (blue, cyan, green, yellow, red at even steps) at t in [0, 1].
+std::array<int, 3> RampColour(double t) {
+    const double stops[5][3] = {{0, 0, 255}, {0, 255, 255}, {0, 255, 0}, {255, 255, 0}, {255, 0, 0}};
+    const double at = std::clamp(t, 0.0, 1.0) * 4;
+    const int i = std::min(3, static_cast<int>(at));
+    std::array<int, 3> rgb{};
+    for (int k = 0; k < 3; ++k)
+        rgb[k] = static_cast<int>(std::lround(stops[i][k] + (stops[i + 1][k] - stops[i][k]) * (at - i)));
+    return rgb;
+}
+
+// The pixel of the picture as gdallocationinfo reads it: red, green, blue, alpha.
+std::vector<int> Pixel(const std::string& png, int x, int y) {
+    FILE* pipe = ::popen(
+        ("gdallocationinfo -valonly " + Quoted(png) + " " + std::to_string(x) + " " + std::to_string(y))
+            .c_str(),
+        "r");
+    std::vector<int> bands;
+    char line[64];
+    while (pipe && std::fgets(line, sizeof line, pipe)) bands.push_back(std::atoi(line));
+    if (pipe) ::pclose(pipe);
+    return bands;
+}
+
+// Gives the kept layer of that name the renderer record, as a map document may give one.
+void GiveRenderer(const std::string& map, const std::string& name, const json& renderer) {
+    json document = json::parse(FileBytes(map));
+    for (json& layer : document["layers"])
+        if (layer.value("name", "") == name) layer["renderer"] = renderer;
+    std::ofstream(map) << document.dump();
+}
+
+TEST_F(NcgpSelectByDimension, AFeatureLayersRendererIsComputedAnewFromTheNewSlice) {
+    ASSERT_EQ(Run("run MakeNetCDFFeatureLayer " + Quoted(file_) +
+                  " sst lon lat points 'lat;lon' 'dimension_values=time 2020-01-01;depth 0'")
+                  .status,
+              0);
+    ASSERT_EQ(Run("run MakeNetCDFFeatureLayer " + Quoted(file_) +
+                  " sst lon lat kinds 'lat;lon' 'dimension_values=time 2020-01-01;depth 0'")
+                  .status,
+              0);
+    GiveRenderer(map_, "points",
+                 {{"type", "classBreaks"},
+                  {"field", "sst"},
+                  {"classification", "equal interval"},
+                  {"minimum", 0},
+                  {"bothBounds", true},
+                  {"classes",
+                   {{{"upper", 1}, {"label", "a"}, {"rgb", {255, 0, 0}}},
+                    {{"upper", 2}, {"label", "b"}, {"rgb", {0, 255, 0}}},
+                    {{"upper", 3}, {"label", "c"}, {"rgb", {0, 0, 255}}}}}});
+    GiveRenderer(
+        map_, "kinds",
+        {{"type", "uniqueValues"},
+         {"field", "sst"},
+         {"groups",
+          {{{"heading", "sst"}, {"classes", {{{"value", "0"}, {"label", "0"}, {"rgb", {9, 9, 9}}}}}}}}});
+    ASSERT_EQ(Run("run SelectByDimension points 'time 2;depth 1' BY_INDEX").status, 0);
+    ASSERT_EQ(Run("run SelectByDimension kinds 'time 2;depth 1' BY_INDEX").status, 0);
+
+    const std::vector<double> slice = Slice(DumpedCells(file_), 2, 1);
+    const double low = *std::min_element(slice.begin(), slice.end());
+    const double high = *std::max_element(slice.begin(), slice.end());
+    const json breaks = Layer("points")["renderer"];
+    EXPECT_NEAR(breaks.value("minimum", -1.0), low, 1e-4);
+    ASSERT_EQ(breaks["classes"].size(), 3u);
+    const char* colours[] = {"[255,0,0]", "[0,255,0]", "[0,0,255]"};
+    for (int i = 0; i < 3; ++i) {
+        const json c = breaks["classes"][i];
+        const double upper = low + (high - low) * (i + 1) / 3;
+        EXPECT_NEAR(c.value("upper", -1.0), upper, 1e-4) << i;
+        EXPECT_EQ(c["rgb"].dump(), colours[i]);
+        char label[64];
+        std::snprintf(label, sizeof label, "%.6g - %.6g", low + (high - low) * i / 3, upper);
+        EXPECT_EQ(c.value("label", ""), label);
+    }
+    const NcgpOutcome shown = Run("show points");
+    EXPECT_NE(shown.out.find("class breaks renderer: equal interval of field \"sst\", 3 classes"),
+              std::string::npos)
+        << shown.out;
+
+    // One class per distinct value, sorted as texts, each in the colour of the one old class.
+    std::vector<std::string> expected;
+    for (double v : slice) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        expected.push_back(text);
+    }
+    std::sort(expected.begin(), expected.end());
+    const json classes = Layer("kinds")["renderer"]["groups"][0]["classes"];
+    std::vector<std::string> values;
+    for (const json& c : classes) {
+        values.push_back(c.value("value", ""));
+        EXPECT_EQ(c.value("label", ""), values.back());
+        EXPECT_EQ(c["rgb"].dump(), "[9,9,9]");
+    }
+    EXPECT_EQ(values, expected);
+
+    // The picture: each point (lon 10 to 13, lat 40 to 42: 480 pixels over 3 degrees, 12 from the corner) in
+    // the colour of its class of the new slice.
+    const std::string png = map_ + ".png";
+    ASSERT_EQ(Run("show points --png " + Quoted(png)).status, 0);
+    const int rgb[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    for (int lat = 0; lat < kLat; ++lat)
+        for (int lon = 0; lon < kLon; ++lon) {
+            const double v = slice[lat * kLon + lon];
+            const int k = std::min(2, static_cast<int>((v - low) / ((high - low) / 3)));
+            const std::vector<int> got = Pixel(png, 12 + lon * 160, 12 + (2 - lat) * 160);
+            ASSERT_EQ(got.size(), 4u);
+            EXPECT_EQ((std::vector<int>{got[0], got[1], got[2]}),
+                      (std::vector<int>{rgb[k][0], rgb[k][1], rgb[k][2]}))
+                << "lat " << lat << ", lon " << lon << ", value " << v;
+        }
+    std::remove(png.c_str());
+
+    // A renderer record the map cannot read is refused with the reason, and the document is left as it
+    // was.
+    struct Bad {
+        json renderer;
+        const char* reason;
+    };
+    const Bad bad[] = {
+        {{{"type", "classBreaks"}, {"field", "sst"}, {"classification", "geometric"}},
+         "unknown classification"},
+        {{{"type", "classBreaks"},
+          {"field", "sst"},
+          {"classes", {{{"upper", 2}, {"rgb", {1, 2, 3}}}, {{"upper", 1}, {"rgb", {1, 2, 3}}}}}},
+         "do not ascend"},
+        {{{"type", "classBreaks"}, {"field", "sst"}, {"classes", {{{"upper", 2}, {"rgb", {1, 2, 300}}}}}},
+         "without an upper bound or a colour"},
+        {{{"type", "pie"}}, "neither"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.reason);
+        GiveRenderer(map_, "points", b.renderer);
+        const std::string before = FileBytes(map_);
+        const NcgpOutcome refused = Run("run SelectByDimension points 'time 0' BY_INDEX");
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.All().find(b.reason), std::string::npos) << refused.All();
+        EXPECT_EQ(FileBytes(map_), before);
+    }
+}
+
 // A layer added with "ncgp add" reads the file through GDAL's multidimensional API and carries its own
 // dimension information: the rows choose the nearest slice by value, or a slice by index.
 class NcgpSelectOnAddedLayer : public NcgpSelectByDimension {
@@ -207,6 +411,25 @@ TEST_F(NcgpSelectOnAddedLayer, TheAddedLayerShowsItsDimensionsAndTheSliceChosen)
     }
 }
 
+TEST_F(NcgpSelectOnAddedLayer, AZarrStoreIsReadAndReslicedAsTheNetCDFFileIs) {
+    // The same grid as a Zarr store, made by GDAL's own translation.
+    const std::string store = map_ + ".zarr";
+    std::filesystem::remove_all(store);
+    ASSERT_EQ(std::system(("gdalmdimtranslate -q -of ZARR " + Quoted(file_) + " " + Quoted(store)).c_str()),
+              0);
+    ASSERT_EQ(Run("add zgrid " + Quoted(store) + " sst").status, 0);
+    const NcgpOutcome run = Run("run SelectByDimension zgrid 'time 2020-01-02;depth 50'");
+    ASSERT_EQ(run.status, 0) << run.All();
+    const json dimensions = Layer("zgrid")["dataConnection"]["dimensions"];
+    ASSERT_EQ(dimensions.size(), 2u);
+    EXPECT_EQ(dimensions[0].value("value", ""), "2020-01-02");
+    EXPECT_EQ(dimensions[1].value("index", -1), 1);
+    const std::vector<double> slice = Slice(DumpedCells(file_), 1, 1);
+    EXPECT_NEAR(Layer("zgrid")["renderer"]["statistics"].value("maximum", -1.0),
+                *std::max_element(slice.begin(), slice.end()), 1e-4);
+    std::filesystem::remove_all(store);
+}
+
 TEST_F(NcgpSelectOnAddedLayer, BadRowsFailNamingTheRowAndLeaveTheDocumentAsItWas) {
     struct Case {
         const char* arguments;
@@ -240,6 +463,54 @@ TEST_F(NcgpSelectOnAddedLayer, BadRowsFailNamingTheRowAndLeaveTheDocumentAsItWas
     EXPECT_NE(noVariable.err.find("has no variable \"nothing\""), std::string::npos) << noVariable.err;
     EXPECT_EQ(Run("add grid " + Quoted(file_) + " sst").status, 1) << "an added layer replaces no kept layer";
     EXPECT_EQ(FileBytes(map_), before);
+}
+
+TEST_F(NcgpSelectByDimension, ThePictureOfTheLayerShowsTheNewSliceInTheRampsColours) {
+    const std::string png = map_ + ".png";
+    const std::vector<double> cells = DumpedCells(file_);
+    struct Case {
+        const char* arguments;
+        int time, depth;
+    };
+    // The last slice's first cell is its largest where it was the smallest of the first slice.
+    const Case cases[] = {{"'time 0;depth 0' BY_INDEX", 0, 0}, {"'time 2;depth 1' BY_INDEX", 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        ASSERT_EQ(Run(std::string("run SelectByDimension sst_Layer ") + c.arguments).status, 0);
+        std::remove(png.c_str());
+
+        const NcgpOutcome shown = Run("show sst_Layer --png " + Quoted(png));
+        ASSERT_EQ(shown.status, 0) << shown.All();
+        const std::vector<double> slice = Slice(cells, c.time, c.depth);
+        const double low = *std::min_element(slice.begin(), slice.end());
+        const double high = *std::max_element(slice.begin(), slice.end());
+        // Eight pixels of margin; the cells fill the height less the margins, north (the last lat) on top.
+        const std::vector<int> corner = Pixel(png, 0, 0);
+        ASSERT_EQ(corner.size(), 4u) << "no picture";
+        FILE* info = ::popen(("gdalinfo " + Quoted(png) + " | grep 'Size is'").c_str(), "r");
+        int width = 0, height = 0;
+        if (info) {
+            if (std::fscanf(info, "Size is %d, %d", &width, &height) != 2) width = height = 0;
+            ::pclose(info);
+        }
+        const int cell = (height - 16) / kLat;
+        ASSERT_GT(cell, 0);
+        for (int lat = 0; lat < kLat; ++lat)
+            for (int lon = 0; lon < kLon; ++lon) {
+                const double v = slice[lat * kLon + lon];
+                const std::array<int, 3> rgb = RampColour((v - low) / (high - low));
+                const std::vector<int> got =
+                    Pixel(png, 8 + lon * cell + cell / 2, 8 + (kLat - 1 - lat) * cell + cell / 2);
+                ASSERT_EQ(got.size(), 4u);
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(got[k], rgb[k], 1) << "lat " << lat << ", lon " << lon;
+                EXPECT_EQ(got[3], 255);
+            }
+    }
+    std::remove(png.c_str());
+    const NcgpOutcome missing = Run("show nothing_kept --png " + Quoted(png));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(FileBytes(png).empty()) << "no picture of a layer the map does not keep";
 }
 
 }  // namespace

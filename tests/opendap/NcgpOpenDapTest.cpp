@@ -76,8 +76,8 @@ TEST_F(NcgpOpenDap, LayersAreKeptAndShownWithTheStatisticsOfTheirSlice) {
          "deep",
          {"variable: temp", "x dimension: lon", "time = 2020-01-02 (index 0)", "depth = 20 (index 0)",
           "statistics: minimum 1200, maximum 1257, mean 1228.5"}},
-        {"no row: every other dimension at its first index",
-         ocean + " temp lon lat cell_registration=LOWER_LEFT out_raster_layer=first",
+        {"no row: every other dimension at its first index; an extent of the user's",
+         ocean + " temp lon lat cell_registration=LOWER_LEFT out_raster_layer=first extent='9 -3 18 3'",
          "first",
          {"?temp[0:1:0][0:1:0][0:1:5][0:1:7]", "cell registration: LOWER_LEFT",
           "statistics: minimum 0, maximum 57, mean 28.5"}},
@@ -141,6 +141,21 @@ TEST_F(NcgpOpenDap, AKeptLayerOpensAgainFromTheServer) {
     for (const auto& r : server_->Requests())
         constrained = constrained || r.path.find("ocean.nc.dds?temp%5b2%5d%5b1%5d") != std::string::npos;
     EXPECT_TRUE(constrained) << "the layer was not read from the server";
+}
+
+// A later run takes the kept layer by name: SelectByDimension moves it within the range the server was asked
+// for, and the layer shows the slice of the new position.
+TEST_F(NcgpOpenDap, ALaterRunTakesTheKeptLayer) {
+    const auto run = Run(Quoted(server_->Url("ocean.nc")) +
+                         " temp lon lat 'dimension_values=time 1 3' value_selection_method=BY_INDEX");
+    ASSERT_EQ(run.status, 0) << run.All();
+    const auto moved =
+        RunNcgp("--map " + Quoted(map_) + " --overwrite run SelectByDimension temp_Layer 'time 2020-01-03'");
+    ASSERT_EQ(moved.status, 0) << moved.All();
+    const auto shown = Show("temp_Layer");
+    EXPECT_NE(shown.out.find("time = 2020-01-03 (index 1)"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("statistics: minimum 2000, maximum 2057, mean 2028.5"), std::string::npos)
+        << shown.out;
 }
 
 // The layer costs the server the slice asked for and the coordinates, never the whole variable: wind is
@@ -212,6 +227,9 @@ TEST_F(NcgpOpenDap, BadInputsEndTheRunWithAReasonAndInTime) {
         {"a row on x",
          ocean + " temp lon lat 'dimension_values=lon 1 2' value_selection_method=BY_INDEX",
          {"238 [dimension_values]"}},
+        {"an extent that is not four numbers",
+         ocean + " temp lon lat extent='10 -2 abc'",
+         {"[extent]", "four numbers"}},
         {"a file path",
          Quoted(Fixture("ocean.nc")) + " temp lon lat",
          {"[in_opendap_URL]", "is not an OPeNDAP URL"}},
