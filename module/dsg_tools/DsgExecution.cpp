@@ -4,6 +4,7 @@
 // created when the writer fails or is cancelled.
 
 #include <exception>
+#include <filesystem>
 
 #include "module/dsg_tools/DsgWorkspaceScope.h"
 #include "module/dsg_tools/GPNetCDFDSGToFeatureClassBase.h"
@@ -84,6 +85,7 @@ HRESULT GPNetCDFDSGToFeatureClassBase::ExecuteRun(IArray* values, IGPEnvironment
         if (!table) RemoveCreated(featureClass);
     }
     if (!featureClass) {
+        RemoveCreatedWorkspace();
         ResetVariableDomains(values);
         return E_FAIL;
     }
@@ -95,7 +97,19 @@ HRESULT GPNetCDFDSGToFeatureClassBase::ExecuteRun(IArray* values, IGPEnvironment
     }
     RemoveCreated(featureClass);
     RemoveCreated(table);
+    RemoveCreatedWorkspace();
     return hr;
+}
+
+// A GeoPackage or file geodatabase that the failed run itself made goes with its outputs.
+void GPNetCDFDSGToFeatureClassBase::RemoveCreatedWorkspace() {
+    if (createdWorkspace_.empty() || !outputWorkspace_ ||
+        (outputWorkspace_->Kind() != features::WorkspaceKind::GeoPackage &&
+         outputWorkspace_->Kind() != features::WorkspaceKind::FileGeodatabase))
+        return;
+    outputWorkspace_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(createdWorkspace_, ec);
 }
 
 void GPNetCDFDSGToFeatureClassBase::RemoveCreated(std::shared_ptr<features::FeatureClass>& output) {
@@ -199,6 +213,8 @@ std::shared_ptr<features::FeatureClass> GPNetCDFDSGToFeatureClassBase::CreateOut
     }
     const features::DatasetPath parts = features::SplitDatasetPath(path.Utf8());
     try {
+        std::error_code ec;
+        createdWorkspace_ = std::filesystem::exists(parts.workspace, ec) ? std::string() : parts.workspace;
         outputWorkspace_ = features::FeatureWorkspace::OpenForWriting(parts.workspace);
         return outputWorkspace_->CreateFeatureClass(parts.name, *fields);
     } catch (const features::FeatureError& e) {

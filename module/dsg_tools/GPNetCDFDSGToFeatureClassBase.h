@@ -104,6 +104,7 @@ class GPNetCDFDSGToFeatureClassBase : public GPFunctionBase {
     std::shared_ptr<features::FeatureClass> CreateOutput(IArray* values, LONG index);
     std::shared_ptr<features::FeatureClass> CreateTableOutput(IArray* values);
     void RemoveCreated(std::shared_ptr<features::FeatureClass>& output);
+    void RemoveCreatedWorkspace();
     void DescribeTable(OutputSchemaCode code, IArray* values, const std::u16string& workspace);
     void DescribeFeatureClass(OutputSchemaCode code, IArray* values, IGPEnvironmentManager* environment,
                               IGPMessages* messages, const std::u16string& workspace, bool folder);
@@ -127,4 +128,6 @@ class GPNetCDFDSGToFeatureClassBase : public GPFunctionBase {
     ComPtr<IGPEnvironmentManager> environment_;
     std::filesystem::path unitsDatabasePath_;
     std::shared_ptr<features::FeatureWorkspace> outputWorkspace_;
+    // The workspace the run's output creation made (empty when it existed before).
+    std::string createdWorkspace_;
 };

@@ -67,6 +67,20 @@ void PutAnyFileDomain(IArray* values, LONG index) {
     GPFunctionBase::PutDomain(values, index, ComPtr<IGPDomain>::QueryFrom(files).Get());
 }
 
+// The fields a value table offers, as the choices of its first column; its other columns offer none.
+void PutChoices(IArray* values, LONG index, const std::vector<std::u16string>& choices) {
+    ComPtr<ICodedValueDomain> offered, none;
+    ComPtr<ICompositeDomain> domain;
+    HRESULT hr = AfCreateInstance(CLSID_CodedValueDomain, offered.Put());
+    if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_CodedValueDomain, none.Put());
+    if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_CompositeDomain, domain.Put());
+    for (const std::u16string& choice : choices)
+        if (SUCCEEDED(hr)) hr = offered->AddStringCode(choice.c_str(), choice.c_str());
+    if (SUCCEEDED(hr)) hr = domain->AddDomain(ComPtr<IGPDomain>::QueryFrom(offered).Get());
+    if (SUCCEEDED(hr)) hr = domain->AddDomain(ComPtr<IGPDomain>::QueryFrom(none).Get());
+    if (SUCCEEDED(hr)) GPFunctionBase::PutDomain(values, index, ComPtr<IGPDomain>::QueryFrom(domain).Get());
+}
+
 }  // namespace
 
 HRESULT Validate(IGPFunction2& tool, IArray* values, VARIANT_BOOL updateValues,
@@ -181,6 +195,13 @@ std::vector<ExportRun::Row> CheckRows(IArray* values, LONG index, IUnknown* inpu
                   u"NetCDF does not take \"" + row.name + u"\" as a name");
     }
     if (changed) ExportRun::WriteRows(values, index, rows);
+    std::vector<std::u16string> choices = pseudoFields;
+    for (const InputField& f : fields) {
+        bool refused = numericOnly && f.type == kTextField;
+        for (const std::u16string& e : excluded) refused = refused || SameNoCase(e, f.name);
+        if (!refused) choices.push_back(f.name);
+    }
+    PutChoices(values, index, choices);
     return rows;
 }
 

@@ -72,6 +72,16 @@ void CompleteCoordinateRows(IArray* values, const InputFacts& facts) {
     ExportRun::WriteRows(values, kFieldsToVariables, rows);
 }
 
+// "Shape.X" and "Shape.Y", and "Shape.Z" and "Shape.M" where the points carry them.
+std::vector<std::u16string> CoordinateFieldsOf(IDataset* input) {
+    std::vector<std::u16string> fields(kCoordinateFields.begin(), kCoordinateFields.begin() + 2);
+    VARIANT_BOOL hasZ = VARIANT_FALSE, hasM = VARIANT_FALSE;
+    if (auto info = ComPtr<IExportInput>::QueryFrom(input)) info->GetPointFlags(&hasZ, &hasM);
+    if (hasZ == VARIANT_TRUE) fields.push_back(kCoordinateFields[2]);
+    if (hasM == VARIANT_TRUE) fields.push_back(kCoordinateFields[3]);
+    return fields;
+}
+
 HRESULT Disjoint(IArray* values, IGPMessages* messages) {
     const HRESULT hr = CheckParametersDisjoint(values, kFieldsToVariables, kFieldsToDimensions);
     if (FAILED(hr) && messages)
@@ -101,7 +111,8 @@ HRESULT ValidateParameters(IArray* values, IGPMessages* messages, ICodedValueDom
     const std::vector<std::u16string> excluded =
         features ? kExcludedFeatureFields : std::vector<std::u16string>{facts.objectId};
     ExportValidation::CheckRows(values, kFieldsToVariables, input.Get(), known, false, true, excluded,
-                                features ? kCoordinateFields : std::vector<std::u16string>{}, messages);
+                                features ? CoordinateFieldsOf(input.Get()) : std::vector<std::u16string>{},
+                                messages);
     ExportValidation::CheckRows(values, kFieldsToDimensions, input.Get(), known, true, false, excluded, {},
                                 messages);
     Disjoint(values, messages);

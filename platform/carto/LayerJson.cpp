@@ -4,6 +4,7 @@
 #include "platform/carto/ColorRamp.h"
 #include "platform/carto/ColorRampCatalog.h"
 #include "platform/carto/ILayer.h"
+#include "platform/carto/JoinedFeatureLayer.h"
 #include "platform/carto/RasterLayer.h"
 #include "platform/carto/StretchRenderer.h"
 #include "platform/carto/TableLayerJson.h"
@@ -109,11 +110,40 @@ ComPtr<IRasterRendererOut> RendererFromJson(const json& record) {
     return ComPtr<IRasterRendererOut>(static_cast<IRasterRendererOut*>(stretch.Get()));
 }
 
+// A joined layer: {"name", "kind": "joined feature", "flag", "join": {...}}.
+HRESULT WriteJoined(IJoinedLayerDefinition* joined, json* out, std::string* error) {
+    BString name, join;
+    if (auto definition = ComPtr<ICartoDefinition>::QueryFrom(joined)) definition->GetName(&name);
+    joined->GetDefinitionText(&join);
+    if (name.IsEmpty()) return Invalid(error, "the layer has no name");
+    LONG flag = 0;
+    if (auto part = ComPtr<ILayerDataPart>::QueryFrom(joined)) part->GetLayerFlag(&flag);
+    json record = {{"name", name.Utf8()},
+                   {"kind", TextEncoding::Utf16ToUtf8(JoinedFeatureLayer::kKind)},
+                   {"flag", flag},
+                   {"join", json::parse(join.Utf8(), nullptr, false)}};
+    if (!record["join"].is_object()) return Invalid(error, "the layer \"" + name.Utf8() + "\" has no join");
+    *out = std::move(record);
+    return S_OK;
+}
+
+HRESULT ReadJoined(const json& record, IUnknown** layer, std::string* error) {
+    const std::string name = record.value("name", std::string());
+    const auto join = record.find("join");
+    if (join == record.end() || !join->is_object())
+        return Invalid(error, "layer \"" + name + "\" has no join");
+    return JoinedFeatureLayer::Restore(TextEncoding::Utf8ToUtf16(name).c_str(),
+                                       TextEncoding::Utf8ToUtf16(join->dump()).c_str(),
+                                       record.value("flag", LONG{0}), layer);
+}
+
 }  // namespace
 
 HRESULT LayerJson::Write(IUnknown* layer, nlohmann::json* out, std::string* error) {
     if (layer == nullptr || out == nullptr) return E_POINTER;
     if (HRESULT hr = TableLayerJson::Write(layer, out, error); hr != S_FALSE) return hr;
+    if (auto joined = ComPtr<IJoinedLayerDefinition>::QueryFrom(layer))
+        return WriteJoined(joined.Get(), out, error);
     auto definition = ComPtr<ICartoDefinition>::QueryFrom(layer);
     auto raster = ComPtr<IRasterLayerDefinitionCarto>::QueryFrom(layer);
     if (!definition || !raster) return Invalid(error, "the object is not a raster layer");
@@ -151,6 +181,8 @@ HRESULT LayerJson::Read(const nlohmann::json& record, IUnknown** layer, std::str
             return Invalid(error, "a layer of the map document has no name");
         const std::string name = record["name"].get<std::string>();
         if (TableLayerJson::IsTableKind(record)) return TableLayerJson::Read(record, layer, error);
+        if (record.value("kind", std::string()) == TextEncoding::Utf16ToUtf8(JoinedFeatureLayer::kKind))
+            return ReadJoined(record, layer, error);
         if (record.value("kind", std::string()) != "raster")
             return Invalid(error, "layer \"" + name + "\" is of a kind this map does not know");
         std::string reason;

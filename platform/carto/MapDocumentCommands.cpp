@@ -1,9 +1,11 @@
 #include "platform/carto/MapDocumentCommands.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/carto/CartoDataConnection.h"
 #include "platform/carto/ColorRampCatalog.h"
+#include "platform/carto/IJoinedTableReader.h"
 #include "platform/carto/ILayer.h"
 #include "platform/carto/ILayerContainer.h"
 #include "platform/carto/IRasterSource.h"
@@ -159,6 +161,19 @@ HRESULT DefaultStretch(IUnknown* layer) {
     return definition->PutRenderer(static_cast<IRasterRendererOut*>(stretch.Get()));
 }
 
+// A joined layer: its join, fields and first rows as the features library reads them.
+HRESULT ShowJoined(const json& record, const json& join, long rows, std::string* text, std::string* error) {
+    ComPtr<IJoinedTableReader> reader;
+    HRESULT hr = AfCreateInstance(CLSID_JoinedTableReader, reader.Put());
+    if (FAILED(hr)) return Reported(hr, "joined layers cannot be read here", error);
+    BString described;
+    hr = reader->Describe(TextEncoding::Utf8ToUtf16(join.dump()).c_str(),
+                          static_cast<LONG>(std::min<long>(rows, 1000000)), &described);
+    if (FAILED(hr)) return Reported(hr, described.Utf8(), error);
+    *text = "layer: " + Text(record, "name") + "\nkind: " + Text(record, "kind") + "\n" + described.Utf8();
+    return S_OK;
+}
+
 }  // namespace
 
 HRESULT MapDocumentCommands::AddMultidimensionalLayer(const std::string& mapPath, std::u16string_view name,
@@ -278,6 +293,8 @@ HRESULT MapDocumentCommands::ShowLayer(const std::string& mapPath, std::u16strin
         }
         if (TableLayerJson::IsTableKind(record))
             return TableLayerShow::Describe(layer.Get(), record, rows, text, error);
+        if (auto join = record.find("join"); join != record.end())
+            return ShowJoined(record, *join, rows, text, error);
         std::ostringstream out;
         out << "layer: " << Text(record, "name") << "\n";
         out << "kind: " << Text(record, "kind") << "\n";

@@ -12,10 +12,8 @@
 namespace VornDSG {
 namespace {
 
-// Bytes buffered for writing, over all batches, and read back at once: each batch's writes stay long while
-// the buffers stay within the memory the cursor's batch takes anyway.
+// Bytes buffered for writing, over all batches: within the memory the cursor's batch takes anyway.
 constexpr size_t kBufferBytes = size_t{4} << 20;
-constexpr size_t kPieceBytes = size_t{1} << 20;
 
 }  // namespace
 
@@ -48,14 +46,14 @@ BatchSpool::BatchSpool(int fd, std::string path, const VornNetCDFDSG::NcFile& fi
     }
     // Two buffers a batch: the batches of a file whose features take turns fill theirs together.
     const size_t batches = parts_.size() - 1;
-    room_ = std::clamp<size_t>(kBufferBytes / (2 * batches * recordBytes_), 16, 4096);
+    room_ = std::clamp<size_t>(kBufferBytes / (2 * batches * recordBytes_), 16, 4096);  // fits Span
     chunk_ = room_ / 4;
     writer_ = std::make_unique<ScratchWriter>(fd_, 2 * batches, room_ * recordBytes_, batches);
     for (size_t b = 0; b < batches; ++b) slotOf_.push_back(b);
     held_.assign(batches, 0);
     released_.assign(batches, false);
     written_.assign(batches, 0);
-    pieceRecords_ = std::max<size_t>(1, kPieceBytes / recordBytes_);
+    chunks_.resize(batches);
 }
 
 BatchSpool::~BatchSpool() {
@@ -71,14 +69,19 @@ void BatchSpool::Fail(const std::string& what, int error) const {
 void BatchSpool::Flush(size_t b) {
     if (parts_[b] + written_[b] + held_[b] > parts_[b + 1]) Fail("fill", EOVERFLOW);
     if (held_[b] == 0) return;
-    const off_t at = static_cast<off_t>((parts_[b] + written_[b]) * recordBytes_);
+    chunks_[b].push_back(Span{static_cast<uint32_t>(end_), static_cast<uint16_t>(held_[b])});
+    const off_t at = static_cast<off_t>(end_ * recordBytes_);
     if (const int error = writer_->Write(slotOf_[b], held_[b] * recordBytes_, at)) Fail("write", error);
+    end_ += held_[b];
     written_[b] += held_[b];
     held_[b] = 0;
 }
 
 void BatchSpool::Finish() {
-    for (size_t b = 0; b < held_.size(); ++b) Flush(b);
+    for (size_t b = 0; b < held_.size(); ++b) {
+        Flush(b);
+        if (parts_[b] + written_[b] != parts_[b + 1]) Fail("fill", EOVERFLOW);  // the index changed
+    }
     if (const int error = writer_->Wait()) Fail("write", error);
     writer_->DropSlots();
     room_ = 0;

@@ -1,8 +1,10 @@
 #pragma once
 // The scratch file that groups the observations of an indexed ragged file by batch of features: one record
-// an observation (its position, its feature and its raw value of each spooled variable), each batch's records
-// together and in the order of the file. One pass along the file fills it through buffers per batch, which a
-// thread of their own writes out meanwhile (see ScratchWriter); each batch is then read back in one piece.
+// an observation (its position, its feature and its raw value of each spooled variable). One pass along the
+// file fills a buffer per batch; each full buffer is appended to the file as a chunk, by a thread of its own
+// that writes neighbouring chunks in one call (see ScratchWriter), so that the file system takes long writes
+// however many batches share the buffers. Each batch is then read back chunk by chunk, its records in the
+// order of the file.
 // The file is removed from its folder as soon as it is made, so that nothing is left behind however the
 // reader ends.
 
@@ -27,7 +29,7 @@ class BatchSpool {
     };
 
     // A spool in the temporary folder ($TMPDIR, else /tmp) for records of a Head and values of the given
-    // sizes, batch b holding records [parts[b], parts[b + 1]); null when no scratch file can be made there.
+    // sizes, batch b taking parts[b + 1] - parts[b] records; null when no scratch file can be made there.
     // Throws, naming the scratch file, when the folder lacks the room for it. file is the NetCDF file read,
     // named in errors too.
     static std::unique_ptr<BatchSpool> Create(const VornNetCDFDSG::NcFile& file,
@@ -61,21 +63,18 @@ class BatchSpool {
     // Writes out every buffer and ends the appending: every batch can then be read back.
     void Finish();
 
-    // Whether batch b can be read back: once read, its part of the file is given back to the file system,
-    // so that the scratch file shrinks as the batches are used and costs nothing to close.
+    // Whether batch b can be read back: a batch is read once, and its list of chunks dropped.
     bool Held(size_t b) const { return !released_[b]; }
-    // Reads batch b's records back in pieces, calling visit(records, n) for each piece in order.
+    // Reads batch b's records back a chunk at a time, calling visit(records, n) for each chunk in order.
     template <typename Visit>
     void ReadBatch(size_t b, Visit visit) {
-        for (uint64_t at = parts_[b]; at < parts_[b + 1];) {
-            const size_t n = static_cast<size_t>(std::min<uint64_t>(pieceRecords_, parts_[b + 1] - at));
-            ReadRecords(at, n);
-            visit(static_cast<const unsigned char*>(piece_.data()), n);
-            at += n;
-        }
         released_[b] = true;
-        writer_->Free(static_cast<off_t>(parts_[b] * recordBytes_),
-                      static_cast<size_t>(parts_[b + 1] - parts_[b]) * recordBytes_);
+        const std::vector<Span> chunks = std::move(chunks_[b]);
+        chunks_[b] = {};
+        for (const Span& c : chunks) {
+            ReadRecords(c.first, c.count);
+            visit(static_cast<const unsigned char*>(piece_.data()), size_t{c.count});
+        }
     }
 
   private:
@@ -99,7 +98,13 @@ class BatchSpool {
     std::vector<size_t> held_;
     std::vector<bool> released_;
     std::vector<uint64_t> written_;  // records written per batch
-    size_t pieceRecords_ = 0;
+    uint64_t end_ = 0;               // records in the file
+    // Each batch's chunks: the first record of each and its records.
+    struct Span {
+        uint32_t first;
+        uint16_t count;
+    };
+    std::vector<std::vector<Span>> chunks_;
     std::vector<unsigned char> piece_;
 };
 

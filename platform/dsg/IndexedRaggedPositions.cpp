@@ -200,7 +200,10 @@ bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
             for (size_t v = 0; v < spooled_.size(); ++v) FillSlots(v, j, n, slots.data());
         }
     }
+    // The blocks of the pass are of no more use: the batches to come are read back from the spool.
     for (Spooled& s : spooled_) s.read = {};
+    block_ = {};
+    values_ = {};
     spool_->Finish();
     return true;
 }
@@ -282,7 +285,12 @@ void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
         for (uint32_t& place : place_) place = static_cast<uint32_t>(next[place]++);
         return;
     }
-    if (fresh && Batches() > 1 && !Partition(file, schema)) spool_.reset();
+    try {
+        if (fresh && Batches() > 1 && !Partition(file, schema)) spool_.reset();
+    } catch (...) {
+        spool_.reset();  // half written: a later batch is found by scans instead
+        throw;
+    }
     std::vector<uint64_t> next = StartBatch(first, end);
     found_.clear();
     place_.clear();

@@ -2,9 +2,9 @@
 // The observations of an indexed ragged file grouped by feature, for a batch of consecutive features at a
 // time. A first scan of the index variable counts each feature's observations; from the counts the features
 // are cut into batches that each fill a budget of positions. A second scan then reads the index and the
-// spooled variables along the file in long reads and writes every observation, with its values, into its
-// batch's part of a scratch file (see BatchSpool), from which each batch is read back whole: the file is
-// read once in order whatever its size and layout, and memory stays the same however many observations it
+// spooled variables along the file in long reads and writes every observation, with its values, to a scratch
+// file grouped by batch (see BatchSpool), from which each batch is read back whole: the file is read once in
+// order whatever its size and layout, and memory stays the same however many observations it
 // holds. A file whose observations fit the budget is scanned once; one that cannot use a scratch file (too
 // large for 32-bit positions, or no temporary folder) is scanned once more per batch instead, skipping the
 // blocks of the index that hold none of the batch's features, and its values are read in runs.
@@ -64,7 +64,7 @@ class IndexedRaggedPositions {
     void Count(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema);
     // Cuts the features into batches from the counts.
     void Plan();
-    // Writes every position, with the spooled values, into its batch's part of the scratch file; false when
+    // Writes every position, with the spooled values, to the scratch file under its batch; false when
     // there can be none.
     bool Partition(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema);
     // Loads the batch that holds feature i.
@@ -88,7 +88,7 @@ class IndexedRaggedPositions {
     // Batch b holds features [batchStart_[b], batchStart_[b + 1]); batchOf_ is each feature's batch.
     std::vector<size_t> batchStart_;
     std::vector<uint32_t> batchOf_;
-    // The partition: batch b's positions are records [part_[b], part_[b + 1]) of the scratch file.
+    // The partition: batch b holds the positions [part_[b], part_[b + 1]) of all of them in batch order.
     std::vector<uint64_t> part_;
     std::unique_ptr<BatchSpool> spool_;
     // The batch loaded last came from the spool. A batch is read from it once; asked for again, it is

@@ -1,12 +1,15 @@
 #include "platform/dsg/ScratchWriter.h"
 
-#include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace VornDSG {
 namespace {
+
+constexpr size_t kGroup = 32;  // jobs written in one call at most, and waited for while the filler goes on
 
 std::vector<size_t> MakeFree(size_t taken, size_t slots) {
     std::vector<size_t> free;
@@ -18,6 +21,7 @@ std::vector<size_t> MakeFree(size_t taken, size_t slots) {
 
 ScratchWriter::ScratchWriter(int fd, size_t slots, size_t slotBytes, size_t taken)
     : fd_(fd), slotBytes_(slotBytes), buffer_(slots * slotBytes), free_(MakeFree(taken, slots)) {
+    taken_.reserve(kGroup);
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -33,34 +37,55 @@ ScratchWriter::~ScratchWriter() {
 int ScratchWriter::Write(size_t& s, size_t bytes, off_t at) {
     std::unique_lock<std::mutex> lock(mutex_);
     jobs_.push_back(Job{s, bytes, at});
-    wake_.notify_one();
-    changed_.wait(lock, [&] { return !free_.empty(); });
+    if (jobs_.size() >= kGroup) wake_.notify_one();
+    if (free_.empty()) {
+        starved_ = true;
+        wake_.notify_one();
+        changed_.wait(lock, [&] { return !free_.empty(); });
+        starved_ = false;
+    }
     s = free_.back();
     free_.pop_back();
     return error_;
 }
 
-void ScratchWriter::Free(off_t at, size_t bytes) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    jobs_.push_back(Job{kNoSlot, bytes, at});
-    wake_.notify_one();
-}
-
 int ScratchWriter::Wait() {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return jobs_.empty() && busy_ == 0; });
+    draining_ = true;
+    wake_.notify_one();
+    changed_.wait(lock, [&] { return jobs_.empty() && taken_.empty(); });
+    draining_ = false;
     return error_;
 }
 
-int ScratchWriter::WriteAll(const Job& job) {
-    const unsigned char* data = Slot(job.slot);
-    size_t bytes = job.bytes;
-    off_t at = job.at;
-    while (bytes > 0) {
-        const ssize_t done = pwrite(fd_, data, bytes, at);
+void ScratchWriter::TakeNeighbours() {
+    taken_.push_back(jobs_.front());
+    jobs_.pop_front();
+    while (!jobs_.empty() && taken_.size() < kGroup &&
+           jobs_.front().at == taken_.back().at + static_cast<off_t>(taken_.back().bytes)) {
+        taken_.push_back(jobs_.front());
+        jobs_.pop_front();
+    }
+}
+
+int ScratchWriter::WriteTaken() {
+    iovec parts[kGroup];
+    size_t count = taken_.size(), first = 0;
+    for (size_t k = 0; k < count; ++k) parts[k] = iovec{Slot(taken_[k].slot), taken_[k].bytes};
+    off_t at = taken_.front().at;
+    while (first < count) {
+        const ssize_t done = pwritev(fd_, parts + first, static_cast<int>(count - first), at);
         if (done < 0 && errno == EINTR) continue;
         if (done <= 0) return done < 0 ? errno : ENOSPC;
-        data += done, at += done, bytes -= static_cast<size_t>(done);
+        at += done;
+        for (size_t left = static_cast<size_t>(done); left > 0;) {  // past what was written
+            const size_t step = std::min(left, parts[first].iov_len);
+            parts[first].iov_base = static_cast<unsigned char*>(parts[first].iov_base) + step;
+            parts[first].iov_len -= step;
+            left -= step;
+            if (parts[first].iov_len == 0) ++first;
+        }
+        while (first < count && parts[first].iov_len == 0) ++first;
     }
     return 0;
 }
@@ -68,23 +93,18 @@ int ScratchWriter::WriteAll(const Job& job) {
 void ScratchWriter::Run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+        wake_.wait(lock, [&] {
+            return stop_ || jobs_.size() >= kGroup || ((starved_ || draining_) && !jobs_.empty());
+        });
         if (stop_) return;
-        const Job job = jobs_.front();
-        jobs_.pop_front();
-        ++busy_;
+        TakeNeighbours();
         const bool failed = error_ != 0;  // once a write failed the rest are of no use
         lock.unlock();
-        int error = 0;
-        if (job.slot == kNoSlot) {
-            fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, job.at, static_cast<off_t>(job.bytes));
-        } else if (!failed) {
-            error = WriteAll(job);
-        }
+        const int error = failed ? 0 : WriteTaken();
         lock.lock();
         if (error != 0 && error_ == 0) error_ = error;
-        if (job.slot != kNoSlot) free_.push_back(job.slot);
-        --busy_;
+        for (const Job& job : taken_) free_.push_back(job.slot);
+        taken_.clear();
         changed_.notify_all();
     }
 }

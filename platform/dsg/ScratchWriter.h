@@ -1,6 +1,8 @@
 #pragma once
 // Writes buffers to a file on a thread of its own, so that the pass that fills them goes on meanwhile. The
-// buffers are slots of one block: the filler hands a full slot over and gets a free one back.
+// buffers are slots of one block: the filler hands a full slot over and gets a free one back. Slots handed
+// over for neighbouring parts of the file are written in one call, a few dozen at a time, since the file
+// system's cost of a write falls steeply with its length.
 
 #include <sys/types.h>
 
@@ -31,29 +33,29 @@ class ScratchWriter {
     int Wait();
     // Frees the slots once the writing is over (after Wait).
     void DropSlots() { buffer_ = {}; }
-    // Gives bytes [at, at + bytes) of the file back to the file system, on the thread: the file keeps its
-    // size and reads zeros there. A file system that cannot free a range keeps it until the file is closed.
-    void Free(off_t at, size_t bytes);
 
   private:
-    static constexpr size_t kNoSlot = ~size_t{0};  // a job that frees a range
     struct Job {
         size_t slot;
         size_t bytes;
         off_t at;
     };
     void Run();
-    int WriteAll(const Job& job);
+    // Takes the jobs at the front of the queue that follow one another in the file.
+    void TakeNeighbours();
+    int WriteTaken();
 
     int fd_;
     size_t slotBytes_;
     std::vector<unsigned char> buffer_;
     std::mutex mutex_;
-    std::condition_variable wake_;     // a job or the end for the thread
+    std::condition_variable wake_;     // jobs enough, the end, or a filler waiting, for the thread
     std::condition_variable changed_;  // a slot freed for the filler
     std::deque<Job> jobs_;
+    std::vector<Job> taken_;  // the jobs being written
     std::vector<size_t> free_;
-    size_t busy_ = 0;
+    bool starved_ = false;   // the filler waits for a free slot
+    bool draining_ = false;  // the filler waits for every write
     int error_ = 0;
     bool stop_ = false;
     std::thread thread_;

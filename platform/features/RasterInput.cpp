@@ -147,6 +147,8 @@ void RasterInput::ReadRows(int band, int firstRow, int rowCount, void* buffer) c
     if (source->RasterIO(GF_Read, 0, firstRow, columns_, rowCount, buffer, columns_, rowCount,
                          GdalTypeOf(cellType_), 0, 0, nullptr) != CE_None)
         throw ExportInputError(path_ + ": " + LastGdalError("the cells cannot be read"));
+    // Each block is read once: GDAL's block cache would only grow with the raster, up to its limit.
+    source->FlushCache(false);
 }
 
 }  // namespace features

@@ -102,6 +102,11 @@ void NetCDFOutputFile::Deflate(int variable, int level, const std::vector<std::s
     if (level > 0) Check(nc_def_var_deflate(ncid_, variable, 1, 1, level), "cannot set compression");
 }
 
+void NetCDFOutputFile::WriteWithoutPrefill(int variable) {
+    ncio::NcLock lock;
+    Check(nc_def_var_fill(ncid_, variable, 1, nullptr), "cannot set the fill mode");
+}
+
 void NetCDFOutputFile::EndDefinitions() {
     ncio::NcLock lock;
     Check(nc_enddef(ncid_), "cannot write the header");
@@ -117,10 +122,6 @@ void NetCDFOutputFile::WriteDoubles(int variable, std::size_t start, const std::
     const std::size_t count = values.size();
     ncio::NcLock lock;
     Check(nc_put_vara_double(ncid_, variable, &start, &count, values.data()), "cannot write values");
-}
-
-void NetCDFOutputFile::WriteStrings(int variable, std::size_t start, const std::vector<std::string>& texts) {
-    WriteStringBlock(variable, {start}, {texts.size()}, texts);
 }
 
 void NetCDFOutputFile::WriteDoubleBlock(int variable, const std::vector<std::size_t>& start,

@@ -33,6 +33,8 @@ class NetCDFOutputFile {
     // _FillValue in the variable's own type (value is cast; the caller has checked that it fits).
     void PutFill(int variable, nc_type type, double value);
     void Deflate(int variable, int level, const std::vector<std::size_t>& chunks);
+    // No fill of new storage before it is written: for a variable whose every value is written.
+    void WriteWithoutPrefill(int variable);
     void EndDefinitions();
     void Write(int variable, const std::vector<std::size_t>& start, const std::vector<std::size_t>& count,
                const void* data);
@@ -45,7 +47,6 @@ class NetCDFOutputFile {
                      const std::vector<std::size_t>& count, const std::vector<long long>& values);
     void WriteStringBlock(int variable, const std::vector<std::size_t>& start,
                           const std::vector<std::size_t>& count, const std::vector<std::string>& texts);
-    void WriteStrings(int variable, std::size_t start, const std::vector<std::string>& texts);
 
     void Commit();
 

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <future>
 #include <limits>
 #include <map>
 #include <optional>
@@ -15,14 +14,16 @@
 #include "platform/netcdf/FieldDimension.h"
 #include "platform/netcdf/NcError.h"
 #include "platform/netcdf/NetCDFOutputFile.h"
+#include "platform/netcdf/RasterReadAhead.h"
 
 namespace {
 
 using features::RasterCellType;
 using features::RasterInput;
 
-// A chunk of about this many bytes at most, unless one block of rows is larger.
-constexpr std::size_t kChunkBytes = 1 << 20;
+// A chunk is one block of rows, or as many as fit in this many bytes when blocks are smaller. Larger chunks
+// compress slower at the low levels without a file much smaller.
+constexpr std::size_t kChunkBytes = 32 << 10;
 
 nc_type TypeOf(RasterCellType type) {
     switch (type) {
@@ -147,7 +148,7 @@ void WriteGridCoordinates(NetCDFOutputFile& file, const RasterInput& raster, con
 }
 
 int DefineData(NetCDFOutputFile& file, const RasterInput& raster, const RasterExportNames& names,
-               const Grid& grid, std::vector<int> dimensions, int level) {
+               const Grid& grid, std::vector<int> dimensions, int level, bool prefill) {
     std::vector<std::size_t> chunks(dimensions.size(), 1);
     if (grid.band >= 0) {
         dimensions.push_back(grid.band);
@@ -161,6 +162,8 @@ int DefineData(NetCDFOutputFile& file, const RasterInput& raster, const RasterEx
     const nc_type type = TypeOf(raster.CellType());
     const int variable = file.DefineVariable(name, type, dimensions);
     file.Deflate(variable, level, chunks);
+    // Writing each chunk once over prefilled storage costs as much again as the writing itself.
+    if (!prefill) file.WriteWithoutPrefill(variable);
     if (const auto noData = raster.NoData(0); noData && FitsType(*noData, raster.CellType()))
         file.PutFill(variable, type, *noData);
     if (!names.units.empty()) file.PutText(variable, "units", names.units);
@@ -170,7 +173,7 @@ int DefineData(NetCDFOutputFile& file, const RasterInput& raster, const RasterEx
 }
 
 // Copies every band of the raster into the variable at the leading positions given, a chunk of rows at a
-// time; the next chunk is read on another thread while the current one is compressed and written.
+// time; the next chunk is read while the current one is compressed and written.
 void CopyCells(NetCDFOutputFile& file, int variable, const RasterInput& raster, const Grid& grid,
                const std::vector<std::size_t>& leading, ExportProgress& progress) {
     const int rows = ChunkRows(raster);
@@ -183,38 +186,29 @@ void CopyCells(NetCDFOutputFile& file, int variable, const RasterInput& raster, 
     for (int b = 0; b < raster.BandCount(); ++b)
         for (int r = 0; r < raster.Rows(); r += rows)
             steps.push_back({b, r, std::min(rows, raster.Rows() - r)});
-    std::vector<unsigned char> current(bytes), next(bytes);
     // GDAL reads NetCDF and HDF5 rasters through the same libraries that write the output, which must not be
-    // entered from two threads at once: such rasters are read under the lock, without overlap.
+    // entered from two threads at once: such rasters are read under the lock, without a reader thread.
     const std::string driver = raster.DriverName();
-    const bool overlap = driver != "netCDF" && driver.rfind("HDF5", 0) != 0;
-    auto read = [&raster, overlap](const Step& s, unsigned char* buffer) {
-        std::optional<ncio::NcLock> lock;
-        if (!overlap) lock.emplace();
-        raster.ReadRows(s.band, s.row, s.count, buffer);
-    };
-    if (!steps.empty()) read(steps[0], current.data());
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        std::future<void> ahead;
-        if (i + 1 < steps.size())
-            ahead = std::async(overlap ? std::launch::async : std::launch::deferred, read, steps[i + 1],
-                               next.data());
+    const bool threaded = driver != "netCDF" && driver.rfind("HDF5", 0) != 0;
+    RasterReadAhead ahead(
+        steps.size(), bytes,
+        [&](std::size_t i, unsigned char* buffer) {
+            std::optional<ncio::NcLock> lock;
+            if (!threaded) lock.emplace();
+            raster.ReadRows(steps[i].band, steps[i].row, steps[i].count, buffer);
+        },
+        threaded);
+    for (const Step& step : steps) {
+        const unsigned char* cells = ahead.Next();
         std::vector<std::size_t> start = leading, count(leading.size(), 1);
         if (grid.band >= 0) {
-            start.push_back(static_cast<std::size_t>(steps[i].band));
+            start.push_back(static_cast<std::size_t>(step.band));
             count.push_back(1);
         }
-        start.insert(start.end(), {static_cast<std::size_t>(steps[i].row), 0});
-        count.insert(count.end(), {static_cast<std::size_t>(steps[i].count), rowCells});
-        try {
-            file.Write(variable, start, count, current.data());
-            progress.Step();
-        } catch (...) {
-            if (ahead.valid()) ahead.wait();
-            throw;
-        }
-        if (ahead.valid()) ahead.get();
-        current.swap(next);
+        start.insert(start.end(), {static_cast<std::size_t>(step.row), 0});
+        count.insert(count.end(), {static_cast<std::size_t>(step.count), rowCells});
+        file.Write(variable, start, count, cells);
+        progress.Step();
     }
 }
 
@@ -248,6 +242,45 @@ void RequireSameGrid(const RasterInput& first, const RasterInput& other) {
                                         first.Path() + ", so the catalog's rasters cannot be stacked");
 }
 
+// The dimensions a catalog's rasters are stacked along, and the position of each raster on them.
+struct CatalogStack {
+    std::vector<FieldDimension> axes;
+    std::vector<std::vector<std::size_t>> positions;  // per raster, its index on each axis
+};
+
+CatalogStack StackOf(const features::RasterCatalogInput& catalog,
+                     const std::vector<ExportColumn>& dimensions) {
+    CatalogStack stack;
+    std::vector<std::size_t> fields;
+    for (const ExportColumn& d : dimensions) {
+        std::size_t index = 0;
+        const auto& field = FindField(catalog, d.field, &index);
+        stack.axes.emplace_back(Or(d.name, field.name), d.units, field);
+        fields.push_back(index);
+    }
+    const auto& entries = catalog.Entries();
+    if (stack.axes.empty() && entries.size() > 1)
+        throw NcError(E_INVALIDARG,
+                      catalog.Path() + " holds several rasters: name the fields to stack them along");
+    for (std::size_t a = 0; a < stack.axes.size(); ++a) {
+        for (std::size_t e = 0; e < entries.size(); ++e)
+            stack.axes[a].Add(entries[e].values[fields[a]], static_cast<long long>(e + 1));
+        stack.axes[a].Finish();
+    }
+    std::map<std::vector<std::size_t>, std::size_t> cells;
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        std::vector<std::size_t> at;
+        for (std::size_t a = 0; a < stack.axes.size(); ++a)
+            at.push_back(stack.axes[a].IndexOf(entries[e].values[fields[a]]));
+        if (const auto [it, added] = cells.emplace(at, e); !added)
+            throw NcError(E_INVALIDARG,
+                          entries[e].path + " and " + entries[it->second].path +
+                              " have the same dimension values, so they would fill the same cells");
+        stack.positions.push_back(std::move(at));
+    }
+    return stack;
+}
+
 }  // namespace
 
 void RasterExport::Write(const RasterInput& raster, const RasterExportNames& names, int level,
@@ -256,7 +289,7 @@ void RasterExport::Write(const RasterInput& raster, const RasterExportNames& nam
     NetCDFOutputFile file(target, {raster.Path()});
     Describe(file, raster.Path());
     const Grid grid = DefineGrid(file, raster, names);
-    const int variable = DefineData(file, raster, names, grid, {}, level);
+    const int variable = DefineData(file, raster, names, grid, {}, level, false);
     file.EndDefinitions();
     WriteGridCoordinates(file, raster, grid);
     CopyCells(file, variable, raster, grid, {}, progress);
@@ -268,35 +301,9 @@ void RasterExport::WriteCatalog(const features::RasterCatalogInput& catalog, con
                                 const std::vector<ExportColumn>& dimensions, int level,
                                 ITrackCancel* trackCancel, IGPMessages* messages, const std::string& target) {
     const std::unique_ptr<RasterInput> first = catalog.OpenRaster(0);
-    std::vector<FieldDimension> axes;
-    std::vector<std::size_t> fieldIndexes;
-    for (const ExportColumn& d : dimensions) {
-        std::size_t index = 0;
-        const auto& field = FindField(catalog, d.field, &index);
-        axes.emplace_back(d.name, d.units, field);
-        fieldIndexes.push_back(index);
-    }
+    CatalogStack stack = StackOf(catalog, dimensions);
+    std::vector<FieldDimension>& axes = stack.axes;
     const auto& entries = catalog.Entries();
-    if (axes.empty() && entries.size() > 1)
-        throw NcError(E_INVALIDARG,
-                      catalog.Path() + " holds several rasters: name the fields to stack them along");
-    for (std::size_t a = 0; a < axes.size(); ++a) {
-        for (std::size_t e = 0; e < entries.size(); ++e)
-            axes[a].Add(entries[e].values[fieldIndexes[a]], static_cast<long long>(e + 1));
-        axes[a].Finish();
-    }
-    std::map<std::vector<std::size_t>, std::size_t> cells;
-    std::vector<std::vector<std::size_t>> positions;
-    for (std::size_t e = 0; e < entries.size(); ++e) {
-        std::vector<std::size_t> at;
-        for (std::size_t a = 0; a < axes.size(); ++a)
-            at.push_back(axes[a].IndexOf(entries[e].values[fieldIndexes[a]]));
-        if (const auto [it, added] = cells.emplace(at, e); !added)
-            throw NcError(E_INVALIDARG,
-                          entries[e].path + " and " + entries[it->second].path +
-                              " have the same dimension values, so they would fill the same cells");
-        positions.push_back(std::move(at));
-    }
     ExportProgress progress(trackCancel, messages, StepsOf(*first) * static_cast<long long>(entries.size()),
                             u"Writing the raster catalog");
     std::vector<std::string> inputs{catalog.Path()};
@@ -309,7 +316,8 @@ void RasterExport::WriteCatalog(const features::RasterCatalogInput& catalog, con
         leading.push_back(axis.DimensionId());
     }
     const Grid grid = DefineGrid(file, *first, names);
-    const int variable = DefineData(file, *first, names, grid, leading, level);
+    // The cells of a catalog that no raster covers must read as the fill value.
+    const int variable = DefineData(file, *first, names, grid, leading, level, true);
     file.EndDefinitions();
     for (const FieldDimension& axis : axes) axis.WriteCoordinates(file);
     WriteGridCoordinates(file, *first, grid);
@@ -317,7 +325,7 @@ void RasterExport::WriteCatalog(const features::RasterCatalogInput& catalog, con
         const std::unique_ptr<RasterInput> raster = e == 0 ? nullptr : catalog.OpenRaster(e);
         const RasterInput& source = raster ? *raster : *first;
         RequireSameGrid(*first, source);
-        CopyCells(file, variable, source, grid, positions[e], progress);
+        CopyCells(file, variable, source, grid, stack.positions[e], progress);
     }
     progress.Check();
     file.Commit();

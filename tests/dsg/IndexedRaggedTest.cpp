@@ -360,4 +360,26 @@ TEST(IndexedRagged, AScratchFileThatCannotBeWrittenIsNamed) {
     EXPECT_EQ(files, 0u);
 }
 
+// A pass that failed leaves no half-written scratch file to read from: the batches are found by scans.
+TEST(IndexedRagged, AFailedPassLeavesScansBehind) {
+    TempDir dir;
+    const auto path = dir.Path() / "scrambled.nc";
+    WriteScrambled(path, 9, 300);
+    auto entry = VornDSG::DsgEntry::Open(path, nullptr);
+    auto file = entry->File();
+    ScratchFolder folder(dir.Path());
+    VornDSG::IndexedRaggedPositions whole(*entry->Coords().index, 9, 300, 1000, 1000);
+    VornDSG::IndexedRaggedPositions failed(*entry->Coords().index, 9, 300, 20, 1000);
+    std::vector<size_t> expected, read;
+    {
+        FileSizeLimit limit(256);
+        EXPECT_FALSE(ErrorOf([&] { failed.Positions(*file, entry->Schema(), 0, read); }).empty());
+    }
+    for (size_t i = 0; i < 9; ++i) {
+        whole.Positions(*file, entry->Schema(), i, expected);
+        failed.Positions(*file, entry->Schema(), i, read);
+        EXPECT_EQ(read, expected) << "station " << i;
+    }
+}
+
 }  // namespace

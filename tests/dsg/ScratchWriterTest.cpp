@@ -1,5 +1,5 @@
-// The writer thread of the scratch file: slots handed over land at their offsets whatever the order, and a
-// failed write is reported to the filler, which still gets free slots.
+// The writer thread of the scratch file: slots handed over land at their offsets whatever the order, written
+// one by one or together, and a failed write is reported to the filler, which still gets free slots.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,31 +19,36 @@ namespace {
 using DsgTest::TempDir;
 
 TEST(ScratchWriter, SlotsLandAtTheirOffsets) {
-    TempDir dir;
-    const auto path = dir.Path() / "scratch";
-    const int fd = open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    const size_t kSlotBytes = 4;
-    std::string expected(40 * kSlotBytes, '\0');
-    {
-        VornDSG::ScratchWriter writer(fd, 3, kSlotBytes, 1);
-        size_t slot = 0;
-        // More writes than slots, from the last place of the file to the first, the last one short.
-        for (size_t k = 40; k-- > 0;) {
-            const size_t bytes = k == 0 ? 2 : kSlotBytes;
-            for (size_t b = 0; b < bytes; ++b) {
-                const char c = static_cast<char>('a' + (k + b) % 26);
-                writer.Slot(slot)[b] = static_cast<unsigned char>(c);
-                expected[k * kSlotBytes + b] = c;
+    // More writes than slots, the last one short: from the end of the file back, so that no two neighbour
+    // one another in the queue, and from the start on, so that they are written together.
+    for (const bool backwards : {true, false}) {
+        SCOPED_TRACE(backwards ? "backwards" : "forwards");
+        TempDir dir;
+        const auto path = dir.Path() / "scratch";
+        const int fd = open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        const size_t kSlotBytes = 4, kWrites = 100;
+        std::string expected((kWrites - 1) * kSlotBytes + 2, '\0');
+        {
+            VornDSG::ScratchWriter writer(fd, 3, kSlotBytes, 1);
+            size_t slot = 0;
+            for (size_t w = 0; w < kWrites; ++w) {
+                const size_t k = backwards ? kWrites - 1 - w : w;
+                const size_t bytes = k == kWrites - 1 ? 2 : kSlotBytes;
+                for (size_t b = 0; b < bytes; ++b) {
+                    const char c = static_cast<char>('a' + (k + b) % 26);
+                    writer.Slot(slot)[b] = static_cast<unsigned char>(c);
+                    expected[k * kSlotBytes + b] = c;
+                }
+                ASSERT_EQ(writer.Write(slot, bytes, static_cast<off_t>(k * kSlotBytes)), 0);
             }
-            ASSERT_EQ(writer.Write(slot, bytes, static_cast<off_t>(k * kSlotBytes)), 0);
+            EXPECT_EQ(writer.Wait(), 0);
         }
-        EXPECT_EQ(writer.Wait(), 0);
+        close(fd);
+        std::ifstream in(path, std::ios::binary);
+        const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(written, expected);
     }
-    close(fd);
-    std::ifstream in(path, std::ios::binary);
-    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(written, expected);
 }
 
 TEST(ScratchWriter, AFailedWriteIsReported) {

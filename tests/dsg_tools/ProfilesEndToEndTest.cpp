@@ -55,9 +55,17 @@ INSTANTIATE_TEST_SUITE_P(Representations, ProfileRepresentation,
 
 TEST_F(ProfilesEndToEnd, PointsWithAJoinTableCarryTheLevelsInZ) {
     const fs::path gpkg = folder / "out.gpkg";
-    const Result run = Run(kTool, {Fixture("profiles_orthogonal.nc"), gpkg.string(), "casts",
-                                   "observation_variables=temp", "out_table_name=levels"});
+    const std::string map = (folder / "map.json").string();
+    const Result run =
+        Run(kTool,
+            {Fixture("profiles_orthogonal.nc"), gpkg.string(), "casts", "observation_variables=temp",
+             "out_table_name=levels", "out_join_layer=casts_levels"},
+            {"--map", map});
     ASSERT_EQ(run.status, 0) << run.All();
+    const Result shown = Ncgp({"--map", map, "show", "casts_levels"});
+    EXPECT_NE(shown.out.find("POINT (2 4) | 2 | 8 | 2020/01/12 00:00:00+00 | 2 | 2 | 0 | 20"),
+              std::string::npos)
+        << shown.All();
     const Layer casts = Read(gpkg, "casts");
     ASSERT_EQ(casts.rows.size(), 2u);
     EXPECT_EQ(casts.rows[0].geometry, "POINT (1 3)");
@@ -94,6 +102,18 @@ TEST_F(ProfilesEndToEnd, ASingleProfileBecomesOneRouteOfTwoVertices) {
     ASSERT_EQ(cast.rows.size(), 1u);
     EXPECT_EQ(cast.rows[0].geometry, "MULTILINESTRING ZM ((2 4 5 5,2 4 5.01 5))");
     EXPECT_EQ(Read(gpkg, "levels").rows.size(), 1u);
+}
+
+TEST_F(ProfilesEndToEnd, AProfileWithoutATimeHasANullTime) {
+    const fs::path gpkg = folder / "out.gpkg";
+    const Result run =
+        Run(kTool, {Fixture("profiles_fill_time.nc"), gpkg.string(), "casts", "out_schema=ROUTE_AND_EVENT",
+                    "observation_variables=temp", "out_table_name=levels"});
+    ASSERT_EQ(run.status, 0) << run.All();
+    const Layer casts = Read(gpkg, "casts");
+    ASSERT_EQ(casts.rows.size(), 2u);
+    EXPECT_EQ(casts.rows[0]["Time"], "(null)") << "never a date made from the fill value";
+    EXPECT_EQ(casts.rows[1]["Time"], "2020/01/12 00:00:00+00");
 }
 
 TEST_F(ProfilesEndToEnd, RoutesWithoutAnEventTableAreRefusedAtValidation) {

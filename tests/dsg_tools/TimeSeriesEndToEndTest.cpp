@@ -87,6 +87,43 @@ INSTANTIATE_TEST_SUITE_P(
             "stations_indexed.nc", 2, {{"1", "1"}, {"1", "2"}, {"2", "4"}, {"2", "5"}, {"2", "6"}}},
         RepresentationCase{"station_single.nc", 1, {{"1", "1"}, {"1", "2"}, {"1", "(null)"}}}));
 
+TEST_F(TimeSeriesEndToEnd, TheJoinedLayerIsKeptInTheMapAndShowsEachStationWithItsRow) {
+    const fs::path gpkg = folder / "out.gpkg";
+    const std::string map = (folder / "map.json").string();
+    const Result run =
+        Run(kTool,
+            {Fixture("stations_contiguous.nc"), gpkg.string(), "stations", "observation_variables=temp",
+             "out_table_name=obs", "instance_variables=name", "out_join_layer=joined"},
+            {"--map", map});
+    ASSERT_EQ(run.status, 0) << run.All();
+    const Result shown = Ncgp({"--map", map, "show", "joined"});
+    ASSERT_EQ(shown.status, 0) << shown.All();
+    for (const char* text : {"kind: joined feature", "joined table: ", "obs.temp (Real)", "features: 3",
+                             "POINT Z (10 50 100) | 1 | 101 | north | 0 | 1 | 2020/01/01 00:00:00+00 | 1.5",
+                             "POINT Z (11 51 200) | 2 | 102 | middle | (null) | (null) | (null) | (null)"})
+        EXPECT_NE(shown.out.find(text), std::string::npos) << text << "\n" << shown.out;
+    EXPECT_NE(shown.out.find((gpkg / "obs").string()), std::string::npos) << shown.out;
+
+    const Result again = Run(kTool,
+                             {Fixture("stations_orthogonal.nc"), gpkg.string(), "other",
+                              "observation_variables=temp", "out_table_name=obs2", "out_join_layer=joined"},
+                             {"--map", map});
+    EXPECT_EQ(again.status, 1) << "a kept layer is not replaced without --overwrite\n" << again.All();
+    EXPECT_NE(Ncgp({"--map", map, "show", "joined"}).out.find("features: 3"), std::string::npos);
+}
+
+TEST_F(TimeSeriesEndToEnd, AJoinThatCannotBeMadeIsAWarningAndTheOutputsStay) {
+    // Memory outputs end with the run, so the host's join cannot read them back.
+    const Result run = Run(kTool,
+                           {Fixture("stations_orthogonal.nc"), "in_memory", "stations",
+                            "observation_variables=temp", "out_table_name=obs", "out_join_layer=joined"},
+                           {"--map", (folder / "map.json").string()});
+    EXPECT_EQ(run.status, 0) << run.All();
+    EXPECT_NE(run.out.find("WARNING"), std::string::npos) << run.All();
+    EXPECT_NE(run.All().find("joined layer \"joined\""), std::string::npos) << run.All();
+    EXPECT_NE(run.All().find("AddJoin"), std::string::npos) << run.All();
+}
+
 TEST_F(TimeSeriesEndToEnd, AFolderTakesAShapefileAndADbaseTable) {
     const Result run = Run(kTool, {Fixture("stations_indexed.nc"), folder.string(), "stations",
                                    "observation_variables=temp", "out_table_name=obs"});
@@ -132,6 +169,36 @@ TEST_F(TimeSeriesEndToEnd, BadInputsFailNamingTheParameterAndLeaveNothing) {
         EXPECT_NE(run.All().find(c.named), std::string::npos) << c.name << "\n" << run.All();
         EXPECT_FALSE(fs::exists(gpkg)) << c.name;
     }
+}
+
+TEST_F(TimeSeriesEndToEnd, AStationWithoutAPositionIsSaidAndLeavesAGapInTheNumbersOnly) {
+    const fs::path gpkg = folder / "out.gpkg";
+    const Result run = Run(kTool, {Fixture("stations_unplaced.nc"), gpkg.string(), "stations",
+                                   "observation_variables=temp", "out_table_name=obs"});
+    ASSERT_EQ(run.status, 0) << run.All();
+    EXPECT_NE(run.out.find("WARNING 3636"), std::string::npos) << run.out;
+    const Layer stations = Read(gpkg, "stations");
+    ASSERT_EQ(stations.rows.size(), 2u);
+    EXPECT_EQ(stations.rows[1]["InstanceID"], "3");
+    const Layer obs = Read(gpkg, "obs");
+    ASSERT_EQ(obs.rows.size(), 2u) << "the refused station's rows are not written";
+    EXPECT_EQ(obs.rows[1]["InstanceID"], "3");
+    EXPECT_EQ(obs.rows[1]["ObservationID"], "1") << "no gap in the observation numbers";
+}
+
+TEST_F(TimeSeriesEndToEnd, AReaderFailureWhileWritingLeavesNoOutput) {
+    // Its one station claims more observations than the reader holds at once; validation does not read them.
+    const fs::path gpkg = folder / "out.gpkg";
+    const Result run = Run(kTool, {Fixture("station_oversized.nc4"), gpkg.string(), "stations"});
+    EXPECT_EQ(run.status, 1) << run.All();
+    EXPECT_NE(run.All().find("ERROR 952"), std::string::npos) << run.All();
+    EXPECT_NE(run.All().find("station_oversized.nc4"), std::string::npos) << run.All();
+    EXPECT_FALSE(fs::exists(gpkg)) << "the GeoPackage the run made goes too";
+
+    ASSERT_EQ(Run(kTool, {Fixture("station_single.nc"), gpkg.string(), "kept"}).status, 0);
+    EXPECT_EQ(Run(kTool, {Fixture("station_oversized.nc4"), gpkg.string(), "stations"}).status, 1);
+    EXPECT_FALSE(HasLayer(gpkg, "stations"));
+    EXPECT_EQ(Read(gpkg, "kept").rows.size(), 1u) << "an existing GeoPackage keeps what it held";
 }
 
 TEST_F(TimeSeriesEndToEnd, AnExistingTableStopsTheRunBeforeAnythingIsMade) {

@@ -6,6 +6,7 @@
 
 #include "module/toolkit/ToolIds.h"
 #include "platform/gp/GpIds.h"
+#include "platform/gp/IGPDomain.h"
 #include "platform/gp/IGPEnvironment.h"
 #include "platform/gp/IGPMessages.h"
 #include "platform/runtime/ClassTable.h"
@@ -139,6 +140,35 @@ TEST_F(ExportToolCalls, AFieldInBothTablesStopsTheRunBeforeTheOutputIsNamed) {
             << run.messages;
         EXPECT_TRUE(RecordingExporter::Calls().calls.empty());
     }
+}
+
+// The choices of a value table's first column.
+std::vector<std::u16string> FieldChoices(IArray* values, LONG index) {
+    auto composite = ComPtr<ICompositeDomain>::QueryFrom(layer_tools_test::Domain(values, index));
+    ComPtr<IGPDomain> first;
+    if (composite) composite->GetDomain(0, first.Put());
+    return layer_tools_test::Codes(first.Get());
+}
+
+TEST_F(ExportToolCalls, ValueTablesOfferTheFieldsThatCanBeWrittenInTheirRole) {
+    const std::string withNames = scratch.Vector(
+        "named.gpkg", "OBJECTID,WKT,Shape_Length,temp,label\n7,\"POINT Z (1 2 3)\",1.5,2.5,a\n",
+        "-f GPKG -nln named -nlt POINTZ -oo GEOM_POSSIBLE_NAMES=WKT -oo KEEP_GEOM_COLUMNS=NO -lco FID=oid");
+    auto features = CreateTool(CLSID_GPFeatureToNetCDF);
+    auto values = Values(features.Get(), {{0, U(withNames)}, {1, u"temp"}, {2, U(scratch.Path("f.nc"))}});
+    ComPtr<IGPMessages> messages;
+    ASSERT_EQ(features->Validate(values.Get(), VARIANT_TRUE, nullptr, messages.Put()), S_OK);
+    // Z but no M; fields named like the usual system fields are not offered.
+    EXPECT_EQ(FieldChoices(values.Get(), 1),
+              (std::vector<std::u16string>{u"Shape.X", u"Shape.Y", u"Shape.Z", u"temp", u"label"}));
+    EXPECT_EQ(FieldChoices(values.Get(), 3), (std::vector<std::u16string>{u"temp"}));
+
+    auto tables = CreateTool(CLSID_GPTableToNetCDF);
+    values = Values(tables.Get(), {{0, U(table)}, {1, u"temp"}, {2, U(scratch.Path("t.nc"))}});
+    ASSERT_EQ(tables->Validate(values.Get(), VARIANT_TRUE, nullptr, messages.Put()), S_OK);
+    EXPECT_EQ(FieldChoices(values.Get(), 1),
+              (std::vector<std::u16string>{u"station", u"depth", u"temp", u"name"}));
+    EXPECT_EQ(FieldChoices(values.Get(), 3), (std::vector<std::u16string>{u"station", u"depth", u"temp"}));
 }
 
 }  // namespace
