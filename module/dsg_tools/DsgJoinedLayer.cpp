@@ -45,10 +45,15 @@ HRESULT AddText(IAddJoinA* arguments, const BString& text) {
 }  // namespace
 
 void MakeJoinedLayer(GPNetCDFDSGToFeatureClassBase& tool, IArray* values, LONG joinIndex,
-                     const features::FeatureClass& featureClass, const features::FeatureClass& table) {
+                     const features::FeatureClass& featureClass, const features::FeatureClass* joined) {
     const BString name = GPNetCDFDSGToFeatureClassBase::ValueText(values, joinIndex);
     if (name.IsEmpty()) return;
     IGPMessages* messages = tool.RunMessages();
+    if (joined == nullptr)
+        return Warn(messages, "the joined layer \"" + name.Utf8() +
+                                  "\" was not made: no table was written to join " + featureClass.Path() +
+                                  " to (out_table_name)");
+    const features::FeatureClass& table = *joined;
     const std::string what = "the joined layer \"" + name.Utf8() + "\" of " + featureClass.Path() + " and " +
                              table.Path() + " was not made: ";
     ComPtr<IAddJoinB> runner;

@@ -41,6 +41,8 @@ ParameterIndexTable ProfileIndexes() {
 
 constexpr int kFeatureBatch = 1000;
 constexpr int kRowBatch = 10000;
+// Rows of one profile between cancel tests.
+constexpr int kRowsPerCheck = 65536;
 // A one-level route is padded by a centimetre in the data's vertical units.
 constexpr double kRoutePadMetres = 0.01;
 
@@ -164,7 +166,7 @@ HRESULT GPNetCDFProfilesToFeatureClass::UpdateOutputSchema(IArray* values, VARIA
 
 void GPNetCDFProfilesToFeatureClass::AfterWrite(IArray* values, features::FeatureClass& featureClass,
                                                 features::FeatureClass* table) {
-    if (table != nullptr) MakeJoinedLayer(*this, values, kJoinLayer, featureClass, *table);
+    MakeJoinedLayer(*this, values, kJoinLayer, featureClass, table);
 }
 
 HRESULT GPNetCDFProfilesToFeatureClass::WriteFeatures(IExtentValue* extent,
@@ -327,6 +329,11 @@ HRESULT GPNetCDFProfilesToFeatureClass::WriteProfilesWithTable(IExtentValue* ext
                 observation.Set(*row, arrays, i, frame);
                 rowInserter->Insert(*row);
                 ++observationNumber;
+                if ((i + 1) % kRowsPerCheck == 0) {
+                    frame.AddWork(kRowsPerCheck);
+                    hr = frame.CheckWork();
+                    if (FAILED(hr)) return hr;
+                }
             }
         }
     }

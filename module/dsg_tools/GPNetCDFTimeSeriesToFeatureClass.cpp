@@ -131,7 +131,7 @@ HRESULT GPNetCDFTimeSeriesToFeatureClass::UpdateOutputSchema(IArray* values, VAR
 
 void GPNetCDFTimeSeriesToFeatureClass::AfterWrite(IArray* values, features::FeatureClass& featureClass,
                                                   features::FeatureClass* table) {
-    if (table != nullptr) MakeJoinedLayer(*this, values, kJoinLayer, featureClass, *table);
+    MakeJoinedLayer(*this, values, kJoinLayer, featureClass, table);
 }
 
 // A station point per station and, with a table, a row per observation carrying the station's number.

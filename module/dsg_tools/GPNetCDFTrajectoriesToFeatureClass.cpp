@@ -307,7 +307,9 @@ HRESULT GPNetCDFTrajectoriesToFeatureClass::WriteTrajectoryRoutesAndEvents(
                              "the route cannot be carried into the output's coordinates");
                 continue;
             }
-            if (!buffer->SetShape(route)) {
+            const bool stored = buffer->SetShape(route);
+            route.SetEmpty();  // the buffer holds the route now
+            if (!stored) {
                 frame.Refuse(trajectory.InstanceID(), "the trajectory has no point with a valid position");
                 continue;
             }

@@ -275,27 +275,44 @@ void DsgFeatureCursor::FillTrajectory(TrajectoryFeature& record, size_t i) {
     FillBase(record, i);
     Observations(i);
     const DsgEntry::Coordinates& c = entry_->Coords();
-    std::vector<double> xs, ys, zs;
-    ReadDoubles(*c.x, i, xs);
-    ReadDoubles(*c.y, i, ys);
-    if (c.z) {
-        ReadDoubles(*c.z, i, zs);
-    } else {
-        zs.assign(kept_, kNaN);
-    }
+    // One coordinate at a time through one scratch column, so that a long trajectory is held as its points
+    // and one column more.
     auto& points = record.wksTrajectory.points;
     points.resize(kept_);
-    bool meets = !filter_.bRestricted();
+    ReadDoubles(*c.x, i, scratch_);
+    for (size_t k = 0; k < kept_; ++k) points[k].X = scratch_[k];
+    ReadDoubles(*c.y, i, scratch_);
+    for (size_t k = 0; k < kept_; ++k) points[k].Y = scratch_[k];
+    if (c.z) ReadDoubles(*c.z, i, scratch_);
     for (size_t k = 0; k < kept_; ++k) {
-        points[k] = SpaceTime::WKSPointZT{xs[k], ys[k], zs[k], coordinate_[k]};
-        if (!meets && filter_.Contains(xs[k], ys[k])) meets = true;
-        if (!meets && k > 0 && filter_.SegmentMeets(xs[k - 1], ys[k - 1], xs[k], ys[k])) meets = true;
+        points[k].Z = c.z ? scratch_[k] : kNaN;
+        points[k].T = coordinate_[k];
+    }
+    bool meets = !filter_.bRestricted();
+    for (size_t k = 0; k < kept_ && !meets; ++k) {
+        if (filter_.Contains(points[k].X, points[k].Y)) meets = true;
+        if (!meets && k > 0 &&
+            filter_.SegmentMeets(points[k - 1].X, points[k - 1].Y, points[k].X, points[k].Y))
+            meets = true;
     }
     record.wksTrajectory.cPoints = static_cast<int32_t>(points.size());
     record.SetPassOver(!meets);
     auto& arrays = record.MutableObservationValues();
     arrays.resize(observation_.size());
     for (size_t k = 0; k < observation_.size(); ++k) ReadArray(*observation_[k], i, arrays[k]);
+}
+
+// A feature longer than the read-ahead window was read whole; its raw values are decoded into the record
+// by now, and are not kept beside it.
+void DsgFeatureCursor::ReleaseLongReads() {
+    for (Window& w : windows_) {
+        if (w.count <= kWindow) continue;
+        w.count = 0;
+        w.block = VornNetCDFDSG::RawBlock();
+    }
+    if (obsBlock_.count > kWindow) obsBlock_ = VornNetCDFDSG::RawBlock();
+    if (scratch_.capacity() > kWindow) std::vector<double>().swap(scratch_);
+    if (coordinate_.capacity() > kWindow) std::vector<double>().swap(coordinate_);
 }
 
 bool DsgFeatureCursor::Next(Feature& record) {
@@ -313,8 +330,10 @@ bool DsgFeatureCursor::Next(Feature& record) {
             FillPoint(*point, i);
         } else if (profile) {
             FillProfile(*profile, i);
+            ReleaseLongReads();
         } else {
             FillTrajectory(*trajectory, i);
+            ReleaseLongReads();
         }
         return true;
     }

@@ -62,6 +62,7 @@ class DsgFeatureCursor {
     // Feature i's observations, as runs of its slots, and their coordinate values.
     void Observations(size_t i);
 
+    void ReleaseLongReads();
     void FillBase(Feature& record, size_t i);
     void FillPoint(PointFeature& record, size_t i);
     void FillProfile(ProfileFeature& record, size_t i);
@@ -102,6 +103,7 @@ class DsgFeatureCursor {
     std::vector<Run> runs_;  // the slots (relative to the feature's first) that hold observations
     size_t kept_ = 0;        // observations in runs_
     std::vector<double> coordinate_;
+    std::vector<double> scratch_;  // one coordinate of a trajectory's observations
     VornNetCDFDSG::RawBlock obsBlock_;
 
     // Observations stored in feature order (contiguous ragged, single instance) are read ahead in windows, so

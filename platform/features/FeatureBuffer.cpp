@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "platform/com/TextEncoding.h"
@@ -122,19 +123,31 @@ bool FeatureBuffer::SetShape(const PointGeometry& point) {
 
 bool FeatureBuffer::SetShape(const Polyline& polyline) {
     if (shapeKind_ != static_cast<int>(ShapeType::Polyline) || polyline.IsEmpty()) return false;
-    OGRMultiLineString lines;
+    // Built in place and handed over, so that a long route is held once, not copied per step.
+    auto lines = std::make_unique<OGRMultiLineString>();
     for (const Polyline::Path& path : polyline.Paths()) {
         if (path.size() < 2) continue;
-        OGRLineString line;
-        for (const Vertex& v : path) {
-            const OGRPoint p = MakePoint(v, zAware_, mAware_);
-            line.addPoint(&p);
+        auto line = std::make_unique<OGRLineString>();
+        line->setNumPoints(static_cast<int>(path.size()), FALSE);
+        if (zAware_) line->set3D(TRUE);
+        if (mAware_) line->setMeasured(TRUE);
+        for (int i = 0; i < static_cast<int>(path.size()); ++i) {
+            const Vertex& v = path[static_cast<size_t>(i)];
+            if (zAware_ && mAware_) {
+                line->setPoint(i, v.x, v.y, v.z, v.m);
+            } else if (zAware_) {
+                line->setPoint(i, v.x, v.y, v.z);
+            } else if (mAware_) {
+                line->setPointM(i, v.x, v.y, v.m);
+            } else {
+                line->setPoint(i, v.x, v.y);
+            }
         }
-        lines.addGeometry(&line);
+        lines->addGeometryDirectly(line.release());
     }
-    if (zAware_) lines.set3D(TRUE);
-    if (mAware_) lines.setMeasured(TRUE);
-    return feature_->SetGeometry(&lines) == OGRERR_NONE;
+    if (zAware_) lines->set3D(TRUE);
+    if (mAware_) lines->setMeasured(TRUE);
+    return feature_->SetGeometryDirectly(lines.release()) == OGRERR_NONE;
 }
 
 bool FeatureBuffer::SetShape(const Multipoint& multipoint) {

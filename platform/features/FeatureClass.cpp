@@ -126,6 +126,10 @@ void FeatureClass::MakeLayer(const Fields& fields) {
     layer_ = workspace_->Dataset()->CreateLayer(name_.c_str(), srs.get(), type, options.List());
     if (layer_ == nullptr) ThrowGdalError(Path() + " cannot be created");
     for (const Field& field : fields) AddField(field);
+    // Stored once every column is made: writing the schema extension creates the table, and a NOT NULL column
+    // added after it would need a default.
+    for (const auto& [column, alias] : pendingAliases_) StoreGeoPackageAlias(column, alias);
+    pendingAliases_.clear();
 }
 
 // GDAL 3.6 keeps no alternative names in a GeoPackage: they go to the schema extension's data columns table,
@@ -180,7 +184,7 @@ void FeatureClass::AddField(const Field& field) {
     Field created = field;
     created.name = layerDefn->GetFieldDefn(index)->GetNameRef();
     if (workspace_->Kind() == WorkspaceKind::GeoPackage && !field.alias.empty() && field.alias != field.name)
-        StoreGeoPackageAlias(created.name, field.alias);
+        pendingAliases_.emplace_back(created.name, field.alias);
     fields_.Add(std::move(created));
     ogrIndex_.push_back(index);
 }

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/features/Fields.h"
@@ -68,6 +69,7 @@ class FeatureClass {
     OGRLayer* layer_ = nullptr;
     Fields fields_;
     std::vector<int> ogrIndex_;
+    std::vector<std::pair<std::string, std::string>> pendingAliases_;  // GeoPackage column, alias
     std::shared_ptr<const SpatialReference> reference_;
     bool loadOnly_ = false;
     bool deferredIndex_ = false;

@@ -137,10 +137,15 @@ TEST_F(TimeSeriesEndToEnd, AFolderTakesAShapefileAndADbaseTable) {
 
 TEST_F(TimeSeriesEndToEnd, WithoutATableNameOnlyTheStationsAreWritten) {
     const fs::path gpkg = folder / "out.gpkg";
-    const Result run = Run(kTool, {Fixture("stations_orthogonal.nc"), gpkg.string(), "stations"});
+    const Result run =
+        Run(kTool, {Fixture("stations_orthogonal.nc"), gpkg.string(), "stations", "out_join_layer=j"},
+            {"--map", (folder / "map.json").string()});
     ASSERT_EQ(run.status, 0) << run.All();
     EXPECT_EQ(Read(gpkg, "stations").rows.size(), 2u);
     EXPECT_FALSE(HasLayer(gpkg, "obs"));
+    EXPECT_NE(run.out.find("joined layer \"j\" was not made: no table"), std::string::npos)
+        << "a join asked for is not dropped silently\n"
+        << run.All();
 }
 
 TEST_F(TimeSeriesEndToEnd, BadInputsFailNamingTheParameterAndLeaveNothing) {

@@ -90,6 +90,21 @@ TEST_F(TrajectoriesEndToEnd, EveryWorkspaceKeepsZAndMOfTheRoutes) {
     }
 }
 
+TEST_F(TrajectoriesEndToEnd, TheEventTablesRequiredColumnsHaveNoDefaultAndKeepTheirAliases) {
+    const fs::path gpkg = folder / "out.gpkg";
+    ASSERT_EQ(Run(kTool, {Fixture("tracks_alt.nc"), gpkg.string(), "tracks", "out_table_name=events"}).status,
+              0);
+    const Result schema = Shell("'" OGRINFO_EXECUTABLE "' -ro -q '" + gpkg.string() +
+                                "' -sql \"SELECT sql FROM sqlite_master WHERE name = 'events'\"");
+    EXPECT_NE(schema.out.find("\"RawFromT\" REAL NOT NULL"), std::string::npos) << schema.All();
+    EXPECT_EQ(schema.out.find("DEFAULT"), std::string::npos) << "a real column defaulting to text\n"
+                                                             << schema.out;
+    const Result aliases = Shell("'" OGRINFO_EXECUTABLE "' -ro -q '" + gpkg.string() +
+                                 "' -sql \"SELECT name FROM gpkg_data_columns WHERE table_name = 'events'\"");
+    EXPECT_NE(aliases.out.find("Raw Time"), std::string::npos) << aliases.All();
+    EXPECT_NE(aliases.out.find("To Time (UTC)"), std::string::npos) << aliases.All();
+}
+
 TEST_F(TrajectoriesEndToEnd, PointsAreTheObservationsWithAPosition) {
     const fs::path gpkg = folder / "out.gpkg";
     const Result run =
@@ -106,6 +121,50 @@ TEST_F(TrajectoriesEndToEnd, PointsAreTheObservationsWithAPosition) {
     EXPECT_EQ(points.rows[3]["InstanceID"], "2");
     EXPECT_EQ(points.rows[3]["ship"], "22");
     EXPECT_FALSE(HasLayer(gpkg, "events"));
+}
+
+TEST_F(TrajectoriesEndToEnd, AnNcmlDocumentMakesAFileATrajectory) {
+    const fs::path gpkg = folder / "out.gpkg";
+    const std::vector<std::string> values = {Fixture("track_undescribed.nc"), gpkg.string(), "track",
+                                             "observation_variables=v", "out_table_name=events"};
+    EXPECT_EQ(Run(kTool, values).status, 1) << "without the document the file is no trajectory";
+    std::vector<std::string> described = values;
+    described.push_back("in_cf_metadata=" DSG_TOOLS_SOURCE_DATA "/track_undescribed.ncml");
+    const Result run = Run(kTool, described);
+    ASSERT_EQ(run.status, 0) << run.All();
+    const Layer track = Read(gpkg, "track");
+    ASSERT_EQ(track.rows.size(), 1u);
+    EXPECT_EQ(track.rows[0].geometry, "MULTILINESTRING M ((1 4 0,2 5 2,3 6 4))");
+    EXPECT_EQ(track.rows[0]["ToTime"], "2000/01/01 04:00:00+00");
+    const Layer events = Read(gpkg, "events");
+    ASSERT_EQ(events.rows.size(), 3u);
+    EXPECT_EQ(events.rows[1]["v"], "(null)") << "the fill value the document leaves in place";
+    EXPECT_EQ(events.rows[1]["RawToT"], "3");
+}
+
+TEST_F(TrajectoriesEndToEnd, BadInputsFailNamingTheProblemAndLeaveNothing) {
+    const fs::path gpkg = folder / "out.gpkg";
+    struct Case {
+        std::string name;
+        std::vector<std::string> values;
+        std::string named;
+    } cases[] = {
+        {"a time-series file",
+         {Fixture("stations_indexed.nc"), gpkg.string(), "a", "out_table_name=e"},
+         "stations_indexed.nc"},
+        {"the table named as the routes",
+         {Fixture("tracks_contiguous.nc"), gpkg.string(), "b", "out_table_name=B"},
+         "out_table_name"},
+        {"an unknown schema",
+         {Fixture("tracks_contiguous.nc"), gpkg.string(), "c", "out_schema=LINES"},
+         "LINES"},
+    };
+    for (const Case& c : cases) {
+        const Result run = Run(kTool, c.values);
+        EXPECT_EQ(run.status, 1) << c.name << "\n" << run.All();
+        EXPECT_NE(run.All().find(c.named), std::string::npos) << c.name << "\n" << run.All();
+        EXPECT_FALSE(fs::exists(gpkg)) << c.name;
+    }
 }
 
 TEST_F(TrajectoriesEndToEnd, RoutesWithoutAnEventTableAreRefusedAtValidation) {
