@@ -15,13 +15,13 @@
 #include "cli/MapDocumentLink.h"
 #include "cli/MessageReport.h"
 #include "cli/ParameterChoices.h"
-#include "cli/PngFile.h"
 #include "cli/ToolParameters.h"
 #include "nlohmann/json.hpp"
 #include "platform/carto/LayerPicture.h"
 #include "platform/carto/MapDocumentCommands.h"
 #include "platform/com/IErrorInfo.h"
 #include "platform/com/ReplacingFileWriter.h"
+#include "platform/features/PngPicture.h"
 #include "platform/gp/GPMessageNumbers.h"
 #include "platform/gp/GpIds.h"
 #include "platform/gp/IGPEnvironment.h"
@@ -519,7 +519,7 @@ int ShowLayer(const CommandLine& line) {
     LayerPicture picture;
     if (MapDocumentCommands::DrawLayer(line.mapFile, String(line.arguments[0]).View(), &picture, &error) !=
             S_OK ||
-        !WritePng(picture, line.pngFile, &error)) {
+        !features::WritePngPicture(picture.rgba, picture.width, picture.height, line.pngFile, &error)) {
         Fail("show " + line.arguments[0] + " --png: " + error);
         return kExitFailure;
     }

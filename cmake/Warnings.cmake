@@ -20,5 +20,9 @@ function(ncgp_platform_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  # Calls and vtable slots that name the area's own functions are bound when the library is linked, not
+  # looked up through every loaded library at load time; data (type information, statics of inline
+  # functions) stays interposable, so exceptions and dynamic_cast across libraries see one type.
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions -Wl,-O1)
   ncgp_strict_warnings(${name})
 endfunction()

@@ -1,7 +1,7 @@
-// Start-up of the host: `ncgp list`, `ncgp help MakeNetCDFRasterLayer` and `ncgp register` (each run on a
-// new, empty scratch registry), each paired with `ncdump -h` of a small file: the two commands of a pair run
-// one after the other, the pairs N times (21 by default); the medians and the median of the per-pair ratios
-// are shown.
+// Start-up of the host: `ncgp list`, `ncgp help MakeNetCDFRasterLayer`, `ncgp run MakeNetCDFRasterLayer` of
+// the small file into a new map document and `ncgp register` (on a new, empty scratch registry), each paired
+// with `ncdump -h` of a small file: the two commands of a pair run one after the other, the pairs N times (21
+// by default); the medians and the median of the per-pair ratios are shown.
 //
 //   host_bench [--runs N] [--ncgp PATH]
 
@@ -50,6 +50,18 @@ void WriteSmallFile(const std::string& path) {
     int sst = 0;
     Check(nc_def_var(nc, "sst", NC_FLOAT, 3, dims, &sst), "def_var sst");
     Check(nc_put_att_text(nc, sst, "units", 1, "K"), "units");
+    Check(nc_enddef(nc), "enddef");
+    // Coordinates with values, so that the raster layer tool accepts lon and lat as its x and y.
+    const std::size_t lengths[3] = {3, 10, 20};
+    for (int d = 0; d < 3; ++d) {
+        std::vector<double> values(lengths[d]);
+        for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<double>(i);
+        const std::size_t start = 0;
+        Check(nc_put_vara_double(nc, d, &start, &lengths[d], values.data()), "put coordinate");
+    }
+    const std::vector<float> cells(3 * 10 * 20, 280.f);
+    const std::size_t origin[3] = {0, 0, 0};
+    Check(nc_put_vara_float(nc, sst, origin, lengths, cells.data()), "put sst");
     Check(nc_close(nc), "close");
 }
 
@@ -91,6 +103,7 @@ struct Case {
     std::string label;
     std::vector<std::string> arguments;
     bool freshRegistry = false;  // the scratch registry is removed before each run
+    std::string scratch;         // a file the run makes, removed before each run
 };
 
 }  // namespace
@@ -116,18 +129,24 @@ int main(int argc, char** argv) {
     const fs::path registry = folder / "registry.json";
     const std::vector<std::string> environment = {"NCGP_REGISTRY=" + registry.string()};
     const std::vector<std::string> ncdump = {NCDUMP_EXECUTABLE, "-h", small};
+    const std::string map = (folder / "map.json").string();
     Run({ncgp, "register"}, environment);  // list and help then find the module registered
 
     const std::vector<Case> cases = {
-        {"ncgp list", {ncgp, "list"}},
-        {"ncgp help MakeNetCDFRasterLayer", {ncgp, "help", "MakeNetCDFRasterLayer"}},
-        {"ncgp register (new registry)", {ncgp, "register"}, true}};
+        {"ncgp list", {ncgp, "list"}, false, {}},
+        {"ncgp help MakeNetCDFRasterLayer", {ncgp, "help", "MakeNetCDFRasterLayer"}, false, {}},
+        {"ncgp run MakeNetCDFRasterLayer",
+         {ncgp, "--map", map, "run", "MakeNetCDFRasterLayer", small, "sst", "lon", "lat", "sst_layer"},
+         false,
+         map},
+        {"ncgp register (new registry)", {ncgp, "register"}, true, {}}};
     std::printf("%d pairs each; ncdump -h of %s\n", runs, small.c_str());
     std::printf("%-34s %12s %12s %14s\n", "command", "median ms", "ncdump ms", "median ratio");
     for (const Case& c : cases) {
         std::vector<double> host, reference, ratios;
         for (int i = 0; i < runs; ++i) {
             if (c.freshRegistry) fs::remove(registry);
+            if (!c.scratch.empty()) fs::remove(c.scratch);
             host.push_back(Run(c.arguments, environment));
             reference.push_back(Run(ncdump, {}));
             ratios.push_back(host.back() / reference.back());

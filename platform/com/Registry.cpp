@@ -96,6 +96,8 @@ std::string ValueName(LPCWSTR name) {
 // The member of `object` whose name equals `name` without regard to case, or end().
 template <class Json>
 auto FindFolded(Json& object, const std::string& name) {
+    // A name spelled as stored is found by the tree's own lookup; only other spellings need folding.
+    if (auto exact = object.find(name); exact != object.end()) return exact;
     const std::u16string wanted = FoldedUtf8(name);
     for (auto it = object.begin(); it != object.end(); ++it)
         if (FoldedUtf8(it.key()) == wanted) return it;
@@ -155,6 +157,25 @@ std::vector<std::string> SortedNames(const json& object) {
     std::vector<std::string> r;
     for (auto& n : names) r.push_back(std::move(n.second));
     return r;
+}
+
+// The sorted sub-key names of the key enumerated last, kept while the tree is unchanged, so that a walk over
+// every index sorts once. Used only inside RegistryStore::Read, under the store's lock.
+struct EnumeratedKey {
+    unsigned long long generation = 0;
+    std::vector<std::string> path;
+    std::vector<std::string> names;
+};
+
+const std::vector<std::string>& EnumerationNames(const json& keys, const std::vector<std::string>& path) {
+    static auto* last = new EnumeratedKey();
+    const unsigned long long generation = RegistryStore::Instance().Generation();
+    if (last->generation != generation || last->path != path) {
+        last->names = SortedNames(keys);
+        last->path = path;
+        last->generation = generation;
+    }
+    return last->names;
 }
 
 const char* TypeName(DWORD type) {
@@ -430,7 +451,7 @@ LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameChars, DWORD* 
         const json* k = Walk(root, path);
         if (k == nullptr) return ERROR_KEY_DELETED;
         if (!k->contains("keys")) return ERROR_NO_MORE_ITEMS;
-        const std::vector<std::string> names = SortedNames((*k)["keys"]);
+        const std::vector<std::string>& names = EnumerationNames((*k)["keys"], path);
         if (index >= names.size()) return ERROR_NO_MORE_ITEMS;
         found = TextEncoding::Utf8ToUtf16(names[index]);
         return ERROR_SUCCESS;

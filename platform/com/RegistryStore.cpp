@@ -128,6 +128,7 @@ LONG RegistryStore::Refresh() {
         // Still missing: the tree holds what a batch changed so far, not yet written.
         if (loaded_ && !identity_.exists) return ERROR_SUCCESS;
         root_ = EmptyTree();
+        ++generation_;
         identity_ = FileIdentity();
         loaded_ = true;
         return ERROR_SUCCESS;
@@ -146,6 +147,7 @@ LONG RegistryStore::Load() {
     if (tree.is_discarded() || !IsValidTree(tree)) return ERROR_REGISTRY_CORRUPT;
     if (!tree.contains("HKEY_CLASSES_ROOT")) tree["HKEY_CLASSES_ROOT"] = json::object();
     root_ = std::move(tree);
+    ++generation_;
     // The identity of what was read, which may be newer than what stat saw before the open.
     identity_ = Identify(st);
     loaded_ = true;
@@ -216,6 +218,7 @@ LONG RegistryStore::Write(const std::function<LONG(json& root, bool* changed)>& 
         if (code != ERROR_SUCCESS) return code;
         json before = root_;
         bool changed = false;
+        ++generation_;
         code = change(root_, &changed);
         if (code == ERROR_SUCCESS && changed) {
             if (batchDepth_ > 0)

@@ -31,6 +31,10 @@ class RegistryStore {
     LONG BeginBatch();
     LONG EndBatch(bool write);
 
+    // Changes whenever the tree may have changed; for what a `read` keeps about the tree between calls, and
+    // only asked inside `read` or `change`.
+    unsigned long long Generation() const { return generation_; }
+
     // The file that the environment designates now.
     static std::string CurrentPath();
 
@@ -53,6 +57,7 @@ class RegistryStore {
     nlohmann::json root_;
     FileIdentity identity_;
     bool loaded_ = false;
+    unsigned long long generation_ = 1;
     int batchDepth_ = 0;
     int batchLockFd_ = -1;
     bool batchDirty_ = false;

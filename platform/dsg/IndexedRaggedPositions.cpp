@@ -53,15 +53,25 @@ IndexedRaggedPositions::IndexedRaggedPositions(const Variable& index, size_t fea
 void IndexedRaggedPositions::Spool(const VornNetCDFDSG::NcSchema& schema,
                                    const std::vector<const Variable*>& vars) {
     spooled_.clear();
+    runsNeeded_ = vars.empty();
     for (const Variable* var : vars) {
         const bool twice =
             std::any_of(spooled_.begin(), spooled_.end(), [&](const Spooled& s) { return s.var == var; });
-        if (twice || var->IsSynthetic() || var->ElementDims().size() != 1) continue;
-        const VornNetCDFDSG::NcVariableInfo& info = schema.vars.at(static_cast<size_t>(var->SchemaIndex()));
-        const size_t width = var->IsString() ? static_cast<size_t>(var->cStringChars()) : 1;
-        const size_t bytes = ncio::NcTypeSize(info.type) * width;
-        if (info.varid < 0 || info.type == NC_STRING || bytes == 0 || bytes > kMostSpooledBytes) continue;
-        spooled_.push_back(Spooled{var, info.type, bytes, width, {}, {}});
+        if (twice) continue;
+        size_t bytes = 0, width = 1;
+        nc_type type = NC_NAT;
+        if (!var->IsSynthetic() && var->ElementDims().size() == 1) {
+            const VornNetCDFDSG::NcVariableInfo& info =
+                schema.vars.at(static_cast<size_t>(var->SchemaIndex()));
+            width = var->IsString() ? static_cast<size_t>(var->cStringChars()) : 1;
+            bytes = info.varid < 0 || info.type == NC_STRING ? 0 : ncio::NcTypeSize(info.type) * width;
+            type = info.type;
+        }
+        if (bytes == 0 || bytes > kMostSpooledBytes) {
+            runsNeeded_ = true;
+            continue;
+        }
+        spooled_.push_back(Spooled{var, type, bytes, width, {}, {}});
     }
 }
 
@@ -221,9 +231,8 @@ void IndexedRaggedPositions::FillSlots(size_t v, size_t j, size_t n, unsigned ch
     });
 }
 
-void IndexedRaggedPositions::ScatterValues(const unsigned char* records, size_t n, size_t placed) {
+void IndexedRaggedPositions::ScatterValues(const unsigned char* records, size_t n, const uint32_t* place) {
     const size_t stride = spool_->RecordBytes();
-    const uint32_t* place = place_.data() + placed;
     for (size_t v = 0; v < spooled_.size(); ++v) {
         Spooled& s = spooled_[v];
         unsigned char* to = s.batch.bytes.data();
@@ -247,8 +256,14 @@ void IndexedRaggedPositions::LoadSpooled(const VornNetCDFDSG::NcFile& file, size
         s.batch.strings.clear();
     }
     const size_t stride = spool_->RecordBytes();
+    if (runsNeeded_) {
+        found_.reserve(total);
+        place_.reserve(total);
+    } else {
+        ordered_.resize(total);
+    }
     spool_->ReadBatch(b, [&](const unsigned char* records, size_t n) {
-        const size_t placed = place_.size();
+        chunkPlace_.resize(n);
         for (size_t k = 0; k < n; ++k) {
             BatchSpool::Head head;
             std::memcpy(&head, records + k * stride, sizeof head);
@@ -256,10 +271,16 @@ void IndexedRaggedPositions::LoadSpooled(const VornNetCDFDSG::NcFile& file, size
             if (head.feature < first_ || head.feature >= end_ || next[f] >= offsets_[f + 1]) {
                 file.Fail("the scratch file " + spool_->Path() + " holds an observation outside its batch");
             }
-            found_.push_back(head.position);
-            place_.push_back(static_cast<uint32_t>(next[f]++));
+            const uint32_t place = static_cast<uint32_t>(next[f]++);
+            chunkPlace_[k] = place;
+            if (runsNeeded_) {
+                found_.push_back(head.position);
+                place_.push_back(place);
+            } else {
+                ordered_[place] = head.position;
+            }
         }
-        ScatterValues(records, n, placed);
+        ScatterValues(records, n, chunkPlace_.data());
     });
 }
 
@@ -294,13 +315,13 @@ void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
     std::vector<uint64_t> next = StartBatch(first, end);
     found_.clear();
     place_.clear();
-    found_.reserve(offsets_.back());
-    place_.reserve(offsets_.back());
     fromSpool_ = spool_ && spool_->Held(b);
     if (fromSpool_) {
         LoadSpooled(file, b, next);
         return;
     }
+    found_.reserve(offsets_.back());
+    place_.reserve(offsets_.back());
     ++scans_;
     for (size_t block = 0; block < blockLeast_.size(); ++block) {
         if (blockLeast_[block] >= end || blockMost_[block] < first) continue;
@@ -322,6 +343,11 @@ void IndexedRaggedPositions::Positions(const VornNetCDFDSG::NcFile& file,
     out.assign(Select(file, schema, i), 0);
     if (out.empty()) return;
     const uint64_t from = offsets_[i - first_];
+    if (fromSpool_ && !runsNeeded_) {
+        std::copy(ordered_.begin() + static_cast<ptrdiff_t>(from),
+                  ordered_.begin() + static_cast<ptrdiff_t>(from + out.size()), out.begin());
+        return;
+    }
     for (size_t r = 0; r < found_.size(); ++r) {
         if (place_[r] >= from && place_[r] < from + out.size()) out[place_[r] - from] = found_[r];
     }
@@ -351,6 +377,9 @@ const VornNetCDFDSG::RawBlock* IndexedRaggedPositions::SpooledValues(const Varia
 
 void IndexedRaggedPositions::Gather(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema,
                                     const Variable& var, VornNetCDFDSG::RawBlock& out) {
+    if (fromSpool_ && !runsNeeded_) {
+        file.Fail("variable " + var.Name() + " is read at observations without having been named to be");
+    }
     out.count = 0;
     out.bytes.clear();
     out.strings.clear();

@@ -28,9 +28,9 @@ class IndexedRaggedPositions {
     IndexedRaggedPositions(const Variable& index, size_t featureCount, size_t obsLength, size_t budget,
                            size_t maxPerFeature);
 
-    // The variables whose values the second scan groups with the positions; the others are read in runs.
-    // Called before the first Select; text of any length (NetCDF strings) and values an overlay made are
-    // never spooled.
+    // The variables read at the observations, whose values the second scan groups with the positions where
+    // it can; the others are read in runs (text of any length, NetCDF strings and values an overlay made).
+    // Called before the first Select; a variable not named is not read from a batch of the spool.
     void Spool(const VornNetCDFDSG::NcSchema& schema, const std::vector<const Variable*>& vars);
 
     // Loads the batch that holds feature i and returns the number of its observations. Features are asked
@@ -94,14 +94,18 @@ class IndexedRaggedPositions {
     // The batch loaded last came from the spool. A batch is read from it once; asked for again, it is
     // found by a scan of the index and its values are read in runs.
     bool fromSpool_ = false;
+    // Some variable read is not spooled, so that a batch's positions are kept ascending for runs to read
+    // it in (found_ and place_); else they are kept in feature order alone (ordered_).
+    bool runsNeeded_ = true;
+    std::vector<uint32_t> ordered_;
+    std::vector<uint32_t> chunkPlace_;  // the places of the records of one chunk read back
     // Load a batch from the spool, and the values of spooled variables from it.
     void LoadSpooled(const VornNetCDFDSG::NcFile& file, size_t b, std::vector<uint64_t>& next);
     // Spooled variable v's values at observations [j, j + n) of the block read into the records given (none
     // where null).
     void FillSlots(size_t v, size_t j, size_t n, unsigned char* const* slots) const;
-    // The spooled values of n records read back into the batch's blocks, at the places of records
-    // [placed, placed + n) of place_.
-    void ScatterValues(const unsigned char* records, size_t n, size_t placed);
+    // The spooled values of n records read back into the batch's blocks, record k's at place[k].
+    void ScatterValues(const unsigned char* records, size_t n, const uint32_t* place);
     // The spooled variables: raw bytes and elements an observation, each one's values of the batch in
     // feature order, whether they are still to be handed over, and a block of them along the file.
     struct Spooled {

@@ -124,10 +124,6 @@ void NetCDFOutputFile::WriteDoubles(int variable, std::size_t start, const std::
     Check(nc_put_vara_double(ncid_, variable, &start, &count, values.data()), "cannot write values");
 }
 
-void NetCDFOutputFile::WriteStrings(int variable, std::size_t start, const std::vector<std::string>& texts) {
-    WriteStringBlock(variable, {start}, {texts.size()}, texts);
-}
-
 void NetCDFOutputFile::WriteDoubleBlock(int variable, const std::vector<std::size_t>& start,
                                         const std::vector<std::size_t>& count,
                                         const std::vector<double>& values) {

@@ -47,7 +47,6 @@ class NetCDFOutputFile {
                      const std::vector<std::size_t>& count, const std::vector<long long>& values);
     void WriteStringBlock(int variable, const std::vector<std::size_t>& start,
                           const std::vector<std::size_t>& count, const std::vector<std::string>& texts);
-    void WriteStrings(int variable, std::size_t start, const std::vector<std::string>& texts);
 
     void Commit();
 

@@ -242,6 +242,45 @@ void RequireSameGrid(const RasterInput& first, const RasterInput& other) {
                                         first.Path() + ", so the catalog's rasters cannot be stacked");
 }
 
+// The dimensions a catalog's rasters are stacked along, and the position of each raster on them.
+struct CatalogStack {
+    std::vector<FieldDimension> axes;
+    std::vector<std::vector<std::size_t>> positions;  // per raster, its index on each axis
+};
+
+CatalogStack StackOf(const features::RasterCatalogInput& catalog,
+                     const std::vector<ExportColumn>& dimensions) {
+    CatalogStack stack;
+    std::vector<std::size_t> fields;
+    for (const ExportColumn& d : dimensions) {
+        std::size_t index = 0;
+        const auto& field = FindField(catalog, d.field, &index);
+        stack.axes.emplace_back(Or(d.name, field.name), d.units, field);
+        fields.push_back(index);
+    }
+    const auto& entries = catalog.Entries();
+    if (stack.axes.empty() && entries.size() > 1)
+        throw NcError(E_INVALIDARG,
+                      catalog.Path() + " holds several rasters: name the fields to stack them along");
+    for (std::size_t a = 0; a < stack.axes.size(); ++a) {
+        for (std::size_t e = 0; e < entries.size(); ++e)
+            stack.axes[a].Add(entries[e].values[fields[a]], static_cast<long long>(e + 1));
+        stack.axes[a].Finish();
+    }
+    std::map<std::vector<std::size_t>, std::size_t> cells;
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        std::vector<std::size_t> at;
+        for (std::size_t a = 0; a < stack.axes.size(); ++a)
+            at.push_back(stack.axes[a].IndexOf(entries[e].values[fields[a]]));
+        if (const auto [it, added] = cells.emplace(at, e); !added)
+            throw NcError(E_INVALIDARG,
+                          entries[e].path + " and " + entries[it->second].path +
+                              " have the same dimension values, so they would fill the same cells");
+        stack.positions.push_back(std::move(at));
+    }
+    return stack;
+}
+
 }  // namespace
 
 void RasterExport::Write(const RasterInput& raster, const RasterExportNames& names, int level,
@@ -262,35 +301,9 @@ void RasterExport::WriteCatalog(const features::RasterCatalogInput& catalog, con
                                 const std::vector<ExportColumn>& dimensions, int level,
                                 ITrackCancel* trackCancel, IGPMessages* messages, const std::string& target) {
     const std::unique_ptr<RasterInput> first = catalog.OpenRaster(0);
-    std::vector<FieldDimension> axes;
-    std::vector<std::size_t> fieldIndexes;
-    for (const ExportColumn& d : dimensions) {
-        std::size_t index = 0;
-        const auto& field = FindField(catalog, d.field, &index);
-        axes.emplace_back(d.name, d.units, field);
-        fieldIndexes.push_back(index);
-    }
+    CatalogStack stack = StackOf(catalog, dimensions);
+    std::vector<FieldDimension>& axes = stack.axes;
     const auto& entries = catalog.Entries();
-    if (axes.empty() && entries.size() > 1)
-        throw NcError(E_INVALIDARG,
-                      catalog.Path() + " holds several rasters: name the fields to stack them along");
-    for (std::size_t a = 0; a < axes.size(); ++a) {
-        for (std::size_t e = 0; e < entries.size(); ++e)
-            axes[a].Add(entries[e].values[fieldIndexes[a]], static_cast<long long>(e + 1));
-        axes[a].Finish();
-    }
-    std::map<std::vector<std::size_t>, std::size_t> cells;
-    std::vector<std::vector<std::size_t>> positions;
-    for (std::size_t e = 0; e < entries.size(); ++e) {
-        std::vector<std::size_t> at;
-        for (std::size_t a = 0; a < axes.size(); ++a)
-            at.push_back(axes[a].IndexOf(entries[e].values[fieldIndexes[a]]));
-        if (const auto [it, added] = cells.emplace(at, e); !added)
-            throw NcError(E_INVALIDARG,
-                          entries[e].path + " and " + entries[it->second].path +
-                              " have the same dimension values, so they would fill the same cells");
-        positions.push_back(std::move(at));
-    }
     ExportProgress progress(trackCancel, messages, StepsOf(*first) * static_cast<long long>(entries.size()),
                             u"Writing the raster catalog");
     std::vector<std::string> inputs{catalog.Path()};
@@ -312,7 +325,7 @@ void RasterExport::WriteCatalog(const features::RasterCatalogInput& catalog, con
         const std::unique_ptr<RasterInput> raster = e == 0 ? nullptr : catalog.OpenRaster(e);
         const RasterInput& source = raster ? *raster : *first;
         RequireSameGrid(*first, source);
-        CopyCells(file, variable, source, grid, positions[e], progress);
+        CopyCells(file, variable, source, grid, stack.positions[e], progress);
     }
     progress.Check();
     file.Commit();

@@ -12,125 +12,17 @@
 #include "platform/netcdf/FieldDimension.h"
 #include "platform/netcdf/NcError.h"
 #include "platform/netcdf/NetCDFOutputFile.h"
+#include "platform/netcdf/TableExportColumn.h"
 
 namespace {
 
 using features::TableFieldKind;
-using features::TableInputValue;
+using Column = TableExportColumn;
+using Source = TableExportColumn::Source;
 
 constexpr std::size_t kBatchRows = 65536;
 // Cells of one variable laid out over dimension fields, all held in memory until written.
 constexpr std::size_t kMaxCells = std::size_t{1} << 27;
-constexpr double kSecondsPerDay = 86400.0;
-
-// What one variable is written from: a field (index) or a coordinate of the points (x, y, z, m: -1 .. -4).
-struct Source {
-    int field;
-    TableFieldKind kind;
-};
-
-// The values of one variable for a run of positions, in the variable's own kind.
-class Column {
-  public:
-    // longName: the field's name, empty for a coordinate.
-    Column(std::string name, std::string units, Source source, std::string longName = {})
-        : name_(std::move(name)), units_(std::move(units)), longName_(std::move(longName)), source_(source) {}
-
-    const std::string& Name() const { return name_; }
-    const Source& From() const { return source_; }
-
-    void Define(NetCDFOutputFile& file, const std::vector<int>& dimensions, const std::string& coordinates,
-                const std::string& gridMapping, std::size_t chunk) {
-        id_ = file.DefineVariable(name_, Type(), dimensions);
-        if (!dimensions.empty()) {
-            std::vector<std::size_t> chunks(dimensions.size(), 1);
-            chunks.back() = chunk;
-            file.Deflate(id_, 0, chunks);
-        }
-        if (!longName_.empty()) file.PutText(id_, "long_name", longName_);
-        if (source_.kind == TableFieldKind::Date) {
-            file.PutText(id_, "units", "days since 1970-01-01 00:00:00");
-            file.PutText(id_, "calendar", "standard");
-        } else if (!units_.empty()) {
-            file.PutText(id_, "units", units_);
-        }
-        if (source_.kind == TableFieldKind::Integer) file.PutFill(id_, NC_INT, NC_FILL_INT);
-        if (source_.kind == TableFieldKind::Integer64)
-            file.PutFill(id_, NC_INT64, static_cast<double>(NC_FILL_INT64));
-        if (source_.kind == TableFieldKind::Real || source_.kind == TableFieldKind::Date)
-            file.PutFill(id_, NC_DOUBLE, NC_FILL_DOUBLE);
-        if (!coordinates.empty()) file.PutText(id_, "coordinates", coordinates);
-        if (!gridMapping.empty()) file.PutText(id_, "grid_mapping", gridMapping);
-    }
-    int Id() const { return id_; }
-
-    void Resize(std::size_t size) {
-        if (source_.kind == TableFieldKind::Text)
-            texts_.assign(size, std::string());
-        else if (source_.kind == TableFieldKind::Integer64)
-            wholes_.assign(size, NC_FILL_INT64);
-        else
-            numbers_.assign(size, Fill());
-    }
-    void Put(std::size_t at, const features::TableInputRow& row) {
-        if (source_.field < 0) {
-            const double coordinate[] = {row.x, row.y, row.z, row.m};
-            numbers_[at] = row.hasPoint && !std::isnan(coordinate[-source_.field - 1])
-                               ? coordinate[-source_.field - 1]
-                               : NC_FILL_DOUBLE;
-            return;
-        }
-        const TableInputValue& value = row.values[static_cast<std::size_t>(source_.field)];
-        if (std::holds_alternative<std::monostate>(value)) return;
-        if (const auto* text = std::get_if<std::string>(&value))
-            texts_[at] = *text;
-        else if (const auto* whole = std::get_if<std::int64_t>(&value)) {
-            if (source_.kind == TableFieldKind::Integer64)
-                wholes_[at] = *whole;
-            else
-                numbers_[at] = static_cast<double>(*whole);
-        } else if (const auto* real = std::get_if<double>(&value)) {
-            numbers_[at] = source_.kind == TableFieldKind::Date ? *real / kSecondsPerDay : *real;
-        }
-    }
-    void Write(NetCDFOutputFile& file, const std::vector<std::size_t>& start,
-               const std::vector<std::size_t>& count) {
-        if (source_.kind == TableFieldKind::Text) {
-            if (start.size() == 1)
-                file.WriteStrings(id_, start[0], texts_);
-            else
-                file.WriteStringBlock(id_, start, count, texts_);
-        } else if (source_.kind == TableFieldKind::Integer64) {
-            file.WriteWholes(id_, start, count, wholes_);
-        } else {
-            file.WriteDoubleBlock(id_, start, count, numbers_);
-        }
-    }
-
-  private:
-    nc_type Type() const {
-        switch (source_.kind) {
-            case TableFieldKind::Integer:
-                return NC_INT;
-            case TableFieldKind::Integer64:
-                return NC_INT64;
-            case TableFieldKind::Text:
-                return NC_STRING;
-            default:
-                return NC_DOUBLE;
-        }
-    }
-    double Fill() const { return source_.kind == TableFieldKind::Integer ? NC_FILL_INT : NC_FILL_DOUBLE; }
-
-    std::string name_;
-    std::string units_;
-    std::string longName_;
-    Source source_;
-    int id_ = -1;
-    std::vector<double> numbers_;
-    std::vector<long long> wholes_;
-    std::vector<std::string> texts_;
-};
 
 std::size_t FindField(const features::TableInput& table, const std::string& name) {
     const auto& fields = table.Fields();
@@ -268,64 +160,81 @@ std::string CellText(const std::vector<FieldDimension>& axes, const std::vector<
     return text;
 }
 
-void WriteGrid(features::TableInput& table, const TableExportRequest& request, ExportProgress& progress,
-               NetCDFOutputFile& file) {
-    Layout layout = Plan(table, request);
+// The dimensions of a grid layout: one per dimension field, over the distinct values the rows hold.
+struct GridAxes {
     std::vector<FieldDimension> axes;
-    std::vector<std::size_t> axisFields;
+    std::vector<std::size_t> fields;  // the field of each axis
+    std::vector<std::size_t> sizes;
+    std::size_t cells = 1;
+};
+
+GridAxes CollectAxes(features::TableInput& table, const TableExportRequest& request,
+                     ExportProgress& progress) {
+    GridAxes grid;
     for (const ExportColumn& d : request.dimensions) {
-        axisFields.push_back(FindField(table, d.field));
-        axes.emplace_back(Or(d.name, table.Fields()[axisFields.back()].name), d.units,
-                          table.Fields()[axisFields.back()]);
+        grid.fields.push_back(FindField(table, d.field));
+        const features::TableInputField& field = table.Fields()[grid.fields.back()];
+        grid.axes.emplace_back(Or(d.name, field.name), d.units, field);
     }
     features::TableInputRow row;
     long long number = 0;
     table.Rewind();
     while (table.Next(row)) {
         ++number;
-        for (std::size_t a = 0; a < axes.size(); ++a) axes[a].Add(row.values[axisFields[a]], number);
+        for (std::size_t a = 0; a < grid.axes.size(); ++a)
+            grid.axes[a].Add(row.values[grid.fields[a]], number);
         if (number % 4096 == 0) progress.Check();
     }
-    std::size_t cells = 1;
-    std::vector<std::size_t> sizes;
-    for (FieldDimension& axis : axes) {
+    for (FieldDimension& axis : grid.axes) {
         axis.Finish();
-        sizes.push_back(axis.Size());
-        if (axis.Size() != 0 && cells > kMaxCells / axis.Size())
+        grid.sizes.push_back(axis.Size());
+        if (axis.Size() != 0 && grid.cells > kMaxCells / axis.Size())
             throw NcError(E_INVALIDARG, "the dimension fields span too many cells to be laid out");
-        cells *= axis.Size();
+        grid.cells *= axis.Size();
     }
-    for (Column& c : layout.columns) c.Resize(cells);
+    return grid;
+}
+
+// Puts every row's values in the cell its dimension values name; two rows may not name one cell.
+void PlaceRows(features::TableInput& table, const GridAxes& grid, Layout& layout, ExportProgress& progress) {
+    for (Column& c : layout.columns) c.Resize(grid.cells);
     std::map<std::size_t, long long> claimed;
+    features::TableInputRow row;
+    long long number = 0;
     table.Rewind();
-    number = 0;
     while (table.Next(row)) {
         ++number;
         std::vector<std::size_t> at;
         std::size_t offset = 0;
-        for (std::size_t a = 0; a < axes.size(); ++a) {
-            at.push_back(axes[a].IndexOf(row.values[axisFields[a]]));
-            offset = offset * sizes[a] + at.back();
+        for (std::size_t a = 0; a < grid.axes.size(); ++a) {
+            at.push_back(grid.axes[a].IndexOf(row.values[grid.fields[a]]));
+            offset = offset * grid.sizes[a] + at.back();
         }
         if (const auto [it, added] = claimed.emplace(offset, number); !added)
             throw NcError(E_INVALIDARG, "rows " + std::to_string(it->second) + " and " +
                                             std::to_string(number) + " claim the same cell (" +
-                                            CellText(axes, at) + ")");
+                                            CellText(grid.axes, at) + ")");
         for (Column& c : layout.columns) c.Put(offset, row);
         if (number % 4096 == 0) progress.Check();
     }
+}
+
+void WriteGrid(features::TableInput& table, const TableExportRequest& request, ExportProgress& progress,
+               NetCDFOutputFile& file) {
+    Layout layout = Plan(table, request);
+    GridAxes grid = CollectAxes(table, request, progress);
+    PlaceRows(table, grid, layout, progress);
     file.PutText(NC_GLOBAL, "Conventions", "CF-1.8");
     std::vector<int> dimensions;
-    for (FieldDimension& axis : axes) {
+    for (FieldDimension& axis : grid.axes) {
         axis.Define(file);
         dimensions.push_back(axis.DimensionId());
     }
-    DefineColumns(file, table, layout, dimensions,
-                  std::max<std::size_t>(1, sizes.empty() ? 1 : sizes.back()));
+    DefineColumns(file, table, layout, dimensions, std::max<std::size_t>(1, grid.sizes.back()));
     file.EndDefinitions();
-    for (const FieldDimension& axis : axes) axis.WriteCoordinates(file);
-    const std::vector<std::size_t> start(sizes.size(), 0);
-    for (Column& c : layout.columns) c.Write(file, start, sizes);
+    for (const FieldDimension& axis : grid.axes) axis.WriteCoordinates(file);
+    const std::vector<std::size_t> start(grid.sizes.size(), 0);
+    for (Column& c : layout.columns) c.Write(file, start, grid.sizes);
     progress.Step();
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -129,6 +130,59 @@ TEST(Registry, EnumerationByIndex) {
     DWORD chars = 5;  // "Alpha" needs 6 with its terminator
     EXPECT_EQ(RegEnumKeyExW(root, 0, tiny, &chars, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
     RegCloseKey(root);
+}
+
+std::vector<std::u16string> SubKeyNames(const char16_t* path) {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, path, 0, KEY_READ, &key), ERROR_SUCCESS);
+    std::vector<std::u16string> names;
+    OLECHAR name[260];
+    DWORD chars = 260;
+    for (DWORD i = 0;
+         RegEnumKeyExW(key, i, name, &chars, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+         ++i, chars = 260)
+        names.emplace_back(name, chars);
+    RegCloseKey(key);
+    return names;
+}
+
+// An enumeration after each kind of change lists the keys as they are now, whether the change was made here,
+// dropped with an abandoned batch, or written to the file by another process.
+TEST(Registry, EnumerationFollowsEveryChange) {
+    TemporaryRegistry reg;
+    RegCloseKey(Create(HKEY_CLASSES_ROOT, u"Root\\beta"));
+    EXPECT_EQ(SubKeyNames(u"Root"), std::vector<std::u16string>{u"beta"});
+    struct Step {
+        const char* change;
+        std::function<void()> make;
+        std::vector<std::u16string> expected;
+    };
+    const std::vector<Step> steps = {
+        {"a key created",
+         [] { RegCloseKey(Create(HKEY_CLASSES_ROOT, u"Root\\Alpha")); },
+         {u"Alpha", u"beta"}},
+        {"a key deleted",
+         [] { EXPECT_EQ(RegDeleteKeyW(HKEY_CLASSES_ROOT, u"Root\\beta"), ERROR_SUCCESS); },
+         {u"Alpha"}},
+        {"a batch abandoned",
+         [] {
+             RegistryBatch batch;
+             RegCloseKey(Create(HKEY_CLASSES_ROOT, u"Root\\Dropped"));
+             EXPECT_EQ(SubKeyNames(u"Root"), (std::vector<std::u16string>{u"Alpha", u"Dropped"}));
+             batch.Abandon();
+         },
+         {u"Alpha"}},
+        {"the file rewritten by another process",
+         [&reg] {
+             std::ofstream(reg.File())
+                 << R"({"HKEY_CLASSES_ROOT":{"keys":{"Root":{"keys":{"delta":{},"Gamma":{}}}}}})";
+         },
+         {u"delta", u"Gamma"}},
+    };
+    for (const Step& step : steps) {
+        step.make();
+        EXPECT_EQ(SubKeyNames(u"Root"), step.expected) << step.change;
+    }
 }
 
 TEST(Registry, KeysAreDeletedOnlyWhenEmpty) {

@@ -197,6 +197,26 @@ TEST(IndexedRagged, AnEarlierBatchIsFoundAgain) {
     EXPECT_EQ(again, first);
 }
 
+// Where every variable read is spooled the positions are kept in feature order alone: the same ones.
+TEST(IndexedRagged, PositionsAreTheSameWithTheValuesSpooled) {
+    TempDir dir;
+    const auto path = dir.Path() / "scrambled.nc";
+    WriteScrambled(path, 9, 300);
+    auto entry = VornDSG::DsgEntry::Open(path, nullptr);
+    auto file = entry->File();
+    VornDSG::IndexedRaggedPositions plain(*entry->Coords().index, 9, 300, 20, 1000);
+    VornDSG::IndexedRaggedPositions spooled(*entry->Coords().index, 9, 300, 20, 1000);
+    spooled.Spool(entry->Schema(),
+                  {entry->Coords().t.get(), entry->ObservationVariableByName("value").get()});
+    std::vector<size_t> expected, read;
+    for (size_t i = 0; i < 9; ++i) {
+        plain.Positions(*file, entry->Schema(), i, expected);
+        spooled.Positions(*file, entry->Schema(), i, read);
+        EXPECT_EQ(read, expected) << "station " << i;
+    }
+    EXPECT_EQ(spooled.Scans(), 2u);
+}
+
 TEST(IndexedRagged, RefusesAFeatureBeyondTheLimit) {
     TempDir dir;
     const auto path = dir.Path() / "scrambled.nc";

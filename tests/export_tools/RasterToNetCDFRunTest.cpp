@@ -300,6 +300,9 @@ TEST(RasterToNetCDFOutput, AnInterruptedExportLeavesNoFile) {
     for (std::size_t i = 0; i < spec.cells.size(); ++i)
         spec.cells[i] = static_cast<double>((i * 2654435761u) % 100003);
     scratch.GeoTiff("big.tif", spec);
+    // Registered first, so that the only temporary file of the run (".ncgp-" and six characters) is the
+    // export's: the interrupt comes while the file is being written.
+    ASSERT_EQ(scratch.Ncgp({"list"}).status, 0);
     const Outcome run = scratch.Shell("NCGP_REGISTRY=.registry.json " + export_test::Quoted(NCGP_EXECUTABLE) +
                                       " run RasterToNetCDF big.tif out.nc compression_level=9 & pid=$!; "
                                       "while ! ls .ncgp-* >/dev/null 2>&1; do sleep 0.01; done; "
