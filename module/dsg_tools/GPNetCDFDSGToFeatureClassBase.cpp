@@ -9,8 +9,10 @@
 #include "platform/dsg/UnitSystem.h"
 #include "platform/gp/GPMessageService.h"
 #include "platform/gp/GPText.h"
+#include "platform/gp/GpIds.h"
 #include "platform/gp/IGPDomain.h"
 #include "platform/gp/IGPListValue.h"
+#include "platform/gp/IPathUtility.h"
 #include "platform/runtime/BString.h"
 #include "platform/runtime/ClassTable.h"
 #include "platform/runtime/VORNSxS.h"
@@ -34,6 +36,25 @@ std::vector<BString> MemberTexts(IArray* values, LONG index) {
             texts.push_back(text);
     }
     return texts;
+}
+
+// The input paths with their inline variables (%scratchFolder% and the like) expanded against the
+// environment's paths; a path the expansion cannot take stays as it was typed.
+std::vector<std::filesystem::path> InputPaths(IArray* values, LONG index,
+                                              IGPEnvironmentManager* environment) {
+    auto paths = ComPtr<IGPEnvironmentPaths>::QueryFrom(environment);
+    ComPtr<IPathUtility> utility;
+    if (FAILED(AfCreateInstance(CLSID_PathUtility, utility.Put()))) utility = nullptr;
+    std::vector<std::filesystem::path> inputs;
+    for (const BString& text : MemberTexts(values, index)) {
+        BString expanded;
+        if (utility && SUCCEEDED(utility->ExpandText(text.Get(), paths.Get(), &expanded)) &&
+            !expanded.IsEmpty())
+            inputs.emplace_back(expanded.Utf8());
+        else
+            inputs.emplace_back(text.Utf8());
+    }
+    return inputs;
 }
 
 bool ValueEmpty(IArray* values, LONG index) {
@@ -157,9 +178,8 @@ HRESULT GPNetCDFDSGToFeatureClassBase::UpdateVariableDomains(IArray* values, VAR
     try {
         VornDSG::s_InitUDUnits2(unitsDatabasePath_);
         workspace_ = VornNetCDFDSG::NetCDFWorkspace::s_GetInMemoryWorkspace();
-        std::vector<std::filesystem::path> inputs;
-        for (const BString& text : MemberTexts(values, ParameterIndexTable::inputs))
-            inputs.emplace_back(text.Utf8());
+        const std::vector<std::filesystem::path> inputs =
+            InputPaths(values, ParameterIndexTable::inputs, environment);
         ComPtr<IGPValue> flag;
         VARIANT_BOOL recurse = VARIANT_FALSE;
         if (UnpackGPValue(values, indexes_.includeSubdirectories, flag.Put()) == S_OK && flag)

@@ -232,6 +232,17 @@ TEST_F(PointsEndToEnd, FilesAndFoldersWithSubfoldersAreNumberedAcrossTheRun) {
     }
 }
 
+TEST_F(PointsEndToEnd, AnInlineVariableInAnInputIsExpandedFromTheEnvironment) {
+    const fs::path inputs = folder / "inputs";
+    fs::create_directories(inputs);
+    fs::copy_file(Fixture("buoys_a.nc4"), inputs / "buoys_a.nc4");
+    const fs::path gpkg = folder / "out.gpkg";
+    const Result run =
+        RunPoints({"%workspace%", gpkg.string(), "expanded"}, {"--env", "workspace=" + inputs.string()});
+    ASSERT_EQ(run.status, 0) << run.All();
+    EXPECT_EQ(Read(gpkg, "expanded").features.size(), 3u);
+}
+
 TEST_F(PointsEndToEnd, AnNcmlDocumentSuppliesFeatureTypeAndCoordinates) {
     const fs::path gpkg = folder / "out.gpkg";
     const Result plain = RunPoints({Fixture("undescribed.nc"), gpkg.string(), "plain"});
