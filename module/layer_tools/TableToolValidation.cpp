@@ -1,7 +1,7 @@
 #include "module/layer_tools/GPMakeNetCDFFeatureLayer.h"
 #include "module/layer_tools/GPMakeNetCDFTableView.h"
-#include "module/layer_tools/LayerNames.h"
 #include "module/layer_tools/NetCDFLayerHelpers.h"
+#include "module/layer_tools/ProposeOutputName.h"
 #include "module/layer_tools/TableToolWork.h"
 #include "module/toolkit/MessageNumbers.h"
 #include "module/toolkit/ParameterHelpers.h"
@@ -269,30 +269,11 @@ HRESULT ValidateTableToolParameters(const TableToolShape& shape, IArray* values,
 HRESULT ProposeTableToolOutputName(const TableToolShape& shape, IArray* values, IGPUtilities* utilities,
                                    IGPEnvironmentManager* environment, IGPMessages* messages) {
     // A feature layer is named after its variables, a table view after its file.
-    const LONG sourceIndex = shape.HasShape() ? shape.variables : shape.file;
-    ComPtr<IGPValue> source;
-    VARIANT_BOOL empty = VARIANT_TRUE;
-    if (SUCCEEDED(GPFunctionBase::UnpackGPValue(values, sourceIndex, source.Put())) && source)
-        source->IsEmpty(&empty);
-    // Of several variables the first names the layer.
-    if (auto list = ComPtr<IMultiValue>::QueryFrom(source); list && empty != VARIANT_TRUE) {
-        ComPtr<IGPValue> first;
-        if (SUCCEEDED(list->GetValue(0, first.Put())) && first) source = first;
-    }
-    ComPtr<IUnknown> output;
-    if (values) values->GetElement(shape.output, output.Put());
-    auto state = ComPtr<IGPParameterState>::QueryFrom(output);
-    VARIANT_BOOL altered = VARIANT_FALSE;
-    if (state) state->GetAltered(&altered);
-    if (altered == VARIANT_TRUE || empty == VARIANT_TRUE) return S_OK;
-    BString name;
-    ComPtr<IGPValue> value;
     if (shape.HasShape())
-        MakeUniqueLayerName(utilities, environment, u"Layer", output.Get(), source.Get(), 0, &name,
-                            value.Put());
+        ProposeOutputName(values, shape.variables, shape.output, OutputKind::kFeatureLayer, utilities,
+                          environment, messages);
     else
-        MakeUniqueTableViewName(environment, u"View", output.Get(), source.Get(), &name, value.Put());
-    if (value) GPFunctionBase::PackGPValue(value.Get(), values, shape.output);
-    ClearParameterMessage(values, shape.output, messages);
+        ProposeOutputName(values, shape.file, shape.output, OutputKind::kTableView, utilities, environment,
+                          messages);
     return S_OK;
 }
