@@ -9,6 +9,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/IErrorInfo.h"
 #include "platform/gp/GPFunctionBase.h"
+#include "platform/gp/IDataset.h"
 #include "platform/gp/IPathUtility.h"
 #include "platform/netcdf/INetCDFExporter.h"
 #include "platform/netcdf/INetCDFHelper.h"
@@ -38,6 +39,13 @@ void AddReasonMessage(const std::u16string& reason, IGPMessages* messages) {
 
 void AddDataSourceReason(IGPMessages* messages) {
     AddReasonMessage(TakeDataSourceReason(), messages);
+}
+
+ComPtr<IDataSourceName> DataSourceNameOf(IUnknown* workspace) {
+    auto workspaceDataset = ComPtr<IDataset>::QueryFrom(workspace);
+    ComPtr<IName> name;
+    if (workspaceDataset) workspaceDataset->GetNameObject(name.Put());
+    return ComPtr<IDataSourceName>::QueryFrom(name);
 }
 
 HRESULT OpenNetCDFWorkspace(IArray* values, LONG fileIndex, INetCDFWorkspace** workspace) {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/com/ComPtr.h"
+#include "platform/gp/DatasetNames.h"
 #include "platform/gp/IArray.h"
 #include "platform/gp/IGPListValue.h"
 #include "platform/gp/IGPMessages.h"
@@ -16,6 +18,10 @@
 // The file of parameter fileIndex as a workspace. S_OK with a null workspace when the file does not open:
 // callers test the workspace. E_FAIL when the parameter has no value.
 HRESULT OpenNetCDFWorkspace(IArray* values, LONG fileIndex, INetCDFWorkspace** workspace);
+
+// The name of the workspace's data set, which a layer definition takes as its data source; null when the
+// workspace has none.
+ComPtr<IDataSourceName> DataSourceNameOf(IUnknown* workspace);
 
 // The reason the data source gave for its last failure on this thread (its error information), taken and
 // cleared; empty when it gave none.

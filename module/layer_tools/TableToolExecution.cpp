@@ -81,10 +81,7 @@ HRESULT ReadShape(const TableToolShape& shape, IArray* values, INetCDFWorkspace*
 
 HRESULT MakeDefinition(const TableToolShape& shape, INetCDFWorkspace* workspace, const TableChoice& choice,
                        ComPtr<ILayerDefinition>* out) {
-    auto workspaceDataset = ComPtr<IDataset>::QueryFrom(workspace);
-    ComPtr<IName> name;
-    if (workspaceDataset) workspaceDataset->GetNameObject(name.Put());
-    auto source = ComPtr<IDataSourceName>::QueryFrom(name);
+    auto source = DataSourceNameOf(workspace);
     ComPtr<ILayerDefinition> definition;
     HRESULT hr = AfCreateInstance(
         shape.HasShape() ? CLSID_NetCDFFeatureLayerDefinition : CLSID_NetCDFTableViewDefinition,
