@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "module/layer_tools/ValidationHelpers.h"
 #include "module/toolkit/MessageNumbers.h"
 #include "module/toolkit/ParameterHelpers.h"
 #include "platform/com/ComPtr.h"
@@ -39,6 +40,17 @@ void AddReasonMessage(const std::u16string& reason, IGPMessages* messages) {
 
 void AddDataSourceReason(IGPMessages* messages) {
     AddReasonMessage(TakeDataSourceReason(), messages);
+}
+
+HRESULT OpenInputWorkspace(IArray* values, LONG fileIndex, IGPMessages* messages,
+                           ComPtr<INetCDFWorkspace>* workspace) {
+    HRESULT hr = OpenNetCDFWorkspace(values, fileIndex, workspace->Put());
+    if (SUCCEEDED(hr) && *workspace) return hr;
+    ComPtr<IGPMessageService> service;
+    if (messages && SUCCEEDED(AfCreateInstance(CLSID_GPMessageService, service.Put())))
+        service->AddMessage(GPMessageError, vorn::kMsgInputUnreadable, messages);
+    AddDataSourceReason(messages);
+    return FAILED(hr) ? hr : E_FAIL;
 }
 
 ComPtr<IDataSourceName> DataSourceNameOf(IUnknown* workspace) {
@@ -90,6 +102,20 @@ bool GetNetCDFVariableList(INetCDFWorkspace* workspace, LONG fileIndex, IGPMessa
     GPFunctionBase::ReplaceBadParameter(messages, fileIndex, GPMessageError, vorn::kMsgNoUsableVariable,
                                         nullptr);
     return false;
+}
+
+ComPtr<ICodedValueDomain> GridVariableDomain(INetCDFWorkspace* workspace, IStringArray* variables) {
+    ComPtr<ICodedValueDomain> domain;
+    AfCreateInstance(CLSID_CodedValueDomain, domain.Put());
+    if (!domain) return domain;
+    for (const BString& name : StringArrayTexts(variables)) {
+        ComPtr<IStringArray> dimensions;
+        LONG count = 0;
+        if (SUCCEEDED(workspace->GetVariableDimensions(name, dimensions.Put())) && dimensions &&
+            SUCCEEDED(dimensions->GetCount(&count)) && count >= 2)
+            domain->AddStringCode(name, name);
+    }
+    return domain;
 }
 
 void GetCommonDimensions(INetCDFWorkspace* workspace, IMultiValue* variables, IStringArray** list) {

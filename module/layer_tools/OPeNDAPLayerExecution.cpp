@@ -142,12 +142,8 @@ HRESULT ExecuteOPeNDAPLayer(IArray* values, ITrackCancel* trackCancel, IGPMessag
                             DimensionValueLists* lists) {
     if (lists == nullptr) return E_POINTER;
     ComPtr<INetCDFWorkspace> workspace;
-    HRESULT hr = OpenNetCDFWorkspace(values, Tool::kInOpenDapUrl, workspace.Put());
-    if (FAILED(hr) || !workspace) {
-        AddMessage(messages, vorn::kMsgInputUnreadable);
-        AddDataSourceReason(messages);
-        return FAILED(hr) ? hr : E_FAIL;
-    }
+    HRESULT hr = OpenInputWorkspace(values, Tool::kInOpenDapUrl, messages, &workspace);
+    if (FAILED(hr)) return hr;
     ComPtr<INetCDFHelper> helper;
     hr = AfCreateInstance(CLSID_NetCDFHelper, helper.Put());
     if (FAILED(hr)) return hr;

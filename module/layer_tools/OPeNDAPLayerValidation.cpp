@@ -60,15 +60,8 @@ bool RefuseUrl(const BString& url, IGPMessages* messages) {
 HRESULT ChooseVariable(IArray* values, IGPMessages* messages, INetCDFWorkspace* workspace, BString& out) {
     ComPtr<IStringArray> variables;
     workspace->GetVariables(variables.Put());
-    auto domain = NewCodedDomain();
+    auto domain = GridVariableDomain(workspace, variables.Get());
     if (!domain) return E_FAIL;
-    for (const BString& name : StringArrayTexts(variables.Get())) {
-        ComPtr<IStringArray> dimensions;
-        LONG count = 0;
-        if (SUCCEEDED(workspace->GetVariableDimensions(name, dimensions.Put())) && dimensions &&
-            SUCCEEDED(dimensions->GetCount(&count)) && count >= 2)
-            domain->AddStringCode(name, name);
-    }
     ComPtr<IGPValue> value;
     if (FAILED(GPFunctionBase::UnpackGPValue(values, Tool::kVariable, value.Put()))) return S_FALSE;
     BString variable;

@@ -143,12 +143,8 @@ HRESULT ExecuteRasterLayer(IArray* values, ITrackCancel* trackCancel, IGPMessage
     HRESULT hr = AfCreateInstance(CLSID_GPUtilities, utilities.Put());
     if (FAILED(hr)) return hr;
     ComPtr<INetCDFWorkspace> workspace;
-    hr = OpenNetCDFWorkspace(values, Tool::kInNetCDFFile, workspace.Put());
-    if (FAILED(hr) || !workspace) {
-        AddMessage(utilities.Get(), messages, vorn::kMsgInputUnreadable);
-        AddDataSourceReason(messages);
-        return FAILED(hr) ? hr : E_FAIL;
-    }
+    hr = OpenInputWorkspace(values, Tool::kInNetCDFFile, messages, &workspace);
+    if (FAILED(hr)) return hr;
     ComPtr<INetCDFHelper> helper;
     hr = AfCreateInstance(CLSID_NetCDFHelper, helper.Put());
     if (FAILED(hr)) return hr;

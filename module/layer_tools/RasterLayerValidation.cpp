@@ -152,15 +152,8 @@ HRESULT ValidateRasterLayerParameters(IArray* values, IGPMessages* messages) {
         variableValue->IsEmpty(&variableEmpty);
     }
 
-    auto variableDomain = NewCodedDomain();
+    auto variableDomain = GridVariableDomain(workspace.Get(), variables.Get());
     if (!variableDomain) return E_FAIL;
-    for (const BString& name : StringArrayTexts(variables.Get())) {
-        ComPtr<IStringArray> dimensions;
-        LONG count = 0;
-        if (SUCCEEDED(workspace->GetVariableDimensions(name, dimensions.Put())) && dimensions &&
-            SUCCEEDED(dimensions->GetCount(&count)) && count >= 2)
-            variableDomain->AddStringCode(name, name);
-    }
     LONG codes = 0;
     variableDomain->GetCodeCount(&codes);
     if (codes == 0) {

@@ -194,12 +194,8 @@ HRESULT ExecuteTableTool(const TableToolShape& shape, IArray* values, ITrackCanc
     HRESULT hr = AfCreateInstance(CLSID_GPUtilities, utilities.Put());
     if (FAILED(hr)) return hr;
     ComPtr<INetCDFWorkspace> workspace;
-    hr = OpenNetCDFWorkspace(values, shape.file, workspace.Put());
-    if (FAILED(hr) || !workspace) {
-        AddMessage(messages, vorn::kMsgInputUnreadable);
-        AddDataSourceReason(messages);
-        return FAILED(hr) ? hr : E_FAIL;
-    }
+    hr = OpenInputWorkspace(values, shape.file, messages, &workspace);
+    if (FAILED(hr)) return hr;
     ComPtr<INetCDFHelper> helper;
     hr = AfCreateInstance(CLSID_NetCDFHelper, helper.Put());
     if (FAILED(hr)) return hr;
