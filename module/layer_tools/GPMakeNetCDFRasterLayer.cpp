@@ -5,7 +5,6 @@
 #include "module/layer_tools/RasterLayerValidation.h"
 #include "module/layer_tools/ToolNameUIDRecord.h"
 #include "module/resources/ModuleStringTable.h"
-#include "module/toolkit/ParameterHelpers.h"
 #include "module/toolkit/ParameterTable.h"
 #include "platform/com/ComPtr.h"
 #include "platform/runtime/ClassTable.h"
