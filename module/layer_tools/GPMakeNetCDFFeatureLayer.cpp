@@ -1,5 +1,6 @@
 #include "module/layer_tools/GPMakeNetCDFFeatureLayer.h"
 
+#include "module/layer_tools/LayerToolValidation.h"
 #include "module/layer_tools/TableToolWork.h"
 #include "module/layer_tools/ToolNameUIDRecord.h"
 #include "module/resources/ModuleStringTable.h"
@@ -57,47 +58,21 @@ HRESULT GPMakeNetCDFFeatureLayer::get_ParameterInfo(IArray** parameters) {
 
 HRESULT GPMakeNetCDFFeatureLayer::Validate(IArray* values, VARIANT_BOOL updateValues,
                                            IGPEnvironmentManager* environment, IGPMessages** messages) {
-    if (messages == nullptr) return E_POINTER;
-    *messages = nullptr;
-    try {
-        ComPtr<IArray> parameters;
-        ComPtr<IGPUtilities> utilities;
-        ComPtr<IGPMessages> list;
-        HRESULT hr = get_ParameterInfo(parameters.Put());
-        if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_GPUtilities, utilities.Put());
-        if (FAILED(hr)) return hr;
-        hr = utilities->InternalValidate(parameters.Get(), values, updateValues, 1, environment, list.Put());
-        ValidateParameters(values, list.Get());
-        if (updateValues != VARIANT_FALSE)
-            ProposeTableToolOutputName(kFeatureLayerShape, values, utilities.Get(), environment, list.Get());
-        *messages = list.Detach();
-        return hr;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return ValidateLayerTool(
+        *this, values, updateValues, environment, messages, [&](IGPUtilities* utilities, IGPMessages* list) {
+            ValidateParameters(values, list);
+            if (updateValues != VARIANT_FALSE)
+                ProposeTableToolOutputName(kFeatureLayerShape, values, utilities, environment, list);
+        });
 }
 
 HRESULT GPMakeNetCDFFeatureLayer::ValidateParameters(IArray* values, IGPMessages* messages) {
-    try {
-        return ValidateTableToolParameters(kFeatureLayerShape, values, messages);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return GuardedCall([&] { return ValidateTableToolParameters(kFeatureLayerShape, values, messages); });
 }
 
 HRESULT GPMakeNetCDFFeatureLayer::Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager*,
                                           IGPMessages* messages) {
     HRESULT hr = DialogStartup(trackCancel, FunctionPart(), messages);
     if (FAILED(hr)) return hr;
-    try {
-        return ExecuteTableTool(kFeatureLayerShape, values, trackCancel, messages);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return GuardedCall([&] { return ExecuteTableTool(kFeatureLayerShape, values, trackCancel, messages); });
 }

@@ -30,8 +30,4 @@ class GPMakeNetCDFRasterLayer : public vorn::ToolBase<GPMakeNetCDFRasterLayer> {
 
     // The tool's own rules, run by Validate after the framework's internal validation.
     HRESULT ValidateParameters(IArray* values, IGPMessages* messages);
-
-  private:
-    HRESULT ProposeOutputName(IArray* values, IGPUtilities* utilities, IGPEnvironmentManager* environment,
-                              IGPMessages* messages);
 };

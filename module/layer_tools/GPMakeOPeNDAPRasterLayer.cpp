@@ -1,10 +1,10 @@
 #include "module/layer_tools/GPMakeOPeNDAPRasterLayer.h"
 
-#include "module/layer_tools/LayerNames.h"
+#include "module/layer_tools/LayerToolValidation.h"
 #include "module/layer_tools/OPeNDAPLayerValidation.h"
+#include "module/layer_tools/ProposeOutputName.h"
 #include "module/layer_tools/ToolNameUIDRecord.h"
 #include "module/resources/ModuleStringTable.h"
-#include "module/toolkit/ParameterHelpers.h"
 #include "module/toolkit/ParameterTable.h"
 #include "platform/com/ComPtr.h"
 #include "platform/runtime/ClassTable.h"
@@ -54,57 +54,18 @@ HRESULT GPMakeOPeNDAPRasterLayer::get_ParameterInfo(IArray** parameters) {
 
 HRESULT GPMakeOPeNDAPRasterLayer::Validate(IArray* values, VARIANT_BOOL updateValues,
                                            IGPEnvironmentManager* environment, IGPMessages** messages) {
-    if (messages == nullptr) return E_POINTER;
-    *messages = nullptr;
-    try {
-        ComPtr<IArray> parameters;
-        ComPtr<IGPUtilities> utilities;
-        ComPtr<IGPMessages> list;
-        HRESULT hr = get_ParameterInfo(parameters.Put());
-        if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_GPUtilities, utilities.Put());
-        if (FAILED(hr)) return hr;
-        hr = utilities->InternalValidate(parameters.Get(), values, updateValues, 1, environment, list.Put());
-        ValidateParameters(values, list.Get());
-        if (updateValues != VARIANT_FALSE)
-            ProposeOutputName(values, utilities.Get(), environment, list.Get());
-        *messages = list.Detach();
-        return hr;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
-HRESULT GPMakeOPeNDAPRasterLayer::ProposeOutputName(IArray* values, IGPUtilities* utilities,
-                                                    IGPEnvironmentManager* environment,
-                                                    IGPMessages* messages) {
-    ComPtr<IGPValue> variable;
-    VARIANT_BOOL empty = VARIANT_TRUE;
-    if (SUCCEEDED(UnpackGPValue(values, kVariable, variable.Put())) && variable) variable->IsEmpty(&empty);
-    ComPtr<IUnknown> output;
-    if (values) values->GetElement(kOutRasterLayer, output.Put());
-    auto state = ComPtr<IGPParameterState>::QueryFrom(output);
-    VARIANT_BOOL altered = VARIANT_FALSE;
-    if (state) state->GetAltered(&altered);
-    if (altered == VARIANT_TRUE || empty == VARIANT_TRUE) return S_OK;
-    BString name;
-    ComPtr<IGPValue> value;
-    MakeUniqueLayerName(utilities, environment, u"Layer", output.Get(), variable.Get(), 1, &name,
-                        value.Put());
-    if (value) PackGPValue(value.Get(), values, kOutRasterLayer);
-    ClearParameterMessage(values, kOutRasterLayer, messages);
-    return S_OK;
+    return ValidateLayerTool(
+        *this, values, updateValues, environment, messages, [&](IGPUtilities* utilities, IGPMessages* list) {
+            ValidateParameters(values, list);
+            if (updateValues != VARIANT_FALSE)
+                ProposeOutputName(values, kVariable, kOutRasterLayer, OutputKind::kRasterLayer, utilities,
+                                  environment, list);
+        });
 }
 
 HRESULT GPMakeOPeNDAPRasterLayer::ValidateParameters(IArray* values, IGPMessages* messages) {
-    try {
-        return ValidateOPeNDAPLayerParameters(values, messages, &dimensionValueLists_);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return GuardedCall(
+        [&] { return ValidateOPeNDAPLayerParameters(values, messages, &dimensionValueLists_); });
 }
 
 void GPMakeOPeNDAPRasterLayer::TrimDimensionValues(LONG row, const DimensionSelection& selection) {
@@ -115,11 +76,6 @@ HRESULT GPMakeOPeNDAPRasterLayer::Execute(IArray* values, ITrackCancel* trackCan
                                           IGPMessages* messages) {
     HRESULT hr = DialogStartup(trackCancel, FunctionPart(), messages);
     if (FAILED(hr)) return hr;
-    try {
-        return ExecuteOPeNDAPLayer(values, trackCancel, messages, &dimensionValueLists_);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return GuardedCall(
+        [&] { return ExecuteOPeNDAPLayer(values, trackCancel, messages, &dimensionValueLists_); });
 }

@@ -36,9 +36,6 @@ class GPMakeOPeNDAPRasterLayer : public vorn::ToolBase<GPMakeOPeNDAPRasterLayer>
     void TrimDimensionValues(LONG row, const DimensionSelection& selection);
 
   private:
-    HRESULT ProposeOutputName(IArray* values, IGPUtilities* utilities, IGPEnvironmentManager* environment,
-                              IGPMessages* messages);
-
     // Per table row, the candidates of the last validation that reached the table; read by Execute.
     DimensionValueLists dimensionValueLists_;
 };

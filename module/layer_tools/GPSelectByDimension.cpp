@@ -1,5 +1,6 @@
 #include "module/layer_tools/GPSelectByDimension.h"
 
+#include "module/layer_tools/LayerToolValidation.h"
 #include "module/layer_tools/SelectByDimensionRun.h"
 #include "module/resources/ModuleStringTable.h"
 #include "module/toolkit/ParameterTable.h"
@@ -78,40 +79,20 @@ HRESULT GPSelectByDimension::get_ParameterInfo(IArray** parameters) {
 
 HRESULT GPSelectByDimension::Validate(IArray* values, VARIANT_BOOL updateValues,
                                       IGPEnvironmentManager* environment, IGPMessages** messages) {
-    if (messages == nullptr) return E_POINTER;
-    *messages = nullptr;
-    try {
-        ComPtr<IArray> parameters;
-        ComPtr<IGPUtilities> utilities;
-        ComPtr<IGPMessages> list;
-        HRESULT hr = get_ParameterInfo(parameters.Put());
-        if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_GPUtilities, utilities.Put());
-        if (FAILED(hr)) return hr;
-        hr = utilities->InternalValidate(parameters.Get(), values, updateValues, 1, environment, list.Put());
-        if (updateValues != VARIANT_FALSE) {
-            // The derived output is the input itself, re-sliced.
-            ComPtr<IGPValue> input;
-            UnpackGPValue(values, kInLayerOrTable, input.Put());
-            PackGPValue(input.Get(), values, kOutLayerOrTable);
-        }
-        ValidateParameters(values, list.Get());
-        *messages = list.Detach();
-        return hr;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return ValidateLayerTool(*this, values, updateValues, environment, messages,
+                             [&](IGPUtilities*, IGPMessages* list) {
+                                 if (updateValues != VARIANT_FALSE) {
+                                     // The derived output is the input itself, re-sliced.
+                                     ComPtr<IGPValue> input;
+                                     UnpackGPValue(values, kInLayerOrTable, input.Put());
+                                     PackGPValue(input.Get(), values, kOutLayerOrTable);
+                                 }
+                                 ValidateParameters(values, list);
+                             });
 }
 
 HRESULT GPSelectByDimension::ValidateParameters(IArray* values, IGPMessages* messages) {
-    try {
-        return ValidateSelectByDimension(values, messages);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return GuardedCall([&] { return ValidateSelectByDimension(values, messages); });
 }
 
 HRESULT GPSelectByDimension::Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager*,

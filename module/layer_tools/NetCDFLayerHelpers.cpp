@@ -4,11 +4,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "module/layer_tools/ValidationHelpers.h"
 #include "module/toolkit/MessageNumbers.h"
 #include "module/toolkit/ParameterHelpers.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/IErrorInfo.h"
 #include "platform/gp/GPFunctionBase.h"
+#include "platform/gp/IDataset.h"
 #include "platform/gp/IPathUtility.h"
 #include "platform/netcdf/INetCDFExporter.h"
 #include "platform/netcdf/INetCDFHelper.h"
@@ -38,6 +40,24 @@ void AddReasonMessage(const std::u16string& reason, IGPMessages* messages) {
 
 void AddDataSourceReason(IGPMessages* messages) {
     AddReasonMessage(TakeDataSourceReason(), messages);
+}
+
+HRESULT OpenInputWorkspace(IArray* values, LONG fileIndex, IGPMessages* messages,
+                           ComPtr<INetCDFWorkspace>* workspace) {
+    HRESULT hr = OpenNetCDFWorkspace(values, fileIndex, workspace->Put());
+    if (SUCCEEDED(hr) && *workspace) return hr;
+    ComPtr<IGPMessageService> service;
+    if (messages && SUCCEEDED(AfCreateInstance(CLSID_GPMessageService, service.Put())))
+        service->AddMessage(GPMessageError, vorn::kMsgInputUnreadable, messages);
+    AddDataSourceReason(messages);
+    return FAILED(hr) ? hr : E_FAIL;
+}
+
+ComPtr<IDataSourceName> DataSourceNameOf(IUnknown* workspace) {
+    auto workspaceDataset = ComPtr<IDataset>::QueryFrom(workspace);
+    ComPtr<IName> name;
+    if (workspaceDataset) workspaceDataset->GetNameObject(name.Put());
+    return ComPtr<IDataSourceName>::QueryFrom(name);
 }
 
 HRESULT OpenNetCDFWorkspace(IArray* values, LONG fileIndex, INetCDFWorkspace** workspace) {
@@ -82,6 +102,20 @@ bool GetNetCDFVariableList(INetCDFWorkspace* workspace, LONG fileIndex, IGPMessa
     GPFunctionBase::ReplaceBadParameter(messages, fileIndex, GPMessageError, vorn::kMsgNoUsableVariable,
                                         nullptr);
     return false;
+}
+
+ComPtr<ICodedValueDomain> GridVariableDomain(INetCDFWorkspace* workspace, IStringArray* variables) {
+    ComPtr<ICodedValueDomain> domain;
+    AfCreateInstance(CLSID_CodedValueDomain, domain.Put());
+    if (!domain) return domain;
+    for (const BString& name : StringArrayTexts(variables)) {
+        ComPtr<IStringArray> dimensions;
+        LONG count = 0;
+        if (SUCCEEDED(workspace->GetVariableDimensions(name, dimensions.Put())) && dimensions &&
+            SUCCEEDED(dimensions->GetCount(&count)) && count >= 2)
+            domain->AddStringCode(name, name);
+    }
+    return domain;
 }
 
 void GetCommonDimensions(INetCDFWorkspace* workspace, IMultiValue* variables, IStringArray** list) {

@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include "platform/com/ComPtr.h"
+#include "platform/gp/DatasetNames.h"
 #include "platform/gp/IArray.h"
+#include "platform/gp/IGPDomain.h"
 #include "platform/gp/IGPListValue.h"
 #include "platform/gp/IGPMessages.h"
 #include "platform/gp/IGPValue.h"
@@ -16,6 +19,15 @@
 // The file of parameter fileIndex as a workspace. S_OK with a null workspace when the file does not open:
 // callers test the workspace. E_FAIL when the parameter has no value.
 HRESULT OpenNetCDFWorkspace(IArray* values, LONG fileIndex, INetCDFWorkspace** workspace);
+
+// OpenNetCDFWorkspace for a run: when the file does not open, error kMsgInputUnreadable and the data source's
+// reason are added, and the opening's failure (E_FAIL when it gave none) comes back.
+HRESULT OpenInputWorkspace(IArray* values, LONG fileIndex, IGPMessages* messages,
+                           ComPtr<INetCDFWorkspace>* workspace);
+
+// The name of the workspace's data set, which a layer definition takes as its data source; null when the
+// workspace has none.
+ComPtr<IDataSourceName> DataSourceNameOf(IUnknown* workspace);
 
 // The reason the data source gave for its last failure on this thread (its error information), taken and
 // cleared; empty when it gave none.
@@ -31,6 +43,10 @@ void AddDataSourceReason(IGPMessages* messages);
 // not valid or offers no variable.
 bool GetNetCDFVariableList(INetCDFWorkspace* workspace, LONG fileIndex, IGPMessages* messages,
                            IStringArray** list);
+
+// A coded-value domain of the variables (of `variables`) that have at least two dimensions, the ones a
+// raster can be made of; null when no domain can be made.
+ComPtr<ICodedValueDomain> GridVariableDomain(INetCDFWorkspace* workspace, IStringArray* variables);
 
 // The dimensions that every chosen variable has (names compared exactly), each counted once per variable
 // even when a variable uses it twice. No order is promised. An empty list when no variable is chosen.

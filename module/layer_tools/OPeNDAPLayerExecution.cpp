@@ -3,6 +3,7 @@
 #include "module/layer_tools/NetCDFLayerHelpers.h"
 #include "module/layer_tools/OPeNDAPLayerValidation.h"
 #include "module/layer_tools/OpenDapConstraint.h"
+#include "module/layer_tools/RasterLayerDefinition.h"
 #include "module/layer_tools/RasterLayerValidation.h"
 #include "module/toolkit/MessageNumbers.h"
 #include "module/toolkit/ParameterHelpers.h"
@@ -87,28 +88,17 @@ HRESULT ReadChoice(IArray* values, INetCDFHelper* helper, INetCDFWorkspace* work
     return GetCodedParameterValue(values, Tool::kCellRegistration, &choice->code);
 }
 
+// No band dimension. The extent is the user's to see; the layer covers the grid the server sends.
 HRESULT MakeDefinition(IUnknown* workspace, const Choice& choice, ComPtr<ILayerDefinition>* out) {
-    auto workspaceDataset = ComPtr<IDataset>::QueryFrom(workspace);
-    ComPtr<IName> name;
-    if (workspaceDataset) workspaceDataset->GetNameObject(name.Put());
-    auto source = ComPtr<IDataSourceName>::QueryFrom(name);
-    ComPtr<ILayerDefinition> definition;
-    HRESULT hr = AfCreateInstance(CLSID_NetCDFRasterLayerDefinition, definition.Put());
-    if (FAILED(hr)) return hr;
-    definition->SetDataSource(source.Get());
-    auto settings = ComPtr<INetCDFRasterSettings>::QueryFrom(definition);
-    auto rasterName = ComPtr<INetCDFRasterName>::QueryFrom(definition);
-    if (!settings || !rasterName) return E_NOINTERFACE;
-    settings->SetVariable(
-        String().Format(u"%s = %s", String(choice.variable).c_str(), choice.code.c_str()).ToBString());
-    settings->SetXDimension(choice.x);
-    settings->SetYDimension(choice.y);
-    settings->SetBandDimension(BString(u""));
-    rasterName->SetYFlag(choice.yFlag);
-    // The extent is the user's to see; the layer covers the grid the server sends.
-    rasterName->SetExtent(nullptr);
-    *out = definition;
-    return S_OK;
+    return MakeRasterLayerDefinition(
+        workspace,
+        {.variableText =
+             String().Format(u"%s = %s", String(choice.variable).c_str(), choice.code.c_str()).ToBString(),
+         .x = choice.x,
+         .y = choice.y,
+         .band = BString(u""),
+         .yFlag = choice.yFlag},
+        out);
 }
 
 // The constrained data set, opened as the tool's input is; 271 with the reason when it does not open.
@@ -152,12 +142,8 @@ HRESULT ExecuteOPeNDAPLayer(IArray* values, ITrackCancel* trackCancel, IGPMessag
                             DimensionValueLists* lists) {
     if (lists == nullptr) return E_POINTER;
     ComPtr<INetCDFWorkspace> workspace;
-    HRESULT hr = OpenNetCDFWorkspace(values, Tool::kInOpenDapUrl, workspace.Put());
-    if (FAILED(hr) || !workspace) {
-        AddMessage(messages, vorn::kMsgInputUnreadable);
-        AddDataSourceReason(messages);
-        return FAILED(hr) ? hr : E_FAIL;
-    }
+    HRESULT hr = OpenInputWorkspace(values, Tool::kInOpenDapUrl, messages, &workspace);
+    if (FAILED(hr)) return hr;
     ComPtr<INetCDFHelper> helper;
     hr = AfCreateInstance(CLSID_NetCDFHelper, helper.Put());
     if (FAILED(hr)) return hr;

@@ -4,6 +4,7 @@
 
 #include "module/layer_tools/GPMakeOPeNDAPRasterLayer.h"
 #include "module/layer_tools/NetCDFLayerHelpers.h"
+#include "module/layer_tools/ValidationHelpers.h"
 #include "module/toolkit/MessageNumbers.h"
 #include "module/toolkit/ParameterHelpers.h"
 #include "platform/com/ComPtr.h"
@@ -17,44 +18,6 @@
 namespace {
 
 using Tool = GPMakeOPeNDAPRasterLayer;
-
-ComPtr<ICodedValueDomain> NewCodedDomain() {
-    ComPtr<ICodedValueDomain> domain;
-    AfCreateInstance(CLSID_CodedValueDomain, domain.Put());
-    return domain;
-}
-
-std::vector<BString> Texts(IStringArray* list) {
-    std::vector<BString> texts;
-    LONG count = 0;
-    if (list) list->GetCount(&count);
-    for (LONG i = 0; i < count; ++i) {
-        BString text;
-        if (SUCCEEDED(list->GetElement(i, &text))) texts.push_back(std::move(text));
-    }
-    return texts;
-}
-
-bool IsCode(ICodedValueDomain* domain, const BString& text) {
-    ComPtr<IGPValue> found;
-    return domain && domain->FindValue(text.Get() ? text.Get() : u"", found.Put()) == S_OK && found;
-}
-
-BString Text(IArray* values, LONG index) {
-    BString text;
-    GPFunctionBase::GetBSTRValue(values, index, &text);
-    return text;
-}
-
-void Error(IGPMessages* messages, LONG index, LONG number) {
-    GPFunctionBase::ReplaceBadParameter(messages, index, GPMessageError, number, nullptr);
-}
-
-void ErrorWithText(IGPMessages* messages, LONG index, const std::u16string& text) {
-    ComPtr<IGPMessageService> service;
-    if (messages && SUCCEEDED(AfCreateInstance(CLSID_GPMessageService, service.Put())))
-        service->AddParameterMessage(GPMessageError, vorn::kMsgErrorWithText, text.c_str(), index, messages);
-}
 
 // The name as the data set spells it when one of `names` matches it (exactly, else without regard to case);
 // the parameter is given that spelling.
@@ -80,13 +43,13 @@ bool RefuseUrl(const BString& url, IGPMessages* messages) {
     for (std::u16string_view scheme : {u"http://", u"https://", u"dap2:", u"dap4:"})
         known = known || HasPrefixNoCase(url.View(), scheme);
     if (!known) {
-        ErrorWithText(
+        AddParameterErrorText(
             messages, Tool::kInOpenDapUrl,
             shown + u" is not an OPeNDAP URL: it must begin with http://, https://, dap2: or dap4:");
         return true;
     }
     if (url.View().find(u'?') == std::u16string_view::npos) return false;
-    ErrorWithText(
+    AddParameterErrorText(
         messages, Tool::kInOpenDapUrl,
         u"the URL " + shown +
             u" already holds a query (\"?\"); give the data set's URL without it, the tool asks the "
@@ -97,15 +60,8 @@ bool RefuseUrl(const BString& url, IGPMessages* messages) {
 HRESULT ChooseVariable(IArray* values, IGPMessages* messages, INetCDFWorkspace* workspace, BString& out) {
     ComPtr<IStringArray> variables;
     workspace->GetVariables(variables.Put());
-    auto domain = NewCodedDomain();
+    auto domain = GridVariableDomain(workspace, variables.Get());
     if (!domain) return E_FAIL;
-    for (const BString& name : Texts(variables.Get())) {
-        ComPtr<IStringArray> dimensions;
-        LONG count = 0;
-        if (SUCCEEDED(workspace->GetVariableDimensions(name, dimensions.Put())) && dimensions &&
-            SUCCEEDED(dimensions->GetCount(&count)) && count >= 2)
-            domain->AddStringCode(name, name);
-    }
     ComPtr<IGPValue> value;
     if (FAILED(GPFunctionBase::UnpackGPValue(values, Tool::kVariable, value.Put()))) return S_FALSE;
     BString variable;
@@ -118,11 +74,11 @@ HRESULT ChooseVariable(IArray* values, IGPMessages* messages, INetCDFWorkspace* 
     domain->GetCodeCount(&codes);
     if (codes > 0) {
         if (empty == VARIANT_TRUE) domain->GetCode(0, &variable);
-        TakeDataSetSpelling(values, Tool::kVariable, Texts(variables.Get()), variable);
+        TakeDataSetSpelling(values, Tool::kVariable, StringArrayTexts(variables.Get()), variable);
         GPFunctionBase::PutDomain(values, Tool::kVariable, ComPtr<IGPDomain>::QueryFrom(domain).Get());
         SyncStringParameter(values, Tool::kVariable, variable, FALSE);
-        if (empty != VARIANT_TRUE && !IsCode(domain.Get(), variable))
-            Error(messages, Tool::kVariable, vorn::kMsgNotAChoice);
+        if (empty != VARIANT_TRUE && !IsDomainCode(domain.Get(), variable))
+            AddParameterError(messages, Tool::kVariable, vorn::kMsgNotAChoice);
         else
             ClearParameterMessage(values, Tool::kVariable, messages);
     }
@@ -137,24 +93,24 @@ void ChooseXY(IArray* values, IGPMessages* messages, INetCDFExporter* exporter, 
         SyncStringParameter(values, Tool::kXDimension, x, TRUE);
         SyncStringParameter(values, Tool::kYDimension, y, TRUE);
     }
-    x = Text(values, Tool::kXDimension);
-    y = Text(values, Tool::kYDimension);
-    const std::vector<BString> names = Texts(dimensions);
+    x = ParameterText(values, Tool::kXDimension);
+    y = ParameterText(values, Tool::kYDimension);
+    const std::vector<BString> names = StringArrayTexts(dimensions);
     TakeDataSetSpelling(values, Tool::kXDimension, names, x);
     TakeDataSetSpelling(values, Tool::kYDimension, names, y);
     auto domain = NewCodedDomain();
     if (!domain) return;
     ComPtr<IStringArray> coordinates;
     exporter->GetCoordinateDimensions(variable, coordinates.Put());
-    for (const BString& name : Texts(coordinates.Get())) domain->AddStringCode(name, name);
+    for (const BString& name : StringArrayTexts(coordinates.Get())) domain->AddStringCode(name, name);
     auto asDomain = ComPtr<IGPDomain>::QueryFrom(domain);
     GPFunctionBase::PutDomain(values, Tool::kXDimension, asDomain.Get());
     GPFunctionBase::PutDomain(values, Tool::kYDimension, asDomain.Get());
     for (const auto& [index, text] : {std::pair{Tool::kXDimension, x}, std::pair{Tool::kYDimension, y}}) {
-        if (IsCode(domain.Get(), text))
+        if (IsDomainCode(domain.Get(), text))
             ClearParameterMessage(values, index, messages);
         else
-            Error(messages, index, vorn::kMsgNotCoordinateDimension);
+            AddParameterError(messages, index, vorn::kMsgNotCoordinateDimension);
     }
 }
 
@@ -179,8 +135,10 @@ bool IsEnvelopeText(const BString& text) {
 void ProposeExtent(IArray* values, IGPMessages* messages, INetCDFWorkspace* workspace,
                    INetCDFHelper* helper) {
     double x1 = 0, x2 = -1, y1 = 0, y2 = -1;
-    const bool rx = helper->GetCoordinateRange(workspace, Text(values, Tool::kXDimension), &x1, &x2) == S_OK;
-    const bool ry = helper->GetCoordinateRange(workspace, Text(values, Tool::kYDimension), &y1, &y2) == S_OK;
+    const bool rx =
+        helper->GetCoordinateRange(workspace, ParameterText(values, Tool::kXDimension), &x1, &x2) == S_OK;
+    const bool ry =
+        helper->GetCoordinateRange(workspace, ParameterText(values, Tool::kYDimension), &y1, &y2) == S_OK;
     ComPtr<IUnknown> parameter;
     if (values) values->GetElement(Tool::kExtent, parameter.Put());
     auto state = ComPtr<IGPParameterState>::QueryFrom(parameter);
@@ -193,8 +151,9 @@ void ProposeExtent(IArray* values, IGPMessages* messages, INetCDFWorkspace* work
     if (!rx || !ry || x2 - x1 < 0 || y2 - y1 < 0)
         GPFunctionBase::ReplaceBadParameter(messages, Tool::kExtent, GPMessageError, vorn::kMsgExtentNotValid,
                                             nullptr);
-    else if (altered == VARIANT_TRUE && !IsEnvelopeText(Text(values, Tool::kExtent)))
-        ErrorWithText(messages, Tool::kExtent, u"the extent must be four numbers: xmin ymin xmax ymax");
+    else if (altered == VARIANT_TRUE && !IsEnvelopeText(ParameterText(values, Tool::kExtent)))
+        AddParameterErrorText(messages, Tool::kExtent,
+                              u"the extent must be four numbers: xmin ymin xmax ymax");
 }
 
 }  // namespace
@@ -206,12 +165,12 @@ HRESULT ValidateOPeNDAPLayerParameters(IArray* values, IGPMessages* messages, Di
     VARIANT_BOOL empty = VARIANT_TRUE;
     if (input) input->IsEmpty(&empty);
     if (empty == VARIANT_TRUE) return S_OK;
-    if (RefuseUrl(Text(values, Tool::kInOpenDapUrl), messages)) return S_OK;
+    if (RefuseUrl(ParameterText(values, Tool::kInOpenDapUrl), messages)) return S_OK;
 
     ComPtr<INetCDFWorkspace> workspace;
     OpenNetCDFWorkspace(values, Tool::kInOpenDapUrl, workspace.Put());
     if (!workspace) {
-        Error(messages, Tool::kInOpenDapUrl, vorn::kMsgDataSetNotOpened);
+        AddParameterError(messages, Tool::kInOpenDapUrl, vorn::kMsgDataSetNotOpened);
         AddDataSourceReason(messages);
         return S_OK;
     }
@@ -230,10 +189,10 @@ HRESULT ValidateOPeNDAPLayerParameters(IArray* values, IGPMessages* messages, Di
     ChooseXY(values, messages, exporter.Get(), variable, dimensionList.Get());
     ProposeExtent(values, messages, workspace.Get(), helper.Get());
 
-    const BString x = Text(values, Tool::kXDimension), y = Text(values, Tool::kYDimension);
+    const BString x = ParameterText(values, Tool::kXDimension), y = ParameterText(values, Tool::kYDimension);
     auto names = NewCodedDomain();
     if (!names) return E_FAIL;
-    for (const BString& name : Texts(dimensionList.Get()))
+    for (const BString& name : StringArrayTexts(dimensionList.Get()))
         if (name.CompareNoCase(x.View()) != 0 && name.CompareNoCase(y.View()) != 0)
             names->AddStringCode(name, name);
     return ValidateDimensionRows(kOpenDapSelection, values, messages, workspace.Get(), helper.Get(),

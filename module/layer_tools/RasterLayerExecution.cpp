@@ -2,6 +2,7 @@
 #include "module/layer_tools/DimensionSelection.h"
 #include "module/layer_tools/GPMakeNetCDFRasterLayer.h"
 #include "module/layer_tools/NetCDFLayerHelpers.h"
+#include "module/layer_tools/RasterLayerDefinition.h"
 #include "module/layer_tools/RasterLayerValidation.h"
 #include "module/resources/ModuleStringTable.h"
 #include "module/toolkit/MessageNumbers.h"
@@ -70,25 +71,13 @@ HRESULT ReadChoice(IArray* values, IGPUtilities* utilities, INetCDFHelper* helpe
 
 HRESULT MakeDefinition(INetCDFWorkspace* workspace, const RasterChoice& choice,
                        ComPtr<ILayerDefinition>* out) {
-    auto workspaceDataset = ComPtr<IDataset>::QueryFrom(workspace);
-    ComPtr<IName> name;
-    if (workspaceDataset) workspaceDataset->GetNameObject(name.Put());
-    auto source = ComPtr<IDataSourceName>::QueryFrom(name);
-    ComPtr<ILayerDefinition> definition;
-    HRESULT hr = AfCreateInstance(CLSID_NetCDFRasterLayerDefinition, definition.Put());
-    if (FAILED(hr)) return hr;
-    definition->SetDataSource(source.Get());
-    auto settings = ComPtr<INetCDFRasterSettings>::QueryFrom(definition);
-    auto rasterName = ComPtr<INetCDFRasterName>::QueryFrom(definition);
-    if (!settings || !rasterName) return E_NOINTERFACE;
-    settings->SetVariable(choice.variableText);
-    settings->SetXDimension(choice.x);
-    settings->SetYDimension(choice.y);
-    settings->SetBandDimension(choice.band);
-    rasterName->SetYFlag(choice.yFlag);
-    rasterName->SetExtent(nullptr);
-    *out = definition;
-    return S_OK;
+    return MakeRasterLayerDefinition(workspace,
+                                     {.variableText = choice.variableText,
+                                      .x = choice.x,
+                                      .y = choice.y,
+                                      .band = choice.band,
+                                      .yFlag = choice.yFlag},
+                                     out);
 }
 
 // Index 0 on every dimension of the names domain that validation put on the table, except those that need no
@@ -154,12 +143,8 @@ HRESULT ExecuteRasterLayer(IArray* values, ITrackCancel* trackCancel, IGPMessage
     HRESULT hr = AfCreateInstance(CLSID_GPUtilities, utilities.Put());
     if (FAILED(hr)) return hr;
     ComPtr<INetCDFWorkspace> workspace;
-    hr = OpenNetCDFWorkspace(values, Tool::kInNetCDFFile, workspace.Put());
-    if (FAILED(hr) || !workspace) {
-        AddMessage(utilities.Get(), messages, vorn::kMsgInputUnreadable);
-        AddDataSourceReason(messages);
-        return FAILED(hr) ? hr : E_FAIL;
-    }
+    hr = OpenInputWorkspace(values, Tool::kInNetCDFFile, messages, &workspace);
+    if (FAILED(hr)) return hr;
     ComPtr<INetCDFHelper> helper;
     hr = AfCreateInstance(CLSID_NetCDFHelper, helper.Put());
     if (FAILED(hr)) return hr;

@@ -3,6 +3,7 @@
 #include "module/layer_tools/DimensionSelection.h"
 #include "module/layer_tools/GPMakeNetCDFRasterLayer.h"
 #include "module/layer_tools/NetCDFLayerHelpers.h"
+#include "module/layer_tools/ValidationHelpers.h"
 #include "module/toolkit/MessageNumbers.h"
 #include "module/toolkit/ParameterHelpers.h"
 #include "platform/com/ComPtr.h"
@@ -16,46 +17,8 @@ namespace {
 
 using Tool = GPMakeNetCDFRasterLayer;
 
-ComPtr<ICodedValueDomain> NewCodedDomain() {
-    ComPtr<ICodedValueDomain> domain;
-    AfCreateInstance(CLSID_CodedValueDomain, domain.Put());
-    return domain;
-}
-
 ComPtr<IGPDomain> AsDomain(ICodedValueDomain* coded) {
     return ComPtr<IGPDomain>::QueryFrom(coded);
-}
-
-std::vector<BString> Texts(IStringArray* list) {
-    std::vector<BString> texts;
-    LONG count = 0;
-    if (list) list->GetCount(&count);
-    for (LONG i = 0; i < count; ++i) {
-        BString text;
-        if (SUCCEEDED(list->GetElement(i, &text))) texts.push_back(std::move(text));
-    }
-    return texts;
-}
-
-bool IsCode(ICodedValueDomain* domain, const BString& text) {
-    ComPtr<IGPValue> found;
-    return domain && domain->FindValue(text.Get() ? text.Get() : u"", found.Put()) == S_OK && found;
-}
-
-BString Text(IArray* values, LONG index) {
-    BString text;
-    GPFunctionBase::GetBSTRValue(values, index, &text);
-    return text;
-}
-
-void Error(IGPMessages* messages, LONG index, LONG number) {
-    GPFunctionBase::ReplaceBadParameter(messages, index, GPMessageError, number, nullptr);
-}
-
-void ErrorWithText(IGPMessages* messages, LONG index, const std::u16string& text) {
-    ComPtr<IGPMessageService> service;
-    if (messages && SUCCEEDED(AfCreateInstance(CLSID_GPMessageService, service.Put())))
-        service->AddParameterMessage(GPMessageError, vorn::kMsgErrorWithText, text.c_str(), index, messages);
 }
 
 // A name the user wrote, looked up among the file's names (`names`, as the file spells them); the text
@@ -85,9 +48,9 @@ std::u16string SpellDimensionParameter(IArray* values, LONG index, const std::ve
 void CheckChoice(IArray* values, IGPMessages* messages, LONG index, ICodedValueDomain* domain,
                  const BString& text, const std::u16string& refusal = {}) {
     if (!refusal.empty())
-        ErrorWithText(messages, index, refusal);
-    else if (!IsCode(domain, text))
-        Error(messages, index, vorn::kMsgNotCoordinateDimension);
+        AddParameterErrorText(messages, index, refusal);
+    else if (!IsDomainCode(domain, text))
+        AddParameterError(messages, index, vorn::kMsgNotCoordinateDimension);
     else
         ClearParameterMessage(values, index, messages);
 }
@@ -105,14 +68,14 @@ void CheckDistinct(IArray* values, IGPMessages* messages) {
     if (messages == nullptr) return;
     for (LONG index : {Tool::kXDimension, Tool::kYDimension, Tool::kBandDimension})
         if (!HoldsOnlyInformation(messages, index)) return;
-    const BString x = Text(values, Tool::kXDimension), y = Text(values, Tool::kYDimension),
-                  band = Text(values, Tool::kBandDimension);
+    const BString x = ParameterText(values, Tool::kXDimension), y = ParameterText(values, Tool::kYDimension),
+                  band = ParameterText(values, Tool::kBandDimension);
     if (x.IsEmpty() || y.IsEmpty()) return;
     // The texts are the file's own spellings by now: two that differ only in case are two dimensions.
     auto same = [](const BString& a, const BString& b) { return a.View() == b.View(); };
     auto both = [messages](LONG first, LONG second) {
-        Error(messages, first, vorn::kMsgDuplicateDimensionParameter);
-        Error(messages, second, vorn::kMsgDuplicateDimensionParameter);
+        AddParameterError(messages, first, vorn::kMsgDuplicateDimensionParameter);
+        AddParameterError(messages, second, vorn::kMsgDuplicateDimensionParameter);
     };
     if (same(x, y)) both(Tool::kXDimension, Tool::kYDimension);
     if (!band.IsEmpty() && same(y, band)) both(Tool::kYDimension, Tool::kBandDimension);
@@ -126,7 +89,7 @@ void CheckUsableAsCoordinate(IArray* values, IGPMessages* messages, IGPUtilities
                              INetCDFHelper* helper, INetCDFWorkspace* workspace, const BString& variable) {
     auto service = ComPtr<IGPMessageService>::QueryFrom(utilities);
     for (LONG index : {Tool::kXDimension, Tool::kYDimension}) {
-        const BString text = Text(values, index);
+        const BString text = ParameterText(values, index);
         if (text.IsEmpty()) continue;
         BString coordinate;
         LONG size = 0;
@@ -144,7 +107,7 @@ void ReportUnreadableInput(IArray* values, IGPMessages* messages, IGPUtilities* 
     std::u16string reason = TakeDataSourceReason();
     if (messages == nullptr || !HoldsOnlyInformation(messages, Tool::kInNetCDFFile)) return;
     if (reason.empty())
-        reason = u"\"" + Text(values, Tool::kInNetCDFFile).Str() + u"\" cannot be opened as NetCDF";
+        reason = u"\"" + ParameterText(values, Tool::kInNetCDFFile).Str() + u"\" cannot be opened as NetCDF";
     if (auto service = ComPtr<IGPMessageService>::QueryFrom(utilities))
         service->AddParameterMessage(GPMessageError, vorn::kMsgErrorWithText, reason.c_str(),
                                      Tool::kInNetCDFFile, messages);
@@ -189,29 +152,23 @@ HRESULT ValidateRasterLayerParameters(IArray* values, IGPMessages* messages) {
         variableValue->IsEmpty(&variableEmpty);
     }
 
-    auto variableDomain = NewCodedDomain();
+    auto variableDomain = GridVariableDomain(workspace.Get(), variables.Get());
     if (!variableDomain) return E_FAIL;
-    for (const BString& name : Texts(variables.Get())) {
-        ComPtr<IStringArray> dimensions;
-        LONG count = 0;
-        if (SUCCEEDED(workspace->GetVariableDimensions(name, dimensions.Put())) && dimensions &&
-            SUCCEEDED(dimensions->GetCount(&count)) && count >= 2)
-            variableDomain->AddStringCode(name, name);
-    }
     LONG codes = 0;
     variableDomain->GetCodeCount(&codes);
     if (codes == 0) {
-        Error(messages, Tool::kInNetCDFFile, vorn::kMsgNoUsableVariable);
+        AddParameterError(messages, Tool::kInNetCDFFile, vorn::kMsgNoUsableVariable);
         return S_OK;
     }
     if (variableEmpty == VARIANT_TRUE) variableDomain->GetCode(0, &variable);
-    const std::u16string variableRefusal = TakeFileSpelling(Texts(variables.Get()), "variable", variable);
+    const std::u16string variableRefusal =
+        TakeFileSpelling(StringArrayTexts(variables.Get()), "variable", variable);
     GPFunctionBase::PutDomain(values, Tool::kVariable, AsDomain(variableDomain.Get()).Get());
     SyncStringParameter(values, Tool::kVariable, variable, FALSE);
     if (!variableRefusal.empty())
-        ErrorWithText(messages, Tool::kVariable, variableRefusal);
-    else if (variableEmpty != VARIANT_TRUE && !IsCode(variableDomain.Get(), variable))
-        Error(messages, Tool::kVariable, vorn::kMsgNotAChoice);
+        AddParameterErrorText(messages, Tool::kVariable, variableRefusal);
+    else if (variableEmpty != VARIANT_TRUE && !IsDomainCode(variableDomain.Get(), variable))
+        AddParameterError(messages, Tool::kVariable, vorn::kMsgNotAChoice);
     else
         ClearParameterMessage(values, Tool::kVariable, messages);
 
@@ -223,16 +180,16 @@ HRESULT ValidateRasterLayerParameters(IArray* values, IGPMessages* messages) {
         SyncStringParameter(values, Tool::kYDimension, y, TRUE);
     } else {
         // Without defaults the user's own choices are what must be checked.
-        x = Text(values, Tool::kXDimension);
-        y = Text(values, Tool::kYDimension);
+        x = ParameterText(values, Tool::kXDimension);
+        y = ParameterText(values, Tool::kYDimension);
     }
     auto xyDomain = NewCodedDomain();
     auto bandDomain = NewCodedDomain();
     if (!xyDomain || !bandDomain) return E_FAIL;
     ComPtr<IStringArray> coordinates;
     exporter->GetCoordinateDimensions(variable, coordinates.Put());
-    for (const BString& name : Texts(coordinates.Get())) xyDomain->AddStringCode(name, name);
-    const std::vector<BString> dimensions = Texts(dimensionList.Get());
+    for (const BString& name : StringArrayTexts(coordinates.Get())) xyDomain->AddStringCode(name, name);
+    const std::vector<BString> dimensions = StringArrayTexts(dimensionList.Get());
     for (const BString& name : dimensions) bandDomain->AddStringCode(name, name);
     const std::u16string xRefusal = SpellDimensionParameter(values, Tool::kXDimension, dimensions, x);
     const std::u16string yRefusal = SpellDimensionParameter(values, Tool::kYDimension, dimensions, y);
@@ -244,11 +201,11 @@ HRESULT ValidateRasterLayerParameters(IArray* values, IGPMessages* messages) {
         CheckChoice(values, messages, Tool::kYDimension, xyDomain.Get(), y);
         CheckUsableAsCoordinate(values, messages, utilities.Get(), helper.Get(), workspace.Get(), variable);
         // A name that could be either of two dimensions: that says more than any test of one of them.
-        if (!xRefusal.empty()) ErrorWithText(messages, Tool::kXDimension, xRefusal);
-        if (!yRefusal.empty()) ErrorWithText(messages, Tool::kYDimension, yRefusal);
+        if (!xRefusal.empty()) AddParameterErrorText(messages, Tool::kXDimension, xRefusal);
+        if (!yRefusal.empty()) AddParameterErrorText(messages, Tool::kYDimension, yRefusal);
     }
 
-    BString band = Text(values, Tool::kBandDimension);
+    BString band = ParameterText(values, Tool::kBandDimension);
     SyncStringParameter(values, Tool::kBandDimension, band, TRUE);
     const std::u16string bandRefusal =
         SpellDimensionParameter(values, Tool::kBandDimension, dimensions, band);
@@ -258,9 +215,9 @@ HRESULT ValidateRasterLayerParameters(IArray* values, IGPMessages* messages) {
         CheckChoice(values, messages, Tool::kBandDimension, bandDomain.Get(), band, bandRefusal);
     CheckDistinct(values, messages);
 
-    x = Text(values, Tool::kXDimension);
-    y = Text(values, Tool::kYDimension);
-    band = Text(values, Tool::kBandDimension);
+    x = ParameterText(values, Tool::kXDimension);
+    y = ParameterText(values, Tool::kYDimension);
+    band = ParameterText(values, Tool::kBandDimension);
     auto names = NewCodedDomain();
     if (!names) return E_FAIL;
     for (const BString& name : dimensions) {

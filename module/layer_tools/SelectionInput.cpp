@@ -1,5 +1,6 @@
 #include "module/layer_tools/SelectionInput.h"
 
+#include "module/layer_tools/ValidationHelpers.h"
 #include "platform/carto/ICartoDataConnection.h"
 #include "platform/carto/ILayer.h"
 #include "platform/carto/ITableLayer.h"
@@ -50,17 +51,6 @@ HRESULT AppendOtherDimensions(INetCDFWorkspace* workspace, const BString& variab
     return S_OK;
 }
 
-std::vector<BString> Texts(IStringArray* list) {
-    std::vector<BString> texts;
-    LONG count = 0;
-    if (list) list->GetCount(&count);
-    for (LONG i = 0; i < count; ++i) {
-        BString text;
-        if (SUCCEEDED(list->GetElement(i, &text))) texts.push_back(std::move(text));
-    }
-    return texts;
-}
-
 HRESULT RasterDimensions(INetCDFRasterSettings* settings, INetCDFWorkspace* workspace, bool all,
                          IStringArray* out) {
     BString variableText, x, y, band;
@@ -80,10 +70,10 @@ HRESULT RowDimensions(Settings* settings, INetCDFWorkspace* workspace, bool all,
     ComPtr<IStringArray> variables, rowDimensions;
     settings->GetVariables(variables.Put());
     settings->GetRowDimensions(rowDimensions.Put());
-    const std::vector<BString> names = Texts(variables.Get());
+    const std::vector<BString> names = StringArrayTexts(variables.Get());
     if (names.empty()) return E_FAIL;
     if (all) return AppendOtherDimensions(workspace, names.front(), {}, out);
-    return AppendOtherDimensions(workspace, names.front(), Texts(rowDimensions.Get()), out);
+    return AppendOtherDimensions(workspace, names.front(), StringArrayTexts(rowDimensions.Get()), out);
 }
 
 // The variable's dimensions; without `all`, less those that hold the layer's own axes.

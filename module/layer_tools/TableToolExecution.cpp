@@ -81,10 +81,7 @@ HRESULT ReadShape(const TableToolShape& shape, IArray* values, INetCDFWorkspace*
 
 HRESULT MakeDefinition(const TableToolShape& shape, INetCDFWorkspace* workspace, const TableChoice& choice,
                        ComPtr<ILayerDefinition>* out) {
-    auto workspaceDataset = ComPtr<IDataset>::QueryFrom(workspace);
-    ComPtr<IName> name;
-    if (workspaceDataset) workspaceDataset->GetNameObject(name.Put());
-    auto source = ComPtr<IDataSourceName>::QueryFrom(name);
+    auto source = DataSourceNameOf(workspace);
     ComPtr<ILayerDefinition> definition;
     HRESULT hr = AfCreateInstance(
         shape.HasShape() ? CLSID_NetCDFFeatureLayerDefinition : CLSID_NetCDFTableViewDefinition,
@@ -197,12 +194,8 @@ HRESULT ExecuteTableTool(const TableToolShape& shape, IArray* values, ITrackCanc
     HRESULT hr = AfCreateInstance(CLSID_GPUtilities, utilities.Put());
     if (FAILED(hr)) return hr;
     ComPtr<INetCDFWorkspace> workspace;
-    hr = OpenNetCDFWorkspace(values, shape.file, workspace.Put());
-    if (FAILED(hr) || !workspace) {
-        AddMessage(messages, vorn::kMsgInputUnreadable);
-        AddDataSourceReason(messages);
-        return FAILED(hr) ? hr : E_FAIL;
-    }
+    hr = OpenInputWorkspace(values, shape.file, messages, &workspace);
+    if (FAILED(hr)) return hr;
     ComPtr<INetCDFHelper> helper;
     hr = AfCreateInstance(CLSID_NetCDFHelper, helper.Put());
     if (FAILED(hr)) return hr;

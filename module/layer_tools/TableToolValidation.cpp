@@ -1,7 +1,7 @@
 #include "module/layer_tools/GPMakeNetCDFFeatureLayer.h"
 #include "module/layer_tools/GPMakeNetCDFTableView.h"
-#include "module/layer_tools/LayerNames.h"
 #include "module/layer_tools/NetCDFLayerHelpers.h"
+#include "module/layer_tools/ProposeOutputName.h"
 #include "module/layer_tools/TableToolWork.h"
 #include "module/toolkit/MessageNumbers.h"
 #include "module/toolkit/ParameterHelpers.h"
@@ -12,6 +12,7 @@
 #include "platform/netcdf/NameLookup.h"
 #include "platform/runtime/ClassTable.h"
 
+#include "module/layer_tools/ValidationHelpers.h"
 using Feature = GPMakeNetCDFFeatureLayer;
 using View = GPMakeNetCDFTableView;
 
@@ -52,17 +53,6 @@ void PutCodes(IArray* values, LONG index, const std::vector<BString>& codes) {
     GPFunctionBase::PutDomain(values, index, ComPtr<IGPDomain>::QueryFrom(domain).Get());
 }
 
-std::vector<BString> Texts(IStringArray* list) {
-    std::vector<BString> texts;
-    LONG count = 0;
-    if (list) list->GetCount(&count);
-    for (LONG i = 0; i < count; ++i) {
-        BString text;
-        if (SUCCEEDED(list->GetElement(i, &text))) texts.push_back(std::move(text));
-    }
-    return texts;
-}
-
 std::vector<BString> ListTexts(IGPValue* value) {
     std::vector<BString> texts;
     auto list = ComPtr<IMultiValue>::QueryFrom(value);
@@ -77,22 +67,10 @@ std::vector<BString> ListTexts(IGPValue* value) {
     return texts;
 }
 
-BString Text(IArray* values, LONG index) {
-    BString text;
-    GPFunctionBase::GetBSTRValue(values, index, &text);
-    return text;
-}
-
 bool Contains(const std::vector<BString>& names, const BString& wanted) {
     std::vector<std::string> narrow;
     for (const BString& name : names) narrow.push_back(name.Utf8());
     return NameLookup::Find(narrow, wanted.Utf8()).Found();
-}
-
-void ErrorWithText(IGPMessages* messages, LONG index, const std::u16string& text) {
-    ComPtr<IGPMessageService> service;
-    if (messages && SUCCEEDED(AfCreateInstance(CLSID_GPMessageService, service.Put())))
-        service->AddParameterMessage(GPMessageError, vorn::kMsgErrorWithText, text.c_str(), index, messages);
 }
 
 bool HoldsOnlyInformation(IGPMessages* messages, LONG index) {
@@ -127,18 +105,18 @@ void CheckVariables(const TableToolShape& shape, IArray* values, IGPMessages* me
         for (const BString& name : c->fileVariables)
             if (all) all->Add(name);
         c->exporter->GetCompatibleVariables(all.Get(), c->first, compatible.Put());
-        candidates = Texts(compatible.Get());
+        candidates = StringArrayTexts(compatible.Get());
     }
     if (!candidates.empty()) PutCodes(values, shape.variables, candidates);
     for (const BString& variable : c->variables) {
         if (!Contains(c->fileVariables, variable)) {
-            ErrorWithText(messages, shape.variables, u"the file has no variable " + variable.Str());
+            AddParameterErrorText(messages, shape.variables, u"the file has no variable " + variable.Str());
             return;
         }
         if (!Contains(candidates, variable)) {
-            ErrorWithText(messages, shape.variables,
-                          u"variable " + variable.Str() + u" does not have the dimensions of " +
-                              c->first.Str() + u", so the two cannot share rows");
+            AddParameterErrorText(messages, shape.variables,
+                                  u"variable " + variable.Str() + u" does not have the dimensions of " +
+                                      c->first.Str() + u", so the two cannot share rows");
             return;
         }
     }
@@ -148,7 +126,7 @@ void CheckVariables(const TableToolShape& shape, IArray* values, IGPMessages* me
 // An error on the parameter unless `coordinate` can give points of every chosen variable; the data
 // source's reason names the variable at fault.
 bool CheckCoordinate(IArray* values, IGPMessages* messages, const Choice& c, LONG index, LONG number) {
-    const BString coordinate = Text(values, index);
+    const BString coordinate = ParameterText(values, index);
     if (coordinate.IsEmpty()) return true;
     for (const BString& variable : c.variables) {
         ForgetDataSourceReason();
@@ -168,7 +146,7 @@ bool CheckCoordinate(IArray* values, IGPMessages* messages, const Choice& c, LON
 // tested only while neither shows a problem.
 void CheckDistinct(IArray* values, IGPMessages* messages, LONG a, LONG b) {
     if (!HoldsOnlyInformation(messages, a) || !HoldsOnlyInformation(messages, b)) return;
-    const BString first = Text(values, a), second = Text(values, b);
+    const BString first = ParameterText(values, a), second = ParameterText(values, b);
     if (first.IsEmpty() || second.IsEmpty() || first.CompareNoCase(second.View()) != 0) return;
     GPFunctionBase::ReplaceBadParameter(messages, a, GPMessageError, vorn::kMsgDuplicateDimensionParameter,
                                         nullptr);
@@ -186,7 +164,7 @@ void CheckShape(const TableToolShape& shape, IArray* values, IGPMessages* messag
         SyncStringParameter(values, shape.y, y, TRUE);
     }
     c.helper->GetXYVariables(c.workspace.Get(), c.first, candidates.Put());
-    const std::vector<BString> coordinates = Texts(candidates.Get());
+    const std::vector<BString> coordinates = StringArrayTexts(candidates.Get());
     for (LONG index : {shape.x, shape.y, shape.z, shape.m}) PutCodes(values, index, coordinates);
     if (c.variables.empty() || !HoldsOnlyInformation(messages, shape.variables)) return;
     CheckCoordinate(values, messages, c, shape.x, vorn::kMsgDimensionNotUsable);
@@ -205,7 +183,7 @@ HRESULT CheckRows(const TableToolShape& shape, IArray* values, IGPMessages* mess
     ComPtr<IStringArray> common;
     GetCommonDimensions(c.workspace.Get(), ComPtr<IMultiValue>::QueryFrom(c.variableValue).Get(),
                         common.Put());
-    const std::vector<BString> shared = Texts(common.Get());
+    const std::vector<BString> shared = StringArrayTexts(common.Get());
     auto names = CodedDomain(shared);
     if (!names) return E_FAIL;
     GPFunctionBase::PutDomain(values, shape.rowDimensions, ComPtr<IGPDomain>::QueryFrom(names).Get());
@@ -216,8 +194,9 @@ HRESULT CheckRows(const TableToolShape& shape, IArray* values, IGPMessages* mess
     if (!HoldsOnlyInformation(messages, shape.variables)) return hr;
     for (const BString& row : ListTexts(rowValue.Get()))
         if (!Contains(shared, row)) {
-            ErrorWithText(messages, shape.rowDimensions,
-                          u"row dimension " + row.Str() + u" is not a dimension of every chosen variable");
+            AddParameterErrorText(
+                messages, shape.rowDimensions,
+                u"row dimension " + row.Str() + u" is not a dimension of every chosen variable");
             break;
         }
     return hr;
@@ -227,8 +206,9 @@ HRESULT CheckRows(const TableToolShape& shape, IArray* values, IGPMessages* mess
 void ReportUnreadableInput(const TableToolShape& shape, IArray* values, IGPMessages* messages) {
     std::u16string reason = TakeDataSourceReason();
     if (messages == nullptr || !HoldsOnlyInformation(messages, shape.file)) return;
-    if (reason.empty()) reason = u"\"" + Text(values, shape.file).Str() + u"\" cannot be opened as NetCDF";
-    ErrorWithText(messages, shape.file, reason);
+    if (reason.empty())
+        reason = u"\"" + ParameterText(values, shape.file).Str() + u"\" cannot be opened as NetCDF";
+    AddParameterErrorText(messages, shape.file, reason);
 }
 
 }  // namespace
@@ -255,7 +235,7 @@ HRESULT ValidateTableToolParameters(const TableToolShape& shape, IArray* values,
     ComPtr<IStringArray> variables;
     if (!GetNetCDFVariableList(c.workspace.Get(), shape.file, messages, variables.Put()) || !variables)
         return S_OK;
-    c.fileVariables = Texts(variables.Get());
+    c.fileVariables = StringArrayTexts(variables.Get());
 
     CheckVariables(shape, values, messages, &c);
     if (shape.HasShape()) CheckShape(shape, values, messages, c);
@@ -269,30 +249,11 @@ HRESULT ValidateTableToolParameters(const TableToolShape& shape, IArray* values,
 HRESULT ProposeTableToolOutputName(const TableToolShape& shape, IArray* values, IGPUtilities* utilities,
                                    IGPEnvironmentManager* environment, IGPMessages* messages) {
     // A feature layer is named after its variables, a table view after its file.
-    const LONG sourceIndex = shape.HasShape() ? shape.variables : shape.file;
-    ComPtr<IGPValue> source;
-    VARIANT_BOOL empty = VARIANT_TRUE;
-    if (SUCCEEDED(GPFunctionBase::UnpackGPValue(values, sourceIndex, source.Put())) && source)
-        source->IsEmpty(&empty);
-    // Of several variables the first names the layer.
-    if (auto list = ComPtr<IMultiValue>::QueryFrom(source); list && empty != VARIANT_TRUE) {
-        ComPtr<IGPValue> first;
-        if (SUCCEEDED(list->GetValue(0, first.Put())) && first) source = first;
-    }
-    ComPtr<IUnknown> output;
-    if (values) values->GetElement(shape.output, output.Put());
-    auto state = ComPtr<IGPParameterState>::QueryFrom(output);
-    VARIANT_BOOL altered = VARIANT_FALSE;
-    if (state) state->GetAltered(&altered);
-    if (altered == VARIANT_TRUE || empty == VARIANT_TRUE) return S_OK;
-    BString name;
-    ComPtr<IGPValue> value;
     if (shape.HasShape())
-        MakeUniqueLayerName(utilities, environment, u"Layer", output.Get(), source.Get(), 0, &name,
-                            value.Put());
+        ProposeOutputName(values, shape.variables, shape.output, OutputKind::kFeatureLayer, utilities,
+                          environment, messages);
     else
-        MakeUniqueTableViewName(environment, u"View", output.Get(), source.Get(), &name, value.Put());
-    if (value) GPFunctionBase::PackGPValue(value.Get(), values, shape.output);
-    ClearParameterMessage(values, shape.output, messages);
+        ProposeOutputName(values, shape.file, shape.output, OutputKind::kTableView, utilities, environment,
+                          messages);
     return S_OK;
 }
