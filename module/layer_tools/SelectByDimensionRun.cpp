@@ -1,5 +1,6 @@
 #include "module/layer_tools/SelectByDimensionRun.h"
 
+#include "module/layer_tools/DataChangeScope.h"
 #include "module/layer_tools/DimensionInfoSelection.h"
 #include "module/layer_tools/DimensionSelection.h"
 #include "module/layer_tools/FeatureRendererRefresh.h"
@@ -197,6 +198,9 @@ HRESULT Handed(IArray* values, const SelectionInput& input, IGPUtilities* utilit
 HRESULT ExecuteDimensionInfoPath(IArray* values, const SelectionInput& input, ITrackCancel* trackCancel,
                                  IGPMessages* messages) {
     ComPtr<IUnknown> filters, time;
+    // A change the host will not record is made all the same; the scope ends it on every way out.
+    DataChangeScope change;
+    change.Begin(input.layer.Get());
     HRESULT hr = MakeDimensionInfoSelection(values, input.info.Get(), messages, &filters, &time);
     if (FAILED(hr)) return hr;
     auto slices = ComPtr<IMultidimensionalSlices>::QueryFrom(input.dataset);

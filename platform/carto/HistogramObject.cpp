@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/carto/ClassifierHistogram.h"
+#include "platform/carto/DoubleSort.h"
 #include "platform/runtime/ClassTable.h"
 
 static HostClassRegistration registration(CLSID_HistogramObject, &CreateHostObject<HistogramObject>);
@@ -37,7 +38,7 @@ void HistogramObject::Condense() {
     if (added_.empty()) return;
     for (std::size_t i = 0; i < distinct_.size(); ++i)
         added_.insert(added_.end(), static_cast<std::size_t>(counts_[i]), distinct_[i]);
-    std::sort(added_.begin(), added_.end());
+    DoubleSort::Ascending(added_);
     distinct_.clear();
     counts_.clear();
     for (double v : added_) {

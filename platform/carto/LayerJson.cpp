@@ -1,6 +1,7 @@
 #include "platform/carto/LayerJson.h"
 
 #include "platform/carto/CartoDataConnection.h"
+#include "platform/carto/ClassifiedColorizerJson.h"
 #include "platform/carto/ColorRamp.h"
 #include "platform/carto/ColorRampCatalog.h"
 #include "platform/carto/ILayer.h"
@@ -68,6 +69,8 @@ json StretchToJson(IStretchColorizer* stretch) {
 
 json RendererToJson(IRasterRendererOut* renderer) {
     if (auto stretch = ComPtr<IStretchColorizer>::QueryFrom(renderer)) return StretchToJson(stretch.Get());
+    if (auto classified = ComPtr<IClassifiedColorizer>::QueryFrom(renderer))
+        return ClassifiedColorizerJson::Write(classified.Get());
     BString type;
     renderer->GetRendererType(&type);
     return {{"type", TextEncoding::Utf16ToUtf8(type.View())}};
@@ -192,7 +195,13 @@ HRESULT LayerJson::Read(const nlohmann::json& record, IUnknown** layer, std::str
         ComPtr<ICartoDataConnection> connection;
         HRESULT hr = CartoDataConnection::FromRecord(std::move(*connectionRecord), connection.Put());
         if (FAILED(hr)) return hr;
-        ComPtr<IRasterRendererOut> renderer = RendererFromJson(record.value("renderer", json()));
+        ComPtr<IRasterRendererOut> renderer;
+        if (const json r = record.value("renderer", json()); ClassifiedColorizerJson::IsClassifiedKind(r)) {
+            if (FAILED(hr = ClassifiedColorizerJson::Read(r, &renderer, &reason)))
+                return Invalid(error, "layer \"" + name + "\": " + reason);
+        } else {
+            renderer = RendererFromJson(r);
+        }
         ComPtr<IUnknown> made;
         hr = RasterLayer::Make(TextEncoding::Utf8ToUtf16(name).c_str(), connection.Get(), renderer.Get(),
                                made.Put());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/carto/BitmapFont.h"
+#include "platform/carto/IClassifiedColorizer.h"
 #include "platform/carto/IColorRamp.h"
 #include "platform/carto/IFeatureRendererSource.h"
 #include "platform/carto/ILayer.h"
@@ -40,6 +41,8 @@ HRESULT LayerPicture::Draw(IUnknown* layer, LayerPicture* picture, std::string* 
     if (!definition || !carto) return Fail(E_INVALIDARG, error, "the layer is not a raster layer");
     ComPtr<IRasterRendererOut> renderer;
     definition->GetRenderer(renderer.Put());
+    if (auto classified = ComPtr<IClassifiedColorizer>::QueryFrom(renderer))
+        return DrawClasses(carto.Get(), classified.Get(), picture, error);
     auto stretch = ComPtr<IStretchColorizer>::QueryFrom(renderer);
     ComPtr<IColorRamp> ramp;
     double low = 0, high = 0, mean = 0, deviation = 0;

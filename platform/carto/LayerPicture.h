@@ -1,7 +1,9 @@
 #pragma once
 // A layer drawn as the host's map shows it, with a legend beside it. A raster layer: its slice through its
 // stretch renderer (each cell a square of pixels, no-data cells transparent, row 0 at the top), the legend
-// its colour ramp from the high label at the top to the low label at the bottom. A feature layer: its points
+// its colour ramp from the high label at the top to the low label at the bottom; through a classified
+// colorizer, each cell in the colour of the first class whose value it does not exceed (cells above the last
+// class transparent), the legend a coloured square and the label of each class. A feature layer: its points
 // (north up, the extent of the points over 480 pixels along its longer side, 12 pixels from the top left
 // corner) in the colours of its class-breaks or unique-value renderer, points of no class left out, the
 // legend a coloured square and the label of each class.
@@ -11,6 +13,9 @@
 #include <vector>
 
 #include "platform/com/IUnknown.h"
+
+struct IRasterLayerCarto;
+struct IClassifiedColorizer;
 
 struct LayerPicture {
     int width = 0, height = 0;
@@ -27,6 +32,8 @@ struct LayerPicture {
 
   private:
     static HRESULT DrawFeatures(IUnknown* layer, LayerPicture* picture, std::string* error);
+    static HRESULT DrawClasses(IRasterLayerCarto* layer, IClassifiedColorizer* colorizer,
+                               LayerPicture* picture, std::string* error);
 
   public:
     // Of a feature picture: the extent its points are drawn over, and the pixels per unit.

@@ -104,8 +104,22 @@ void ShowConnection(const json& c, std::ostringstream& out) {
     }
 }
 
+void ShowClassified(const json& r, std::ostringstream& out) {
+    out << "  band: " << r.value("band", 0LL) + 1 << "\n";
+    if (auto f = r.find("numberFormat"); f != r.end())
+        out << "  number format: " << f->value("digits", 0LL) << " " << Text(*f, "rounding")
+            << (f->value("userLabels", false) ? ", labels of the user's own" : "") << "\n";
+    for (const auto& c : r.value("classes", json::array())) {
+        const auto rgb = c.value("rgb", json::array());
+        out << "  class: up to " << c.value("value", 0.0) << ", label " << Text(c, "label");
+        if (rgb.size() == 3) out << ", colour (" << rgb[0] << "," << rgb[1] << "," << rgb[2] << ")";
+        out << "\n";
+    }
+}
+
 void ShowRenderer(const json& r, std::ostringstream& out) {
     out << "renderer: " << Text(r, "type") << "\n";
+    if (Text(r, "type") == "classified") return ShowClassified(r, out);
     if (Text(r, "type") != "stretch") return;
     static const char* kStretch[] = {"none", "standard deviations", "percent clip", "minimum-maximum"};
     const long long type = r.value("stretchType", 3LL);

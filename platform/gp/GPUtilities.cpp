@@ -1,5 +1,6 @@
 #include "platform/gp/GPUtilities.h"
 
+#include "platform/gp/DataChangeLog.h"
 #include "platform/gp/GPKinds.h"
 #include "platform/gp/GPMessage.h"
 #include "platform/gp/GPMessageCatalogue.h"
@@ -229,6 +230,35 @@ HRESULT GPUtilities::RegisterOutputDataset(IDataset* dataset, LONG) {
     } catch (...) {
         return E_OUTOFMEMORY;
     }
+}
+
+HRESULT GPUtilities::BeginDataChange(IUnknown* target, std::int16_t, std::int16_t, std::int16_t, std::int16_t,
+                                     LONG* changeId, IDataChangeRecord** record) {
+    if (target == nullptr) return E_POINTER;
+    if (changeId == nullptr || record == nullptr) return E_POINTER;
+    try {
+        BString path;
+        ComPtr<IName> name;
+        if (auto dataset = ComPtr<IDataset>::QueryFrom(target)) {
+            if (SUCCEEDED(dataset->GetNameObject(name.Put())) && name) name->GetNameString(&path);
+            if (path.IsEmpty()) dataset->GetCatalogPath(&path);
+        }
+        return DataChangeLog::Begin(path.Str(), changeId, record);
+    } catch (...) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT GPUtilities::EndDataChange(IUnknown* target, std::int16_t, std::int16_t, LONG changeId,
+                                   IDataChangeRecord*) {
+    if (target == nullptr) return E_POINTER;
+    return DataChangeLog::End(changeId);
+}
+
+HRESULT GPUtilities::IsDataChangeActive(VARIANT_BOOL* active) {
+    if (active == nullptr) return E_POINTER;
+    *active = DataChangeLog::IsActive() ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
 }
 
 HRESULT GPUtilities::FormatMessage(LONG number, const OLECHAR* text1, const OLECHAR* text2, BSTR* text) {

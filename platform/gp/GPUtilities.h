@@ -25,6 +25,11 @@ class GPUtilities final : public ComObject<GPUtilities, IGPUtilities, IGPUtiliti
                         IUnknown** layer) override;
     HRESULT MakeTableView(IDataset* table, LONG kind, const OLECHAR* name, IUnknown** view) override;
     HRESULT RegisterOutputDataset(IDataset* dataset, LONG flags) override;
+    HRESULT BeginDataChange(IUnknown* target, std::int16_t flagA, std::int16_t flagB, std::int16_t flagC,
+                            std::int16_t flagD, LONG* changeId, IDataChangeRecord** record) override;
+    HRESULT EndDataChange(IUnknown* target, std::int16_t flagA, std::int16_t flagB, LONG changeId,
+                          IDataChangeRecord* record) override;
+    HRESULT IsDataChangeActive(VARIANT_BOOL* active) override;
     // IGPMessageService
     HRESULT FormatMessage(LONG number, const OLECHAR* text1, const OLECHAR* text2, BSTR* text) override;
     HRESULT AddMessage(LONG level, LONG number, IGPMessages* messages) override;

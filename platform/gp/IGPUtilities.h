@@ -2,10 +2,13 @@
 // The framework's utilities object: internal validation of a tool's parameters, unpacking of parameter
 // values, and the making of values and layers from datasets.
 
+#include <cstdint>
+
 #include "platform/com/IUnknown.h"
 #include "platform/gp/GpIds.h"
 
 struct IArray;
+struct IDataChangeRecord;
 struct IDataset;
 struct IGPEnvironmentManager;
 struct IGPMessages;
@@ -43,6 +46,16 @@ struct IGPUtilitiesEx : IUnknown {
     virtual HRESULT MakeTableView(IDataset* table, LONG kind, const OLECHAR* name, IUnknown** view) = 0;
     // Records a dataset a tool created, so that the host can find and remove it; `flags` is passed as 0.
     virtual HRESULT RegisterOutputDataset(IDataset* dataset, LONG flags) = 0;
+    // Records with the host a change of data made on target: for a dataset, the path of its name object (its
+    // catalog path when it has none); for another object, no path. The four flags are passed as given.
+    // S_FALSE, and no id or record, while another change is active.
+    virtual HRESULT BeginDataChange(IUnknown* target, std::int16_t flagA, std::int16_t flagB,
+                                    std::int16_t flagC, std::int16_t flagD, LONG* changeId,
+                                    IDataChangeRecord** record) = 0;
+    // Finishes the change that BeginDataChange handed out; E_INVALIDARG for another id.
+    virtual HRESULT EndDataChange(IUnknown* target, std::int16_t flagA, std::int16_t flagB, LONG changeId,
+                                  IDataChangeRecord* record) = 0;
+    virtual HRESULT IsDataChangeActive(VARIANT_BOOL* active) = 0;
 
   protected:
     ~IGPUtilitiesEx() = default;

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -207,6 +209,59 @@ TEST(Classifier, HistogramCountsDistinctValuesAndLeavesNullsOut) {
     EXPECT_EQ(statistics->GetSecondValue(&deviation), S_OK);
     EXPECT_DOUBLE_EQ(mean, 11.0 / 5);
     EXPECT_NEAR(deviation, std::sqrt((2 * 1.2 * 1.2 + 3 * 0.8 * 0.8) / 5), 1e-12);
+}
+
+// Counts above the size where the histogram stops sorting by comparison: the distinct values and counts are
+// those of std::sort over the same values, both zeros counted as one 0.
+TEST(Classifier, AHistogramOfManyValuesCountsThemAsASortWould) {
+    struct Case {
+        const char* name;
+        std::vector<double> values;
+    };
+    std::vector<double> mixed, wide, repeats;
+    for (int i = 0; i < 200000; ++i) {
+        mixed.push_back(std::sin(i * 0.37) * 1e3 * (i % 3 == 0 ? -1 : 1) + (i % 11 == 0 ? -0.0 : 0.0));
+        wide.push_back(std::ldexp(1.0 + (i % 97) / 97.0, (i % 600) - 300) * (i % 2 ? -1 : 1));
+        repeats.push_back(i % 5 == 0 ? -0.0 : static_cast<double>(i % 13) - 6);
+    }
+    const Case cases[] = {
+        {"mixed signs", mixed}, {"wide exponents", wide}, {"repeats and both zeros", repeats}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> sorted = c.values;
+        for (double& v : sorted)
+            if (v == 0) v = 0.0;
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<double> distinct, counts;
+        for (double v : sorted) {
+            if (distinct.empty() || distinct.back() != v) {
+                distinct.push_back(v);
+                counts.push_back(0);
+            }
+            ++counts.back();
+        }
+        ComPtr<IHistogramValues> histogram;
+        ASSERT_EQ(AfCreateInstance(CLSID_HistogramObject, histogram.Put()), S_OK);
+        // In two blocks, the second added after the first was read, as a table read a block at a time is.
+        const LONG half = static_cast<LONG>(c.values.size() / 2);
+        VARIANT v, f, nulls;
+        ASSERT_EQ(histogram->AddValues(c.values.data(), half), S_OK);
+        ASSERT_EQ(ComPtr<IHistogramObject>::QueryFrom(histogram)->GetHistogram(&v, &f, &nulls), S_OK);
+        VariantClear(&v);
+        VariantClear(&f);
+        ASSERT_EQ(histogram->AddValues(c.values.data() + half, static_cast<LONG>(c.values.size()) - half),
+                  S_OK);
+        ASSERT_EQ(ComPtr<IHistogramObject>::QueryFrom(histogram)->GetHistogram(&v, &f, &nulls), S_OK);
+        const std::vector<double> gotValues = Numbers(v), gotCounts = Numbers(f);
+        VariantClear(&v);
+        VariantClear(&f);
+        ASSERT_EQ(gotValues.size(), distinct.size());
+        for (std::size_t i = 0; i < distinct.size(); ++i) {
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(gotValues[i]), std::bit_cast<std::uint64_t>(distinct[i]))
+                << i;
+            ASSERT_EQ(gotCounts[i], counts[i]) << i;
+        }
+    }
 }
 
 }  // namespace

@@ -366,6 +366,76 @@ TEST_F(NcgpSelectByDimension, AFeatureLayersRendererIsComputedAnewFromTheNewSlic
     }
 }
 
+// A raster layer given a classified colorizer: a new slice relabels every class "≤" and its value in the
+// number format reset to six significant digits, unless the labels are the user's own, and the picture draws
+// each cell in the colour of its class of the new slice.
+TEST_F(NcgpSelectByDimension, AClassifiedRastersLabelsAndPictureFollowTheNewSlice) {
+    const json classes = {{{"value", 210.5}, {"label", "a"}, {"rgb", {255, 0, 0}}},
+                          {{"value", 211.5}, {"label", "b"}, {"rgb", {0, 255, 0}}},
+                          {{"value", 212.25}, {"label", "c"}, {"rgb", {0, 0, 255}}}};
+    auto classified = [&](bool userLabels) {
+        return json{
+            {"type", "classified"},
+            {"band", 0},
+            {"numberFormat", {{"userLabels", userLabels}, {"rounding", "decimal places"}, {"digits", 2}}},
+            {"classes", classes}};
+    };
+    GiveRenderer(map_, "sst_Layer", classified(false));
+    ASSERT_EQ(Run("run SelectByDimension sst_Layer 'time 2;depth 1' BY_INDEX").status, 0);
+    const json renderer = Layer("sst_Layer")["renderer"];
+    EXPECT_EQ(renderer.value("type", ""), "classified");
+    const char* labels[] = {"\u2264210.5", "\u2264211.5", "\u2264212.25"};
+    ASSERT_EQ(renderer["classes"].size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(renderer["classes"][i].value("label", ""), labels[i]) << i;
+    EXPECT_EQ(renderer["numberFormat"].dump(),
+              R"({"digits":0,"rounding":"significant digits","userLabels":false})");
+    const NcgpOutcome shown = Run("show sst_Layer");
+    EXPECT_NE(shown.out.find("renderer: classified\n  band: 1\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("class: up to 212.25, label \u2264212.25, colour (0,0,255)"), std::string::npos)
+        << shown.out;
+
+    // 120 pixels a cell, 8 from the corner, north (the last lat) on top; cells above the last class clear.
+    const std::string png = map_ + ".png";
+    ASSERT_EQ(Run("show sst_Layer --png " + Quoted(png)).status, 0);
+    const std::vector<double> slice = Slice(DumpedCells(file_), 2, 1);
+    for (int lat = 0; lat < kLat; ++lat)
+        for (int lon = 0; lon < kLon; ++lon) {
+            const double v = slice[lat * kLon + lon];
+            std::vector<int> expected = {255, 255, 255, 0};
+            for (const json& c : classes)
+                if (v <= c["value"].get<double>()) {
+                    expected = {c["rgb"][0], c["rgb"][1], c["rgb"][2], 255};
+                    break;
+                }
+            EXPECT_EQ(Pixel(png, 8 + lon * 120 + 60, 8 + (kLat - 1 - lat) * 120 + 60), expected)
+                << "lat " << lat << ", lon " << lon << ", value " << v;
+        }
+    std::remove(png.c_str());
+
+    GiveRenderer(map_, "sst_Layer", classified(true));
+    ASSERT_EQ(Run("run SelectByDimension sst_Layer 'time 0;depth 0' BY_INDEX").status, 0);
+    EXPECT_EQ(Layer("sst_Layer")["renderer"], classified(true)) << "the user's own labels and format stay";
+
+    struct Bad {
+        json classes;
+        const char* reason;
+    };
+    const Bad bad[] = {
+        {{{{"value", 2}, {"rgb", {1, 2, 3}}}, {{"value", 1}, {"rgb", {1, 2, 3}}}}, "do not ascend"},
+        {{{{"value", 2}, {"rgb", {1, 2, 300}}}}, "without a value or a colour"},
+        {{{{"rgb", {1, 2, 3}}}}, "without a value or a colour"},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.reason);
+        GiveRenderer(map_, "sst_Layer", {{"type", "classified"}, {"classes", b.classes}});
+        const std::string before = FileBytes(map_);
+        const NcgpOutcome refused = Run("run SelectByDimension sst_Layer 'time 0' BY_INDEX");
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.All().find(b.reason), std::string::npos) << refused.All();
+        EXPECT_EQ(FileBytes(map_), before);
+    }
+}
+
 // A layer added with "ncgp add" reads the file through GDAL's multidimensional API and carries its own
 // dimension information: the rows choose the nearest slice by value, or a slice by index.
 class NcgpSelectOnAddedLayer : public NcgpSelectByDimension {
