@@ -1,5 +1,6 @@
 #include "module/export_tools/ExportValidation.h"
 
+#include "module/toolkit/GuardedCall.h"
 #include "module/toolkit/MessageNumbers.h"
 #include "module/toolkit/ParameterHelpers.h"
 #include "platform/features/IExportInput.h"
@@ -88,7 +89,7 @@ HRESULT Validate(IGPFunction2& tool, IArray* values, VARIANT_BOOL updateValues,
                  LONG outputIndex, const Worker& worker) {
     if (messages == nullptr) return E_POINTER;
     *messages = nullptr;
-    try {
+    return GuardedCall([&] {
         ComPtr<IArray> parameters;
         ComPtr<IGPUtilities> utilities;
         ComPtr<IGPMessages> list;
@@ -117,11 +118,7 @@ HRESULT Validate(IGPFunction2& tool, IArray* values, VARIANT_BOOL updateValues,
         CheckOutputFileWritable(values, outputIndex, environment, list.Get());
         *messages = list.Detach();
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 BString DerivedName(BSTR path) {

@@ -3,6 +3,7 @@
 #include "module/export_tools/ExportValidation.h"
 #include "module/export_tools/TableExportTool.h"
 #include "module/resources/ModuleStringTable.h"
+#include "module/toolkit/GuardedCall.h"
 #include "module/toolkit/ParameterTable.h"
 
 GPFeatureToNetCDF::GPFeatureToNetCDF(IUnknown* outer) : vorn::ToolBase<GPFeatureToNetCDF>(outer) {}
@@ -45,26 +46,16 @@ HRESULT GPFeatureToNetCDF::Validate(IArray* values, VARIANT_BOOL updateValues,
 }
 
 HRESULT GPFeatureToNetCDF::ValidateParameters(IArray* values, IGPMessages* messages) {
-    try {
+    return GuardedCall([&] {
         ComPtr<ICodedValueDomain> known;
         members_.KnownUnitsDomain(known.Put());
         return TableExportTool::ValidateParameters(values, messages, known.Get(), true);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT GPFeatureToNetCDF::Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager*,
                                    IGPMessages* messages) {
     HRESULT hr = DialogStartup(trackCancel, FunctionPart(), messages);
     if (FAILED(hr)) return hr;
-    try {
-        return TableExportTool::Execute(values, trackCancel, messages, true);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return GuardedCall([&] { return TableExportTool::Execute(values, trackCancel, messages, true); });
 }

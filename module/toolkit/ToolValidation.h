@@ -1,9 +1,9 @@
 #pragma once
-// The frame of a layer tool's Validate: the framework's internal validation of the tool's own parameter
+// The frame of a tool's Validate: the framework's internal validation of the tool's own parameter
 // list, then the tool's own steps on the same message list. The steps stay with each tool, since the tools
 // differ in what they update and in which order.
 
-#include "module/layer_tools/GuardedCall.h"
+#include "module/toolkit/GuardedCall.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gp/GpIds.h"
 #include "platform/gp/IArray.h"
@@ -15,8 +15,8 @@
 // steps(IGPUtilities*, IGPMessages*) runs whatever the internal validation found; the result of Validate is
 // the internal validation's.
 template <class Tool, class Steps>
-HRESULT ValidateLayerTool(Tool& tool, IArray* values, VARIANT_BOOL updateValues,
-                          IGPEnvironmentManager* environment, IGPMessages** messages, Steps&& steps) {
+HRESULT ValidateTool(Tool& tool, IArray* values, VARIANT_BOOL updateValues,
+                     IGPEnvironmentManager* environment, IGPMessages** messages, Steps&& steps) {
     if (messages == nullptr) return E_POINTER;
     *messages = nullptr;
     return GuardedCall([&] {
