@@ -37,12 +37,7 @@ GPNetCDFPointsToFeatureClass::GPNetCDFPointsToFeatureClass(IUnknown* outer)
 GPNetCDFPointsToFeatureClass::~GPNetCDFPointsToFeatureClass() = default;
 
 HRESULT GPNetCDFPointsToFeatureClass::get_ParameterInfo(IArray** parameters) {
-    try {
-        return MakeParameters(parameters);
-    } catch (...) {
-        if (parameters != nullptr && *parameters != nullptr) (*parameters)->Release(), *parameters = nullptr;
-        return E_FAIL;
-    }
+    return GuardedParameterInfo(parameters, [&] { return MakeParameters(parameters); });
 }
 
 HRESULT GPNetCDFPointsToFeatureClass::MakeParameters(IArray** parameters) {
@@ -83,17 +78,10 @@ HRESULT GPNetCDFPointsToFeatureClass::MakeParameters(IArray** parameters) {
              .value = CLSID_FeatureClassValue},
         },
         parameters);
-    if (SUCCEEDED(hr)) hr = MakeFilesOrFoldersParameter(*parameters, kInputs);
     if (SUCCEEDED(hr))
         hr = SetBooleanKeywords(*parameters, kIncludeSubdirectories,
                                 u"INCLUDE_SUBDIRECTORIES,DO_NOT_INCLUDE_SUBDIRECTORIES");
-    if (SUCCEEDED(hr)) hr = SetDefaultEnvironment(*parameters, kTargetWorkspace, u"workspace");
-    if (SUCCEEDED(hr)) hr = SetDefaultEnvironment(*parameters, kAnalysisExtent, u"extent");
-    if (FAILED(hr) && parameters != nullptr && *parameters != nullptr) {
-        (*parameters)->Release();
-        *parameters = nullptr;
-    }
-    return hr;
+    return FinishDsgParameters(hr, parameters, kInputs, kTargetWorkspace, kAnalysisExtent);
 }
 
 HRESULT GPNetCDFPointsToFeatureClass::UpdateOutputSchema(IArray* values, VARIANT_BOOL,

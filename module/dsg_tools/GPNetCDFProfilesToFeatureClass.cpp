@@ -79,8 +79,8 @@ GPNetCDFProfilesToFeatureClass::~GPNetCDFProfilesToFeatureClass() = default;
 HRESULT GPNetCDFProfilesToFeatureClass::get_ParameterInfo(IArray** parameters) {
     if (parameters == nullptr) return E_POINTER;
     *parameters = nullptr;
-    try {
-        HRESULT hr = BuildToolParameters(
+    return GuardedParameterInfo(parameters, [&] {
+        const HRESULT built = BuildToolParameters(
             {
                 {.name = u"in_files_or_folders", .label = vorn::kStrInputFilesOrFolders},
                 {.name = u"target_workspace",
@@ -142,19 +142,8 @@ HRESULT GPNetCDFProfilesToFeatureClass::get_ParameterInfo(IArray** parameters) {
                  .value = CLSID_TableValue},
             },
             parameters);
-        if (SUCCEEDED(hr)) hr = MakeFilesOrFoldersParameter(*parameters, kInputs);
-        if (SUCCEEDED(hr)) hr = SetDefaultEnvironment(*parameters, kTargetWorkspace, u"workspace");
-        if (SUCCEEDED(hr)) hr = SetDefaultEnvironment(*parameters, kAnalysisExtent, u"extent");
-        if (FAILED(hr) && *parameters != nullptr) {
-            (*parameters)->Release();
-            *parameters = nullptr;
-        }
-        return hr;
-    } catch (...) {
-        if (*parameters != nullptr) (*parameters)->Release();
-        *parameters = nullptr;
-        return E_FAIL;
-    }
+        return FinishDsgParameters(built, parameters, kInputs, kTargetWorkspace, kAnalysisExtent);
+    });
 }
 
 HRESULT GPNetCDFProfilesToFeatureClass::UpdateOutputSchema(IArray* values, VARIANT_BOOL,

@@ -78,8 +78,8 @@ GPNetCDFTrajectoriesToFeatureClass::~GPNetCDFTrajectoriesToFeatureClass() = defa
 HRESULT GPNetCDFTrajectoriesToFeatureClass::get_ParameterInfo(IArray** parameters) {
     if (parameters == nullptr) return E_POINTER;
     *parameters = nullptr;
-    try {
-        HRESULT hr = BuildToolParameters(
+    return GuardedParameterInfo(parameters, [&] {
+        const HRESULT built = BuildToolParameters(
             {
                 {.name = u"in_files_or_folders", .label = vorn::kStrInputFilesOrFolders},
                 {.name = u"target_workspace",
@@ -135,19 +135,8 @@ HRESULT GPNetCDFTrajectoriesToFeatureClass::get_ParameterInfo(IArray** parameter
                  .value = CLSID_TableValue},
             },
             parameters);
-        if (SUCCEEDED(hr)) hr = MakeFilesOrFoldersParameter(*parameters, kInputs);
-        if (SUCCEEDED(hr)) hr = SetDefaultEnvironment(*parameters, kTargetWorkspace, u"workspace");
-        if (SUCCEEDED(hr)) hr = SetDefaultEnvironment(*parameters, kAnalysisExtent, u"extent");
-        if (FAILED(hr) && *parameters != nullptr) {
-            (*parameters)->Release();
-            *parameters = nullptr;
-        }
-        return hr;
-    } catch (...) {
-        if (*parameters != nullptr) (*parameters)->Release();
-        *parameters = nullptr;
-        return E_FAIL;
-    }
+        return FinishDsgParameters(built, parameters, kInputs, kTargetWorkspace, kAnalysisExtent);
+    });
 }
 
 HRESULT GPNetCDFTrajectoriesToFeatureClass::UpdateOutputSchema(IArray* values, VARIANT_BOOL,
