@@ -116,16 +116,13 @@ HRESULT GPNetCDFPointsToFeatureClass::WriteFeatures(IExtentValue* extent,
     if (instanceIdField < 0 || identifierField < 0 || (hasTime && timeField < 0)) return E_FAIL;
 
     DsgWriterFrame frame(*this, featureClass.Reference(), extent);
-    int64_t total = 0;
-    for (const auto& entry : entries) total += entry->FeatureCount();
-    frame.StartProgress(total);
+    frame.StartProgress(entries);
     features::PointGeometry point;
     point.SetZAware(hasZ);
     for (const auto& entry : entries) {
         HRESULT hr = frame.BeginEntry(entry);
         if (FAILED(hr)) return hr;
-        const VornDSG::SpatialFilter filter(nullptr, VornDSG::eRelationIntersects, frame.EntryEnvelope(),
-                                            instanceNames, {});
+        const VornDSG::SpatialFilter filter = frame.EntryFilter(instanceNames, {});
         auto cursor = entry->OpenCursor(filter);
         auto record = cursor->NewRecord();
         auto& feature = static_cast<VornDSG::PointFeature&>(*record);

@@ -184,16 +184,14 @@ HRESULT GPNetCDFProfilesToFeatureClass::WriteProfileFeatures(IExtentValue* exten
     const bool levels = !observation.Empty();
 
     DsgWriterFrame frame(*this, featureClass.Reference(), extent);
-    int64_t total = 0;
-    for (const auto& entry : entries) total += entry->FeatureCount();
-    frame.StartProgress(total);
+    frame.StartProgress(entries);
     features::PointGeometry point;
     point.SetZAware(true);
     for (const auto& entry : entries) {
         HRESULT hr = frame.BeginEntry(entry);
         if (FAILED(hr)) return hr;
-        const VornDSG::SpatialFilter filter(nullptr, VornDSG::eRelationIntersects, frame.EntryEnvelope(),
-                                            profileFields.instance.Names(), observation.Names());
+        const VornDSG::SpatialFilter filter =
+            frame.EntryFilter(profileFields.instance.Names(), observation.Names());
         auto cursor = entry->OpenCursor(filter);
         auto record = cursor->NewRecord();
         auto& profile = static_cast<VornDSG::ProfileFeature&>(*record);
@@ -262,17 +260,15 @@ HRESULT GPNetCDFProfilesToFeatureClass::WriteProfilesWithTable(IExtentValue* ext
     if (observationId < 0 || zField < 0 || (routes && (fromField < 0 || toField < 0))) return E_FAIL;
 
     DsgWriterFrame frame(*this, featureClass.Reference(), extent);
-    int64_t total = 0;
-    for (const auto& entry : entries) total += entry->FeatureCount();
-    frame.StartProgress(total);
+    frame.StartProgress(entries);
     features::PointGeometry point;
     features::Polyline route;
     int32_t observationNumber = 0;
     for (const auto& entry : entries) {
         HRESULT hr = frame.BeginEntry(entry);
         if (FAILED(hr)) return hr;
-        const VornDSG::SpatialFilter filter(nullptr, VornDSG::eRelationIntersects, frame.EntryEnvelope(),
-                                            profileFields.instance.Names(), observation.Names());
+        const VornDSG::SpatialFilter filter =
+            frame.EntryFilter(profileFields.instance.Names(), observation.Names());
         auto cursor = entry->OpenCursor(filter);
         const double tolerance = RouteTolerance(*entry, *frame.EntryReference());
         auto record = cursor->NewRecord();

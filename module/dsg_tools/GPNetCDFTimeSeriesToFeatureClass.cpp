@@ -155,18 +155,15 @@ HRESULT GPNetCDFTimeSeriesToFeatureClass::WriteFeatures(IExtentValue* extent,
     }
 
     DsgWriterFrame frame(*this, featureClass.Reference(), extent);
-    int64_t total = 0;
-    for (const auto& entry : entries) total += entry->FeatureCount();
-    frame.StartProgress(total);
+    frame.StartProgress(entries);
     features::PointGeometry point;
     point.SetZAware(hasZ);
     int32_t observationNumber = 0;
     for (const auto& entry : entries) {
         HRESULT hr = frame.BeginEntry(entry);
         if (FAILED(hr)) return hr;
-        const VornDSG::SpatialFilter filter(nullptr, VornDSG::eRelationIntersects, frame.EntryEnvelope(),
-                                            instance.Names(),
-                                            table ? observation.Names() : std::vector<std::string>{});
+        const VornDSG::SpatialFilter filter =
+            frame.EntryFilter(instance.Names(), table ? observation.Names() : std::vector<std::string>{});
         auto cursor = entry->OpenCursor(filter);
         auto record = cursor->NewRecord();
         auto& station = static_cast<VornDSG::ProfileFeature&>(*record);

@@ -178,16 +178,13 @@ HRESULT GPNetCDFTrajectoriesToFeatureClass::WriteTrajectoryPoints(IExtentValue* 
         return E_FAIL;
 
     DsgWriterFrame frame(*this, featureClass.Reference(), extent);
-    int64_t total = 0;
-    for (const auto& entry : entries) total += entry->FeatureCount();
-    frame.StartProgress(total);
+    frame.StartProgress(entries);
     features::PointGeometry point;
     point.SetZAware(hasZ);
     for (const auto& entry : entries) {
         HRESULT hr = frame.BeginEntry(entry);
         if (FAILED(hr)) return hr;
-        const VornDSG::SpatialFilter filter(nullptr, VornDSG::eRelationIntersects, frame.EntryEnvelope(),
-                                            instance.Names(), observation.Names());
+        const VornDSG::SpatialFilter filter = frame.EntryFilter(instance.Names(), observation.Names());
         auto cursor = entry->OpenCursor(filter);
         auto record = cursor->NewRecord();
         auto& trajectory = static_cast<VornDSG::TrajectoryFeature&>(*record);
@@ -278,17 +275,14 @@ HRESULT GPNetCDFTrajectoriesToFeatureClass::WriteTrajectoryRoutesAndEvents(
         return E_FAIL;
 
     DsgWriterFrame frame(*this, featureClass.Reference(), extent);
-    int64_t total = 0;
-    for (const auto& entry : entries) total += entry->FeatureCount();
-    frame.StartProgress(total);
+    frame.StartProgress(entries);
     features::Polyline route;
     int32_t observationNumber = 0;
     for (const auto& entry : entries) {
         HRESULT hr = frame.BeginEntry(entry);
         if (FAILED(hr)) return hr;
         const double tolerance = kRouteToleranceFactor * frame.EntryReference()->XYTolerance();
-        const VornDSG::SpatialFilter filter(nullptr, VornDSG::eRelationIntersects, frame.EntryEnvelope(),
-                                            instance.Names(), observation.Names());
+        const VornDSG::SpatialFilter filter = frame.EntryFilter(instance.Names(), observation.Names());
         auto cursor = entry->OpenCursor(filter);
         auto record = cursor->NewRecord();
         auto& trajectory = static_cast<VornDSG::TrajectoryFeature&>(*record);
