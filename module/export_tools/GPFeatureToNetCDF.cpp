@@ -1,6 +1,5 @@
 #include "module/export_tools/GPFeatureToNetCDF.h"
 
-#include "module/export_tools/ExportValidation.h"
 #include "module/export_tools/TableExportTool.h"
 #include "module/resources/ModuleStringTable.h"
 #include "module/toolkit/GuardedCall.h"
@@ -40,17 +39,7 @@ HRESULT GPFeatureToNetCDF::get_ParameterInfo(IArray** parameters) {
 
 HRESULT GPFeatureToNetCDF::Validate(IArray* values, VARIANT_BOOL updateValues,
                                     IGPEnvironmentManager* environment, IGPMessages** messages) {
-    return ExportValidation::Validate(*this, values, updateValues, environment, messages,
-                                      TableExportTool::kInput, TableExportTool::kOutNetCDFFile,
-                                      [this](IArray* v, IGPMessages* m) { return ValidateParameters(v, m); });
-}
-
-HRESULT GPFeatureToNetCDF::ValidateParameters(IArray* values, IGPMessages* messages) {
-    return GuardedCall([&] {
-        ComPtr<ICodedValueDomain> known;
-        members_.KnownUnitsDomain(known.Put());
-        return TableExportTool::ValidateParameters(values, messages, known.Get(), true);
-    });
+    return TableExportTool::Validate(*this, members_, values, updateValues, environment, messages, true);
 }
 
 HRESULT GPFeatureToNetCDF::Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager*,

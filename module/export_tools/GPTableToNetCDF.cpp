@@ -1,6 +1,5 @@
 #include "module/export_tools/GPTableToNetCDF.h"
 
-#include "module/export_tools/ExportValidation.h"
 #include "module/export_tools/TableExportTool.h"
 #include "module/resources/ModuleStringTable.h"
 #include "module/toolkit/GuardedCall.h"
@@ -40,17 +39,7 @@ HRESULT GPTableToNetCDF::get_ParameterInfo(IArray** parameters) {
 
 HRESULT GPTableToNetCDF::Validate(IArray* values, VARIANT_BOOL updateValues,
                                   IGPEnvironmentManager* environment, IGPMessages** messages) {
-    return ExportValidation::Validate(*this, values, updateValues, environment, messages,
-                                      TableExportTool::kInput, TableExportTool::kOutNetCDFFile,
-                                      [this](IArray* v, IGPMessages* m) { return ValidateParameters(v, m); });
-}
-
-HRESULT GPTableToNetCDF::ValidateParameters(IArray* values, IGPMessages* messages) {
-    return GuardedCall([&] {
-        ComPtr<ICodedValueDomain> known;
-        members_.KnownUnitsDomain(known.Put());
-        return TableExportTool::ValidateParameters(values, messages, known.Get(), false);
-    });
+    return TableExportTool::Validate(*this, members_, values, updateValues, environment, messages, false);
 }
 
 HRESULT GPTableToNetCDF::Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager*,
