@@ -8,6 +8,7 @@
 #include "module/describe/FailureText.h"
 #include "module/describe/NetCDFFileDescription.h"
 #include "module/resources/ModuleStringTable.h"
+#include "module/toolkit/GuardedCall.h"
 #include "module/toolkit/MessageNumbers.h"
 #include "module/toolkit/ParameterTable.h"
 #include "platform/com/ComPtr.h"
@@ -147,7 +148,7 @@ HRESULT GPDescribeNetCDFFile::Validate(IArray* values, VARIANT_BOOL updateValues
                                        IGPEnvironmentManager* environment, IGPMessages** messages) {
     if (messages == nullptr) return E_POINTER;
     *messages = nullptr;
-    try {
+    return GuardedCall([&] {
         ComPtr<IArray> parameters;
         ComPtr<IGPUtilities> utilities;
         ComPtr<IGPMessages> list;
@@ -165,9 +166,7 @@ HRESULT GPDescribeNetCDFFile::Validate(IArray* values, VARIANT_BOOL updateValues
         if (FAILED(hr)) return hr;
         *messages = list.Detach();
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT GPDescribeNetCDFFile::Execute(IArray* values, ITrackCancel* trackCancel,
