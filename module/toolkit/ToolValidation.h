@@ -12,22 +12,33 @@
 #include "platform/gp/IGPUtilities.h"
 #include "platform/runtime/ClassTable.h"
 
-// steps(IGPUtilities*, IGPMessages*) runs whatever the internal validation found; the result of Validate is
-// the internal validation's.
-template <class Tool, class Steps>
-HRESULT ValidateTool(Tool& tool, IArray* values, VARIANT_BOOL updateValues,
-                     IGPEnvironmentManager* environment, IGPMessages** messages, Steps&& steps) {
+// The frame that every tool's Validate runs in: the message list checked and cleared, the tool's own
+// parameter list and the utilities that validate against it made, and no exception let out.
+// body(IArray* parameters, IGPUtilities* utilities) gives the result of Validate.
+template <class Tool, class Body>
+HRESULT InToolValidation(Tool& tool, IGPMessages** messages, Body&& body) {
     if (messages == nullptr) return E_POINTER;
     *messages = nullptr;
     return GuardedCall([&] {
         ComPtr<IArray> parameters;
         ComPtr<IGPUtilities> utilities;
-        ComPtr<IGPMessages> list;
         HRESULT hr = tool.get_ParameterInfo(parameters.Put());
         if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_GPUtilities, utilities.Put());
         if (FAILED(hr)) return hr;
-        hr = utilities->InternalValidate(parameters.Get(), values, updateValues, 1, environment, list.Put());
-        steps(utilities.Get(), list.Get());
+        return body(parameters.Get(), utilities.Get());
+    });
+}
+
+// steps(IGPUtilities*, IGPMessages*) runs whatever the internal validation found; the result of Validate is
+// the internal validation's.
+template <class Tool, class Steps>
+HRESULT ValidateTool(Tool& tool, IArray* values, VARIANT_BOOL updateValues,
+                     IGPEnvironmentManager* environment, IGPMessages** messages, Steps&& steps) {
+    return InToolValidation(tool, messages, [&](IArray* parameters, IGPUtilities* utilities) {
+        ComPtr<IGPMessages> list;
+        const HRESULT hr =
+            utilities->InternalValidate(parameters, values, updateValues, 1, environment, list.Put());
+        steps(utilities, list.Get());
         *messages = list.Detach();
         return hr;
     });
