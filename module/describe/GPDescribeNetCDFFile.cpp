@@ -10,6 +10,7 @@
 #include "module/resources/ModuleStringTable.h"
 #include "module/toolkit/MessageNumbers.h"
 #include "module/toolkit/ParameterTable.h"
+#include "module/toolkit/ToolValidation.h"
 #include "platform/com/ComPtr.h"
 #include "platform/runtime/ClassTable.h"
 #include "platform/runtime/String816.h"
@@ -145,19 +146,11 @@ HRESULT GPDescribeNetCDFFile::CheckCubeFile(IArray* values, IGPMessageService* s
 
 HRESULT GPDescribeNetCDFFile::Validate(IArray* values, VARIANT_BOOL updateValues,
                                        IGPEnvironmentManager* environment, IGPMessages** messages) {
-    if (messages == nullptr) return E_POINTER;
-    *messages = nullptr;
-    try {
-        ComPtr<IArray> parameters;
-        ComPtr<IGPUtilities> utilities;
+    return InToolValidation(*this, messages, [&](IArray* parameters, IGPUtilities* utilities) {
         ComPtr<IGPMessages> list;
         ComPtr<IGPMessageService> service;
-        HRESULT hr = get_ParameterInfo(parameters.Put());
-        if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_GPUtilities, utilities.Put());
-        if (SUCCEEDED(hr)) {
-            hr = utilities->InternalValidate(parameters.Get(), values, updateValues, 1, environment,
-                                             list.Put());
-        }
+        HRESULT hr =
+            utilities->InternalValidate(parameters, values, updateValues, 1, environment, list.Put());
         if (SUCCEEDED(hr) && !list) hr = E_FAIL;
         if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_GPMessageService, service.Put());
         if (SUCCEEDED(hr)) hr = CheckOutputEnding(values, service.Get(), list.Get());
@@ -165,9 +158,7 @@ HRESULT GPDescribeNetCDFFile::Validate(IArray* values, VARIANT_BOOL updateValues
         if (FAILED(hr)) return hr;
         *messages = list.Detach();
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT GPDescribeNetCDFFile::Execute(IArray* values, ITrackCancel* trackCancel,

@@ -58,3 +58,15 @@ HRESULT SetDefaultEnvironment(IArray* parameters, LONG index, const OLECHAR* env
     auto parameter = ParameterAt(parameters, index);
     return parameter ? parameter->PutDefaultEnvironment(environment) : E_INVALIDARG;
 }
+
+HRESULT FinishDsgParameters(HRESULT built, IArray** parameters, LONG inputs, LONG workspace, LONG extent) {
+    HRESULT hr = built;
+    if (SUCCEEDED(hr)) hr = MakeFilesOrFoldersParameter(*parameters, inputs);
+    if (SUCCEEDED(hr)) hr = SetDefaultEnvironment(*parameters, workspace, u"workspace");
+    if (SUCCEEDED(hr)) hr = SetDefaultEnvironment(*parameters, extent, u"extent");
+    if (FAILED(hr) && parameters != nullptr && *parameters != nullptr) {
+        (*parameters)->Release();
+        *parameters = nullptr;
+    }
+    return hr;
+}

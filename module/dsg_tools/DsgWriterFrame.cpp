@@ -1,6 +1,7 @@
 #include "module/dsg_tools/DsgWriterFrame.h"
 
 #include <climits>
+#include <utility>
 
 #include "module/dsg_tools/DsgSpatialReference.h"
 #include "module/dsg_tools/DsgValueConversions.h"
@@ -24,7 +25,9 @@ DsgWriterFrame::DsgWriterFrame(const GPNetCDFDSGToFeatureClassBase& tool,
     }
 }
 
-void DsgWriterFrame::StartProgress(int64_t total) {
+void DsgWriterFrame::StartProgress(const std::vector<std::shared_ptr<VornDSG::DsgEntry>>& entries) {
+    int64_t total = 0;
+    for (const auto& entry : entries) total += entry->FeatureCount();
     ITrackCancel* cancel = tool_.RunTrackCancel();
     if (cancel == nullptr || FAILED(cancel->GetProgressor(progressor_.Put())) || !progressor_) return;
     progressor_->PutMinRange(0);
@@ -76,4 +79,10 @@ HRESULT DsgWriterFrame::BeginEntry(const std::shared_ptr<VornDSG::DsgEntry>& ent
         projection_ = std::make_unique<features::Projection>(reference, output_);
     envelope_ = ExtentToWKSEnvelopeZ(hasExtent_ ? &extent_ : nullptr, output_, reference);
     return S_OK;
+}
+
+VornDSG::SpatialFilter DsgWriterFrame::EntryFilter(std::vector<std::string> instanceNames,
+                                                   std::vector<std::string> observationNames) const {
+    return VornDSG::SpatialFilter(nullptr, VornDSG::eRelationIntersects, envelope_, std::move(instanceNames),
+                                  std::move(observationNames));
 }

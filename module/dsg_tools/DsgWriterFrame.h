@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/com/ComPtr.h"
 #include "platform/dsg/DsgEntry.h"
+#include "platform/dsg/SpatialFilter.h"
 #include "platform/features/Projection.h"
 #include "platform/features/SpatialReference.h"
 #include "platform/gp/IGPDataElementValue.h"
@@ -25,7 +27,7 @@ class DsgWriterFrame {
                    std::shared_ptr<const features::SpatialReference> output, IExtentValue* extent);
 
     // The progressor's range: the features of every entry.
-    void StartProgress(int64_t total);
+    void StartProgress(const std::vector<std::shared_ptr<VornDSG::DsgEntry>>& entries);
     // One more feature read: its running number is taken, and progress and the cancel test run when due.
     HRESULT CountFeature();
     void AddWork(int units) { work_ += units; }
@@ -45,6 +47,9 @@ class DsgWriterFrame {
     const features::Projection* EntryProjection() const { return projection_.get(); }
     const WKSEnvelopeZ& EntryEnvelope() const { return envelope_; }
     const std::shared_ptr<features::SpatialReference>& EntryReference() const { return reference_; }
+    // The current entry's cursor filter: its analysis extent and the variables read.
+    VornDSG::SpatialFilter EntryFilter(std::vector<std::string> instanceNames,
+                                       std::vector<std::string> observationNames) const;
 
   private:
     const GPNetCDFDSGToFeatureClassBase& tool_;

@@ -37,12 +37,7 @@ GPNetCDFPointsToFeatureClass::GPNetCDFPointsToFeatureClass(IUnknown* outer)
 GPNetCDFPointsToFeatureClass::~GPNetCDFPointsToFeatureClass() = default;
 
 HRESULT GPNetCDFPointsToFeatureClass::get_ParameterInfo(IArray** parameters) {
-    try {
-        return MakeParameters(parameters);
-    } catch (...) {
-        if (parameters != nullptr && *parameters != nullptr) (*parameters)->Release(), *parameters = nullptr;
-        return E_FAIL;
-    }
+    return GuardedParameterInfo(parameters, [&] { return MakeParameters(parameters); });
 }
 
 HRESULT GPNetCDFPointsToFeatureClass::MakeParameters(IArray** parameters) {
@@ -83,17 +78,10 @@ HRESULT GPNetCDFPointsToFeatureClass::MakeParameters(IArray** parameters) {
              .value = CLSID_FeatureClassValue},
         },
         parameters);
-    if (SUCCEEDED(hr)) hr = MakeFilesOrFoldersParameter(*parameters, kInputs);
     if (SUCCEEDED(hr))
         hr = SetBooleanKeywords(*parameters, kIncludeSubdirectories,
                                 u"INCLUDE_SUBDIRECTORIES,DO_NOT_INCLUDE_SUBDIRECTORIES");
-    if (SUCCEEDED(hr)) hr = SetDefaultEnvironment(*parameters, kTargetWorkspace, u"workspace");
-    if (SUCCEEDED(hr)) hr = SetDefaultEnvironment(*parameters, kAnalysisExtent, u"extent");
-    if (FAILED(hr) && parameters != nullptr && *parameters != nullptr) {
-        (*parameters)->Release();
-        *parameters = nullptr;
-    }
-    return hr;
+    return FinishDsgParameters(hr, parameters, kInputs, kTargetWorkspace, kAnalysisExtent);
 }
 
 HRESULT GPNetCDFPointsToFeatureClass::UpdateOutputSchema(IArray* values, VARIANT_BOOL,
@@ -128,16 +116,13 @@ HRESULT GPNetCDFPointsToFeatureClass::WriteFeatures(IExtentValue* extent,
     if (instanceIdField < 0 || identifierField < 0 || (hasTime && timeField < 0)) return E_FAIL;
 
     DsgWriterFrame frame(*this, featureClass.Reference(), extent);
-    int64_t total = 0;
-    for (const auto& entry : entries) total += entry->FeatureCount();
-    frame.StartProgress(total);
+    frame.StartProgress(entries);
     features::PointGeometry point;
     point.SetZAware(hasZ);
     for (const auto& entry : entries) {
         HRESULT hr = frame.BeginEntry(entry);
         if (FAILED(hr)) return hr;
-        const VornDSG::SpatialFilter filter(nullptr, VornDSG::eRelationIntersects, frame.EntryEnvelope(),
-                                            instanceNames, {});
+        const VornDSG::SpatialFilter filter = frame.EntryFilter(instanceNames, {});
         auto cursor = entry->OpenCursor(filter);
         auto record = cursor->NewRecord();
         auto& feature = static_cast<VornDSG::PointFeature&>(*record);

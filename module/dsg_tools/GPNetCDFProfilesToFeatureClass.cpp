@@ -79,8 +79,8 @@ GPNetCDFProfilesToFeatureClass::~GPNetCDFProfilesToFeatureClass() = default;
 HRESULT GPNetCDFProfilesToFeatureClass::get_ParameterInfo(IArray** parameters) {
     if (parameters == nullptr) return E_POINTER;
     *parameters = nullptr;
-    try {
-        HRESULT hr = BuildToolParameters(
+    return GuardedParameterInfo(parameters, [&] {
+        const HRESULT built = BuildToolParameters(
             {
                 {.name = u"in_files_or_folders", .label = vorn::kStrInputFilesOrFolders},
                 {.name = u"target_workspace",
@@ -142,19 +142,8 @@ HRESULT GPNetCDFProfilesToFeatureClass::get_ParameterInfo(IArray** parameters) {
                  .value = CLSID_TableValue},
             },
             parameters);
-        if (SUCCEEDED(hr)) hr = MakeFilesOrFoldersParameter(*parameters, kInputs);
-        if (SUCCEEDED(hr)) hr = SetDefaultEnvironment(*parameters, kTargetWorkspace, u"workspace");
-        if (SUCCEEDED(hr)) hr = SetDefaultEnvironment(*parameters, kAnalysisExtent, u"extent");
-        if (FAILED(hr) && *parameters != nullptr) {
-            (*parameters)->Release();
-            *parameters = nullptr;
-        }
-        return hr;
-    } catch (...) {
-        if (*parameters != nullptr) (*parameters)->Release();
-        *parameters = nullptr;
-        return E_FAIL;
-    }
+        return FinishDsgParameters(built, parameters, kInputs, kTargetWorkspace, kAnalysisExtent);
+    });
 }
 
 HRESULT GPNetCDFProfilesToFeatureClass::UpdateOutputSchema(IArray* values, VARIANT_BOOL,
@@ -195,16 +184,14 @@ HRESULT GPNetCDFProfilesToFeatureClass::WriteProfileFeatures(IExtentValue* exten
     const bool levels = !observation.Empty();
 
     DsgWriterFrame frame(*this, featureClass.Reference(), extent);
-    int64_t total = 0;
-    for (const auto& entry : entries) total += entry->FeatureCount();
-    frame.StartProgress(total);
+    frame.StartProgress(entries);
     features::PointGeometry point;
     point.SetZAware(true);
     for (const auto& entry : entries) {
         HRESULT hr = frame.BeginEntry(entry);
         if (FAILED(hr)) return hr;
-        const VornDSG::SpatialFilter filter(nullptr, VornDSG::eRelationIntersects, frame.EntryEnvelope(),
-                                            profileFields.instance.Names(), observation.Names());
+        const VornDSG::SpatialFilter filter =
+            frame.EntryFilter(profileFields.instance.Names(), observation.Names());
         auto cursor = entry->OpenCursor(filter);
         auto record = cursor->NewRecord();
         auto& profile = static_cast<VornDSG::ProfileFeature&>(*record);
@@ -273,17 +260,15 @@ HRESULT GPNetCDFProfilesToFeatureClass::WriteProfilesWithTable(IExtentValue* ext
     if (observationId < 0 || zField < 0 || (routes && (fromField < 0 || toField < 0))) return E_FAIL;
 
     DsgWriterFrame frame(*this, featureClass.Reference(), extent);
-    int64_t total = 0;
-    for (const auto& entry : entries) total += entry->FeatureCount();
-    frame.StartProgress(total);
+    frame.StartProgress(entries);
     features::PointGeometry point;
     features::Polyline route;
     int32_t observationNumber = 0;
     for (const auto& entry : entries) {
         HRESULT hr = frame.BeginEntry(entry);
         if (FAILED(hr)) return hr;
-        const VornDSG::SpatialFilter filter(nullptr, VornDSG::eRelationIntersects, frame.EntryEnvelope(),
-                                            profileFields.instance.Names(), observation.Names());
+        const VornDSG::SpatialFilter filter =
+            frame.EntryFilter(profileFields.instance.Names(), observation.Names());
         auto cursor = entry->OpenCursor(filter);
         const double tolerance = RouteTolerance(*entry, *frame.EntryReference());
         auto record = cursor->NewRecord();

@@ -50,8 +50,8 @@ GPNetCDFTimeSeriesToFeatureClass::~GPNetCDFTimeSeriesToFeatureClass() = default;
 HRESULT GPNetCDFTimeSeriesToFeatureClass::get_ParameterInfo(IArray** parameters) {
     if (parameters == nullptr) return E_POINTER;
     *parameters = nullptr;
-    try {
-        HRESULT hr = BuildToolParameters(
+    return GuardedParameterInfo(parameters, [&] {
+        const HRESULT built = BuildToolParameters(
             {
                 {.name = u"in_files_or_folders", .label = vorn::kStrInputFilesOrFolders},
                 {.name = u"target_workspace",
@@ -108,19 +108,8 @@ HRESULT GPNetCDFTimeSeriesToFeatureClass::get_ParameterInfo(IArray** parameters)
                  .value = CLSID_TableValue},
             },
             parameters);
-        if (SUCCEEDED(hr)) hr = MakeFilesOrFoldersParameter(*parameters, kInputs);
-        if (SUCCEEDED(hr)) hr = SetDefaultEnvironment(*parameters, kTargetWorkspace, u"workspace");
-        if (SUCCEEDED(hr)) hr = SetDefaultEnvironment(*parameters, kAnalysisExtent, u"extent");
-        if (FAILED(hr) && *parameters != nullptr) {
-            (*parameters)->Release();
-            *parameters = nullptr;
-        }
-        return hr;
-    } catch (...) {
-        if (*parameters != nullptr) (*parameters)->Release();
-        *parameters = nullptr;
-        return E_FAIL;
-    }
+        return FinishDsgParameters(built, parameters, kInputs, kTargetWorkspace, kAnalysisExtent);
+    });
 }
 
 HRESULT GPNetCDFTimeSeriesToFeatureClass::UpdateOutputSchema(IArray* values, VARIANT_BOOL,
@@ -166,18 +155,15 @@ HRESULT GPNetCDFTimeSeriesToFeatureClass::WriteFeatures(IExtentValue* extent,
     }
 
     DsgWriterFrame frame(*this, featureClass.Reference(), extent);
-    int64_t total = 0;
-    for (const auto& entry : entries) total += entry->FeatureCount();
-    frame.StartProgress(total);
+    frame.StartProgress(entries);
     features::PointGeometry point;
     point.SetZAware(hasZ);
     int32_t observationNumber = 0;
     for (const auto& entry : entries) {
         HRESULT hr = frame.BeginEntry(entry);
         if (FAILED(hr)) return hr;
-        const VornDSG::SpatialFilter filter(nullptr, VornDSG::eRelationIntersects, frame.EntryEnvelope(),
-                                            instance.Names(),
-                                            table ? observation.Names() : std::vector<std::string>{});
+        const VornDSG::SpatialFilter filter =
+            frame.EntryFilter(instance.Names(), table ? observation.Names() : std::vector<std::string>{});
         auto cursor = entry->OpenCursor(filter);
         auto record = cursor->NewRecord();
         auto& station = static_cast<VornDSG::ProfileFeature&>(*record);

@@ -78,8 +78,8 @@ GPNetCDFTrajectoriesToFeatureClass::~GPNetCDFTrajectoriesToFeatureClass() = defa
 HRESULT GPNetCDFTrajectoriesToFeatureClass::get_ParameterInfo(IArray** parameters) {
     if (parameters == nullptr) return E_POINTER;
     *parameters = nullptr;
-    try {
-        HRESULT hr = BuildToolParameters(
+    return GuardedParameterInfo(parameters, [&] {
+        const HRESULT built = BuildToolParameters(
             {
                 {.name = u"in_files_or_folders", .label = vorn::kStrInputFilesOrFolders},
                 {.name = u"target_workspace",
@@ -135,19 +135,8 @@ HRESULT GPNetCDFTrajectoriesToFeatureClass::get_ParameterInfo(IArray** parameter
                  .value = CLSID_TableValue},
             },
             parameters);
-        if (SUCCEEDED(hr)) hr = MakeFilesOrFoldersParameter(*parameters, kInputs);
-        if (SUCCEEDED(hr)) hr = SetDefaultEnvironment(*parameters, kTargetWorkspace, u"workspace");
-        if (SUCCEEDED(hr)) hr = SetDefaultEnvironment(*parameters, kAnalysisExtent, u"extent");
-        if (FAILED(hr) && *parameters != nullptr) {
-            (*parameters)->Release();
-            *parameters = nullptr;
-        }
-        return hr;
-    } catch (...) {
-        if (*parameters != nullptr) (*parameters)->Release();
-        *parameters = nullptr;
-        return E_FAIL;
-    }
+        return FinishDsgParameters(built, parameters, kInputs, kTargetWorkspace, kAnalysisExtent);
+    });
 }
 
 HRESULT GPNetCDFTrajectoriesToFeatureClass::UpdateOutputSchema(IArray* values, VARIANT_BOOL,
@@ -189,16 +178,13 @@ HRESULT GPNetCDFTrajectoriesToFeatureClass::WriteTrajectoryPoints(IExtentValue* 
         return E_FAIL;
 
     DsgWriterFrame frame(*this, featureClass.Reference(), extent);
-    int64_t total = 0;
-    for (const auto& entry : entries) total += entry->FeatureCount();
-    frame.StartProgress(total);
+    frame.StartProgress(entries);
     features::PointGeometry point;
     point.SetZAware(hasZ);
     for (const auto& entry : entries) {
         HRESULT hr = frame.BeginEntry(entry);
         if (FAILED(hr)) return hr;
-        const VornDSG::SpatialFilter filter(nullptr, VornDSG::eRelationIntersects, frame.EntryEnvelope(),
-                                            instance.Names(), observation.Names());
+        const VornDSG::SpatialFilter filter = frame.EntryFilter(instance.Names(), observation.Names());
         auto cursor = entry->OpenCursor(filter);
         auto record = cursor->NewRecord();
         auto& trajectory = static_cast<VornDSG::TrajectoryFeature&>(*record);
@@ -289,17 +275,14 @@ HRESULT GPNetCDFTrajectoriesToFeatureClass::WriteTrajectoryRoutesAndEvents(
         return E_FAIL;
 
     DsgWriterFrame frame(*this, featureClass.Reference(), extent);
-    int64_t total = 0;
-    for (const auto& entry : entries) total += entry->FeatureCount();
-    frame.StartProgress(total);
+    frame.StartProgress(entries);
     features::Polyline route;
     int32_t observationNumber = 0;
     for (const auto& entry : entries) {
         HRESULT hr = frame.BeginEntry(entry);
         if (FAILED(hr)) return hr;
         const double tolerance = kRouteToleranceFactor * frame.EntryReference()->XYTolerance();
-        const VornDSG::SpatialFilter filter(nullptr, VornDSG::eRelationIntersects, frame.EntryEnvelope(),
-                                            instance.Names(), observation.Names());
+        const VornDSG::SpatialFilter filter = frame.EntryFilter(instance.Names(), observation.Names());
         auto cursor = entry->OpenCursor(filter);
         auto record = cursor->NewRecord();
         auto& trajectory = static_cast<VornDSG::TrajectoryFeature&>(*record);

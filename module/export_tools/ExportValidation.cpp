@@ -2,6 +2,7 @@
 
 #include "module/toolkit/MessageNumbers.h"
 #include "module/toolkit/ParameterHelpers.h"
+#include "module/toolkit/ToolValidation.h"
 #include "platform/features/IExportInput.h"
 #include "platform/gp/GPMessageService.h"
 #include "platform/netcdf/NetCDFIds.h"
@@ -86,22 +87,15 @@ void PutChoices(IArray* values, LONG index, const std::vector<std::u16string>& c
 HRESULT Validate(IGPFunction2& tool, IArray* values, VARIANT_BOOL updateValues,
                  IGPEnvironmentManager* environment, IGPMessages** messages, LONG inputIndex,
                  LONG outputIndex, const Worker& worker) {
-    if (messages == nullptr) return E_POINTER;
-    *messages = nullptr;
-    try {
-        ComPtr<IArray> parameters;
-        ComPtr<IGPUtilities> utilities;
+    return InToolValidation(tool, messages, [&](IArray* parameters, IGPUtilities* utilities) {
         ComPtr<IGPMessages> list;
-        HRESULT hr = tool.get_ParameterInfo(parameters.Put());
-        if (SUCCEEDED(hr)) hr = AfCreateInstance(CLSID_GPUtilities, utilities.Put());
-        if (FAILED(hr)) return hr;
         auto check = [&] {
-            utilities->InternalValidate(parameters.Get(), values, updateValues, 1, environment, list.Put());
+            utilities->InternalValidate(parameters, values, updateValues, 1, environment, list.Put());
             worker(values, list.Get());
         };
         check();
         ComPtr<IGPValue> input;
-        hr = GPFunctionBase::UnpackGPValue(values, inputIndex, input.Put());
+        const HRESULT hr = GPFunctionBase::UnpackGPValue(values, inputIndex, input.Put());
         if (FAILED(hr)) return hr;
         VARIANT_BOOL empty = VARIANT_TRUE;
         if (input) input->IsEmpty(&empty);
@@ -117,11 +111,7 @@ HRESULT Validate(IGPFunction2& tool, IArray* values, VARIANT_BOOL updateValues,
         CheckOutputFileWritable(values, outputIndex, environment, list.Get());
         *messages = list.Detach();
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 BString DerivedName(BSTR path) {

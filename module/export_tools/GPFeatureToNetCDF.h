@@ -16,9 +16,6 @@ class GPFeatureToNetCDF : public vorn::ToolBase<GPFeatureToNetCDF> {
     HRESULT Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager* environment,
                     IGPMessages* messages) override;
 
-    // The tool's own rules, run by Validate after the framework's internal validation.
-    HRESULT ValidateParameters(IArray* values, IGPMessages* messages);
-
   private:
     GPExportToolMembers members_;
 };

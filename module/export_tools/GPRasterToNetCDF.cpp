@@ -3,6 +3,7 @@
 #include "module/export_tools/ExportRun.h"
 #include "module/export_tools/ExportValidation.h"
 #include "module/resources/ModuleStringTable.h"
+#include "module/toolkit/GuardedCall.h"
 #include "module/toolkit/MessageNumbers.h"
 #include "module/toolkit/ParameterHelpers.h"
 #include "module/toolkit/ParameterTable.h"
@@ -55,7 +56,7 @@ HRESULT GPRasterToNetCDF::Validate(IArray* values, VARIANT_BOOL updateValues,
 
 HRESULT GPRasterToNetCDF::ValidateParameters(IArray* values, IGPMessages* messages) {
     if (values == nullptr || messages == nullptr) return E_FAIL;
-    try {
+    return GuardedCall([&] {
         std::u16string reason;
         ComPtr<IDataset> input =
             ExportRun::OpenInput(values, kInRaster, ExportRun::InputKind::Raster, &reason);
@@ -93,24 +94,14 @@ HRESULT GPRasterToNetCDF::ValidateParameters(IArray* values, IGPMessages* messag
                                                  messages);
         ExportValidation::CheckCompressionLevel(values, kCompressionLevel, messages);
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    });
 }
 
 HRESULT GPRasterToNetCDF::Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager*,
                                   IGPMessages* messages) {
     HRESULT hr = DialogStartup(trackCancel, FunctionPart(), messages);
     if (FAILED(hr)) return hr;
-    try {
-        return Run(values, trackCancel, messages);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return GuardedCall([&] { return Run(values, trackCancel, messages); });
 }
 
 HRESULT GPRasterToNetCDF::Run(IArray* values, ITrackCancel* trackCancel, IGPMessages* messages) {

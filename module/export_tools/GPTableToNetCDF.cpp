@@ -1,8 +1,8 @@
 #include "module/export_tools/GPTableToNetCDF.h"
 
-#include "module/export_tools/ExportValidation.h"
 #include "module/export_tools/TableExportTool.h"
 #include "module/resources/ModuleStringTable.h"
+#include "module/toolkit/GuardedCall.h"
 #include "module/toolkit/ParameterTable.h"
 
 GPTableToNetCDF::GPTableToNetCDF(IUnknown* outer) : vorn::ToolBase<GPTableToNetCDF>(outer) {}
@@ -39,32 +39,12 @@ HRESULT GPTableToNetCDF::get_ParameterInfo(IArray** parameters) {
 
 HRESULT GPTableToNetCDF::Validate(IArray* values, VARIANT_BOOL updateValues,
                                   IGPEnvironmentManager* environment, IGPMessages** messages) {
-    return ExportValidation::Validate(*this, values, updateValues, environment, messages,
-                                      TableExportTool::kInput, TableExportTool::kOutNetCDFFile,
-                                      [this](IArray* v, IGPMessages* m) { return ValidateParameters(v, m); });
-}
-
-HRESULT GPTableToNetCDF::ValidateParameters(IArray* values, IGPMessages* messages) {
-    try {
-        ComPtr<ICodedValueDomain> known;
-        members_.KnownUnitsDomain(known.Put());
-        return TableExportTool::ValidateParameters(values, messages, known.Get(), false);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return TableExportTool::Validate(*this, members_, values, updateValues, environment, messages, false);
 }
 
 HRESULT GPTableToNetCDF::Execute(IArray* values, ITrackCancel* trackCancel, IGPEnvironmentManager*,
                                  IGPMessages* messages) {
     HRESULT hr = DialogStartup(trackCancel, FunctionPart(), messages);
     if (FAILED(hr)) return hr;
-    try {
-        return TableExportTool::Execute(values, trackCancel, messages, false);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
+    return GuardedCall([&] { return TableExportTool::Execute(values, trackCancel, messages, false); });
 }

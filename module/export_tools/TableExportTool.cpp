@@ -4,6 +4,7 @@
 
 #include "module/export_tools/ExportRun.h"
 #include "module/export_tools/ExportValidation.h"
+#include "module/toolkit/GuardedCall.h"
 #include "module/toolkit/MessageNumbers.h"
 #include "module/toolkit/ParameterHelpers.h"
 #include "platform/features/IExportInput.h"
@@ -117,6 +118,18 @@ HRESULT ValidateParameters(IArray* values, IGPMessages* messages, ICodedValueDom
                                 messages);
     Disjoint(values, messages);
     return S_OK;
+}
+
+HRESULT Validate(IGPFunction2& tool, GPExportToolMembers& members, IArray* values, VARIANT_BOOL updateValues,
+                 IGPEnvironmentManager* environment, IGPMessages** messages, bool features) {
+    return ExportValidation::Validate(tool, values, updateValues, environment, messages, kInput,
+                                      kOutNetCDFFile, [&members, features](IArray* v, IGPMessages* m) {
+                                          return GuardedCall([&] {
+                                              ComPtr<ICodedValueDomain> known;
+                                              members.KnownUnitsDomain(known.Put());
+                                              return ValidateParameters(v, m, known.Get(), features);
+                                          });
+                                      });
 }
 
 HRESULT Execute(IArray* values, ITrackCancel* trackCancel, IGPMessages* messages, bool features) {

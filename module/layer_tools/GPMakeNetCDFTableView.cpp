@@ -1,10 +1,10 @@
 #include "module/layer_tools/GPMakeNetCDFTableView.h"
 
-#include "module/layer_tools/LayerToolValidation.h"
 #include "module/layer_tools/TableToolWork.h"
 #include "module/layer_tools/ToolNameUIDRecord.h"
 #include "module/resources/ModuleStringTable.h"
 #include "module/toolkit/ParameterTable.h"
+#include "module/toolkit/ToolValidation.h"
 #include "platform/com/ComPtr.h"
 #include "platform/runtime/ClassTable.h"
 
@@ -54,7 +54,7 @@ HRESULT GPMakeNetCDFTableView::get_ParameterInfo(IArray** parameters) {
 
 HRESULT GPMakeNetCDFTableView::Validate(IArray* values, VARIANT_BOOL updateValues,
                                         IGPEnvironmentManager* environment, IGPMessages** messages) {
-    return ValidateLayerTool(
+    return ValidateTool(
         *this, values, updateValues, environment, messages, [&](IGPUtilities* utilities, IGPMessages* list) {
             ValidateParameters(values, list);
             if (updateValues != VARIANT_FALSE)

@@ -1,11 +1,11 @@
 #include "module/layer_tools/GPMakeOPeNDAPRasterLayer.h"
 
-#include "module/layer_tools/LayerToolValidation.h"
 #include "module/layer_tools/OPeNDAPLayerValidation.h"
 #include "module/layer_tools/ProposeOutputName.h"
 #include "module/layer_tools/ToolNameUIDRecord.h"
 #include "module/resources/ModuleStringTable.h"
 #include "module/toolkit/ParameterTable.h"
+#include "module/toolkit/ToolValidation.h"
 #include "platform/com/ComPtr.h"
 #include "platform/runtime/ClassTable.h"
 
@@ -54,13 +54,13 @@ HRESULT GPMakeOPeNDAPRasterLayer::get_ParameterInfo(IArray** parameters) {
 
 HRESULT GPMakeOPeNDAPRasterLayer::Validate(IArray* values, VARIANT_BOOL updateValues,
                                            IGPEnvironmentManager* environment, IGPMessages** messages) {
-    return ValidateLayerTool(
-        *this, values, updateValues, environment, messages, [&](IGPUtilities* utilities, IGPMessages* list) {
-            ValidateParameters(values, list);
-            if (updateValues != VARIANT_FALSE)
-                ProposeOutputName(values, kVariable, kOutRasterLayer, OutputKind::kRasterLayer, utilities,
-                                  environment, list);
-        });
+    return ValidateTool(*this, values, updateValues, environment, messages,
+                        [&](IGPUtilities* utilities, IGPMessages* list) {
+                            ValidateParameters(values, list);
+                            if (updateValues != VARIANT_FALSE)
+                                ProposeOutputName(values, kVariable, kOutRasterLayer,
+                                                  OutputKind::kRasterLayer, utilities, environment, list);
+                        });
 }
 
 HRESULT GPMakeOPeNDAPRasterLayer::ValidateParameters(IArray* values, IGPMessages* messages) {

@@ -1,9 +1,9 @@
 #include "module/layer_tools/GPSelectByDimension.h"
 
-#include "module/layer_tools/LayerToolValidation.h"
 #include "module/layer_tools/SelectByDimensionRun.h"
 #include "module/resources/ModuleStringTable.h"
 #include "module/toolkit/ParameterTable.h"
+#include "module/toolkit/ToolValidation.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gp/GPFunctionBase.h"
 #include "platform/gp/IGPDataType.h"
@@ -79,16 +79,16 @@ HRESULT GPSelectByDimension::get_ParameterInfo(IArray** parameters) {
 
 HRESULT GPSelectByDimension::Validate(IArray* values, VARIANT_BOOL updateValues,
                                       IGPEnvironmentManager* environment, IGPMessages** messages) {
-    return ValidateLayerTool(*this, values, updateValues, environment, messages,
-                             [&](IGPUtilities*, IGPMessages* list) {
-                                 if (updateValues != VARIANT_FALSE) {
-                                     // The derived output is the input itself, re-sliced.
-                                     ComPtr<IGPValue> input;
-                                     UnpackGPValue(values, kInLayerOrTable, input.Put());
-                                     PackGPValue(input.Get(), values, kOutLayerOrTable);
-                                 }
-                                 ValidateParameters(values, list);
-                             });
+    return ValidateTool(*this, values, updateValues, environment, messages,
+                        [&](IGPUtilities*, IGPMessages* list) {
+                            if (updateValues != VARIANT_FALSE) {
+                                // The derived output is the input itself, re-sliced.
+                                ComPtr<IGPValue> input;
+                                UnpackGPValue(values, kInLayerOrTable, input.Put());
+                                PackGPValue(input.Get(), values, kOutLayerOrTable);
+                            }
+                            ValidateParameters(values, list);
+                        });
 }
 
 HRESULT GPSelectByDimension::ValidateParameters(IArray* values, IGPMessages* messages) {

@@ -1,6 +1,6 @@
 #pragma once
-// The one place where the layer tools turn an exception into a result code, so that none leaves an
-// interface operation.
+// The one place where a tool turns an exception into a result code, so that none leaves an interface
+// operation.
 
 #include <new>
 
