@@ -19,119 +19,18 @@
 #include <thread>
 #include <vector>
 
+#include "tests/dsg_tools/DsgToolRun.h"
+
 namespace {
 
-namespace fs = std::filesystem;
+using namespace dsgrun;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::string Fixture(const std::string& name) {
-    return std::string(DSG_TOOLS_FIXTURES) + "/" + name;
-}
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-    std::string All() const { return out + err; }
-};
-
-// One feature as ogrinfo -al prints it: its fields by name ("(null)" for a null) and its geometry text.
-struct Feature {
-    std::map<std::string, std::string> fields;
-    std::string geometry;
-};
-
-struct Layer {
-    std::string header;  // everything before the first feature: geometry type, SRS, field list
-    std::vector<Feature> features;
-};
-
-Layer ParseOgrinfo(const std::string& text) {
-    Layer layer;
-    std::istringstream in(text);
-    bool inFeatures = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("OGRFeature(", 0) == 0) {
-            inFeatures = true;
-            layer.features.emplace_back();
-            continue;
-        }
-        if (!inFeatures) {
-            layer.header += line + "\n";
-            continue;
-        }
-        if (line.size() < 3 || line.rfind("  ", 0) != 0) continue;
-        const std::string body = line.substr(2);
-        const size_t equals = body.find(") = ");
-        const size_t open = body.find(" (");
-        if (equals != std::string::npos && open != std::string::npos && open < equals) {
-            layer.features.back().fields[body.substr(0, open)] = body.substr(equals + 4);
-        } else {
-            layer.features.back().geometry = body;
-        }
-    }
-    return layer;
-}
-
-class PointsEndToEnd : public ::testing::Test {
+class PointsEndToEnd : public DsgToolEndToEnd {
   protected:
-    void SetUp() override {
-        folder =
-            fs::temp_directory_path() / ("ncgp-points-" + std::to_string(getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    Result Shell(const std::string& command) const {
-        const std::string full =
-            command + " >'" + (folder / "out").string() + "' 2>'" + (folder / "err").string() + "'";
-        const int raw = std::system(full.c_str());
-        Result result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = ReadFile(folder / "out");
-        result.err = ReadFile(folder / "err");
-        return result;
-    }
-
-    Result Ncgp(const std::vector<std::string>& arguments) const {
-        std::string command =
-            "NCGP_REGISTRY='" + (folder / "registry.json").string() + "' '" NCGP_EXECUTABLE "'";
-        for (const std::string& argument : arguments) command += " '" + argument + "'";
-        return Shell(command);
-    }
-
     Result RunPoints(const std::vector<std::string>& values,
                      const std::vector<std::string>& options = {}) const {
-        std::vector<std::string> arguments = options;
-        arguments.push_back("run");
-        arguments.push_back("NetCDFPointsToFeatureClass");
-        arguments.insert(arguments.end(), values.begin(), values.end());
-        return Ncgp(arguments);
+        return Run("NetCDFPointsToFeatureClass", values, options);
     }
-
-    // The layer as ogrinfo reads it; an empty layer when ogrinfo cannot open it.
-    Layer Read(const fs::path& dataset, const std::string& layer) const {
-        const Result result =
-            Shell("'" OGRINFO_EXECUTABLE "' -ro -al '" + dataset.string() + "' '" + layer + "'");
-        if (result.status != 0) return {};
-        return ParseOgrinfo(result.out);
-    }
-
-    bool HasLayer(const fs::path& dataset, const std::string& layer) const {
-        const Result result =
-            Shell("'" OGRINFO_EXECUTABLE "' -ro -so '" + dataset.string() + "' '" + layer + "'");
-        return result.status == 0 && result.out.find("Layer name: " + layer) != std::string::npos;
-    }
-
-    fs::path folder;
 };
 
 // --- every workspace kind -------------------------------------------------------------------------------
@@ -154,7 +53,7 @@ TEST_P(PointsIntoWorkspace, EveryValueReadsBackAsTheFileHoldsIt) {
                                   "instance_variables=temp;name;count;serial;level"});
     ASSERT_EQ(run.status, 0) << run.All();
     const Layer layer = Read(folder / c.dataset, "buoys");
-    ASSERT_EQ(layer.features.size(), 3u) << layer.header;
+    ASSERT_EQ(layer.rows.size(), 3u) << layer.header;
     EXPECT_NE(layer.header.find("3D Point"), std::string::npos) << layer.header;
     EXPECT_NE(layer.header.find("WGS 84"), std::string::npos) << layer.header;
     EXPECT_NE(layer.header.find("height"), std::string::npos) << "the vertical system\n" << layer.header;
@@ -162,7 +61,7 @@ TEST_P(PointsIntoWorkspace, EveryValueReadsBackAsTheFileHoldsIt) {
         EXPECT_NE(layer.header.find(std::string(field) + ": "), std::string::npos) << field << "\n"
                                                                                    << layer.header;
 
-    const auto& f = layer.features;
+    const auto& f = layer.rows;
     EXPECT_EQ(f[0].fields.at("InstanceID"), "1");
     EXPECT_EQ(f[2].fields.at("InstanceID"), "3");
     EXPECT_EQ(f[0].geometry, "POINT Z (10 50 1.5)");
@@ -224,10 +123,10 @@ TEST_F(PointsEndToEnd, FilesAndFoldersWithSubfoldersAreNumberedAcrossTheRun) {
         const Result run = RunPoints(c.values);
         ASSERT_EQ(run.status, 0) << c.values[2] << "\n" << run.All();
         const Layer layer = Read(gpkg, c.values[2]);
-        ASSERT_EQ(layer.features.size(), c.lons.size()) << c.values[2];
+        ASSERT_EQ(layer.rows.size(), c.lons.size()) << c.values[2];
         for (size_t i = 0; i < c.lons.size(); ++i) {
-            EXPECT_EQ(layer.features[i].fields.at("InstanceID"), std::to_string(i + 1)) << c.values[2];
-            EXPECT_EQ(layer.features[i].geometry.find("POINT Z (" + c.lons[i] + " "), 0u) << c.values[2];
+            EXPECT_EQ(layer.rows[i].fields.at("InstanceID"), std::to_string(i + 1)) << c.values[2];
+            EXPECT_EQ(layer.rows[i].geometry.find("POINT Z (" + c.lons[i] + " "), 0u) << c.values[2];
         }
     }
 }
@@ -240,7 +139,7 @@ TEST_F(PointsEndToEnd, AnInlineVariableInAnInputIsExpandedFromTheEnvironment) {
     const Result run =
         RunPoints({"%workspace%", gpkg.string(), "expanded"}, {"--env", "workspace=" + inputs.string()});
     ASSERT_EQ(run.status, 0) << run.All();
-    EXPECT_EQ(Read(gpkg, "expanded").features.size(), 3u);
+    EXPECT_EQ(Read(gpkg, "expanded").rows.size(), 3u);
 }
 
 TEST_F(PointsEndToEnd, AnNcmlDocumentSuppliesFeatureTypeAndCoordinates) {
@@ -252,10 +151,10 @@ TEST_F(PointsEndToEnd, AnNcmlDocumentSuppliesFeatureTypeAndCoordinates) {
                    "in_cf_metadata=" DSG_TOOLS_SOURCE_DATA "/undescribed.ncml"});
     ASSERT_EQ(run.status, 0) << run.All();
     const Layer layer = Read(gpkg, "described");
-    ASSERT_EQ(layer.features.size(), 2u);
-    EXPECT_EQ(layer.features[1].geometry, "POINT (2 4)");
-    EXPECT_DOUBLE_EQ(std::stod(layer.features[1].fields.at("v")), 8);
-    EXPECT_EQ(layer.features[1].fields.at("Time"), "2000/01/02 00:00:00+00");
+    ASSERT_EQ(layer.rows.size(), 2u);
+    EXPECT_EQ(layer.rows[1].geometry, "POINT (2 4)");
+    EXPECT_DOUBLE_EQ(std::stod(layer.rows[1].fields.at("v")), 8);
+    EXPECT_EQ(layer.rows[1].fields.at("Time"), "2000/01/02 00:00:00+00");
 }
 
 TEST_F(PointsEndToEnd, AnAnalysisExtentKeepsThePointsInsideIt) {
@@ -267,12 +166,12 @@ TEST_F(PointsEndToEnd, AnAnalysisExtentKeepsThePointsInsideIt) {
         RunPoints({Fixture("buoys_a.nc4"), gpkg.string(), "by_parameter", "analysis_extent=9 49 10.5 50.5"});
     ASSERT_EQ(byParameter.status, 0) << byParameter.All();
     const Layer inside = Read(gpkg, "by_env");
-    ASSERT_EQ(inside.features.size(), 2u);
-    EXPECT_EQ(inside.features[0].geometry, "POINT Z (11 51 2.5)");
-    EXPECT_EQ(inside.features[1].geometry, "POINT Z (12 52 3.5)");
+    ASSERT_EQ(inside.rows.size(), 2u);
+    EXPECT_EQ(inside.rows[0].geometry, "POINT Z (11 51 2.5)");
+    EXPECT_EQ(inside.rows[1].geometry, "POINT Z (12 52 3.5)");
     const Layer corner = Read(gpkg, "by_parameter");
-    ASSERT_EQ(corner.features.size(), 1u);
-    EXPECT_EQ(corner.features[0].geometry, "POINT Z (10 50 1.5)");
+    ASSERT_EQ(corner.rows.size(), 1u);
+    EXPECT_EQ(corner.rows[0].geometry, "POINT Z (10 50 1.5)");
 }
 
 TEST_F(PointsEndToEnd, AProjectedGridMappingAndAPressureAxisMakeTheSpatialReference) {
@@ -282,12 +181,12 @@ TEST_F(PointsEndToEnd, AProjectedGridMappingAndAPressureAxisMakeTheSpatialRefere
     ASSERT_EQ(run.status, 0) << run.All();
     EXPECT_NE(run.out.find("3565"), std::string::npos) << "a default vertical system is said\n" << run.out;
     const Layer layer = Read(gpkg, "casts");
-    ASSERT_EQ(layer.features.size(), 2u);
+    ASSERT_EQ(layer.rows.size(), 2u);
     EXPECT_NE(layer.header.find("Transverse Mercator"), std::string::npos) << layer.header;
     EXPECT_NE(layer.header.find("depth"), std::string::npos) << "pressure grows downwards\n" << layer.header;
     EXPECT_NE(layer.header.find("dbar"), std::string::npos) << "in the data's units\n" << layer.header;
-    EXPECT_EQ(layer.features[0].geometry, "POINT Z (500000 5000000 10)");
-    EXPECT_DOUBLE_EQ(std::stod(layer.features[1].fields.at("salt")), 36);
+    EXPECT_EQ(layer.rows[0].geometry, "POINT Z (500000 5000000 10)");
+    EXPECT_DOUBLE_EQ(std::stod(layer.rows[1].fields.at("salt")), 36);
 }
 
 TEST_F(PointsEndToEnd, PointsOfAnotherReferenceAreProjectedAndThoseThatCannotBeAreRefused) {
@@ -298,10 +197,10 @@ TEST_F(PointsEndToEnd, PointsOfAnotherReferenceAreProjectedAndThoseThatCannotBeA
     EXPECT_NE(run.out.find("WARNING 3636: Feature 0 was not written"), std::string::npos) << run.out;
     EXPECT_EQ(run.err.find("ERROR"), std::string::npos) << run.err;
     const Layer layer = Read(gpkg, "mixed");
-    ASSERT_EQ(layer.features.size(), 4u);
+    ASSERT_EQ(layer.rows.size(), 4u);
     // The refused point keeps its number: the numbers of the stored points skip it.
-    EXPECT_EQ(layer.features[3].fields.at("InstanceID"), "5");
-    EXPECT_EQ(layer.features[3].geometry.find("POINT Z (10.29253"), 0u) << layer.features[3].geometry;
+    EXPECT_EQ(layer.rows[3].fields.at("InstanceID"), "5");
+    EXPECT_EQ(layer.rows[3].geometry.find("POINT Z (10.29253"), 0u) << layer.rows[3].geometry;
 }
 
 // --- bad inputs leave nothing behind ------------------------------------------------------------------
@@ -345,10 +244,10 @@ TEST_F(PointsEndToEnd, AnExistingOutputIsReplacedOnlyWithOverwrite) {
     const Result refused = RunPoints({Fixture("buoys_a.nc4"), gpkg.string(), "buoys"});
     EXPECT_EQ(refused.status, 1) << refused.All();
     EXPECT_NE(refused.All().find("already exists"), std::string::npos) << refused.All();
-    EXPECT_EQ(Read(gpkg, "buoys").features.size(), 2u) << "untouched";
+    EXPECT_EQ(Read(gpkg, "buoys").rows.size(), 2u) << "untouched";
     const Result replaced = RunPoints({Fixture("buoys_a.nc4"), gpkg.string(), "buoys"}, {"--overwrite"});
     EXPECT_EQ(replaced.status, 0) << replaced.All();
-    EXPECT_EQ(Read(gpkg, "buoys").features.size(), 3u);
+    EXPECT_EQ(Read(gpkg, "buoys").rows.size(), 3u);
 }
 
 // --- Ctrl-C -------------------------------------------------------------------------------------------
