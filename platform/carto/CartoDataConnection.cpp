@@ -52,50 +52,16 @@ HRESULT CartoDataConnection::FromRecord(RasterConnectionRecord record, ICartoDat
     }
 }
 
-HRESULT CartoDataConnection::GetWorkspaceFactory(BSTR* kind) {
-    return String(record_.workspaceFactory).CopyTo(kind);
+HRESULT CartoDataConnection::Open(IDataset** dataset) {
+    if (record_.workspaceFactory == kMultidimensionalWorkspaceFactory) return OpenMultidimensional(dataset);
+    std::string reason;
+    return NetCDFRasterSource::OpenDataset(record_, dataset, &reason);
 }
 
-HRESULT CartoDataConnection::GetWorkspacePath(BSTR* path) {
-    return String(record_.workspace).CopyTo(path);
-}
-
-HRESULT CartoDataConnection::GetDatasetName(BSTR* name) {
-    return String(record_.dataset).CopyTo(name);
-}
-
-HRESULT CartoDataConnection::GetDefinitionText(BSTR* json) {
-    if (json == nullptr) return E_POINTER;
-    try {
-        return String(record_.ToJson().dump()).CopyTo(json);
-    } catch (...) {
-        *json = nullptr;
-        return E_FAIL;
-    }
-}
-
-HRESULT CartoDataConnection::GetDataset(IDataset** dataset) {
-    if (dataset == nullptr) return E_POINTER;
-    *dataset = nullptr;
-    try {
-        std::lock_guard<std::mutex> hold(openLock_);
-        if (!dataset_) {
-            std::string reason;
-            HRESULT hr = record_.workspaceFactory == kMultidimensionalWorkspaceFactory
-                             ? OpenMultidimensional()
-                             : NetCDFRasterSource::OpenDataset(record_, dataset_.Put(), &reason);
-            if (FAILED(hr)) return hr;
-        }
-        return dataset_.CopyTo(dataset);
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
-HRESULT CartoDataConnection::OpenMultidimensional() {
+HRESULT CartoDataConnection::OpenMultidimensional(IDataset** dataset) {
     ComPtr<IRasterSourceOpener> opener;
     HRESULT hr = AfCreateInstance(CLSID_MultidimensionalRasterOpener, opener.Put());
     if (FAILED(hr)) return hr;
     const std::u16string text = TextEncoding::Utf8ToUtf16(record_.ToJson().dump());
-    return opener->OpenFromRecord(text.c_str(), dataset_.Put());
+    return opener->OpenFromRecord(text.c_str(), dataset);
 }

@@ -3,16 +3,10 @@
 // the NetCDF data source opens through it; one of a multidimensional raster read through GDAL through
 // that source's opener.
 
-#include <mutex>
-#include <string>
-
-#include "platform/carto/ICartoDataConnection.h"
 #include "platform/carto/RasterConnectionRecord.h"
-#include "platform/com/ComObject.h"
-#include "platform/com/ComPtr.h"
-#include "platform/gp/IDataset.h"
+#include "platform/carto/RecordDataConnection.h"
 
-class CartoDataConnection final : public ComObject<CartoDataConnection, ICartoDataConnection> {
+class CartoDataConnection final : public RecordDataConnection<CartoDataConnection, RasterConnectionRecord> {
   public:
     CartoDataConnection() = default;
     // A connection to an open dataset, its record read from the dataset's definition. E_INVALIDARG when the
@@ -21,17 +15,9 @@ class CartoDataConnection final : public ComObject<CartoDataConnection, ICartoDa
     // A connection that opens its dataset when first asked.
     static HRESULT FromRecord(RasterConnectionRecord record, ICartoDataConnection** connection);
 
-    HRESULT GetWorkspaceFactory(BSTR* kind) override;
-    HRESULT GetWorkspacePath(BSTR* path) override;
-    HRESULT GetDatasetName(BSTR* name) override;
-    HRESULT GetDefinitionText(BSTR* json) override;
-    HRESULT GetDataset(IDataset** dataset) override;
-
   private:
+    friend class RecordDataConnection<CartoDataConnection, RasterConnectionRecord>;
+    HRESULT Open(IDataset** dataset);
     // Through the class table: the features area reads these rasters.
-    HRESULT OpenMultidimensional();
-
-    RasterConnectionRecord record_;
-    std::mutex openLock_;
-    ComPtr<IDataset> dataset_;
+    HRESULT OpenMultidimensional(IDataset** dataset);
 };

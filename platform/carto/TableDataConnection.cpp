@@ -34,39 +34,6 @@ HRESULT TableDataConnection::FromRecord(TableConnectionRecord record, ICartoData
     }
 }
 
-HRESULT TableDataConnection::GetWorkspaceFactory(BSTR* kind) {
-    return String(record_.workspaceFactory).CopyTo(kind);
-}
-
-HRESULT TableDataConnection::GetWorkspacePath(BSTR* path) {
-    return String(record_.workspace).CopyTo(path);
-}
-
-HRESULT TableDataConnection::GetDatasetName(BSTR* name) {
-    return String(record_.dataset).CopyTo(name);
-}
-
-HRESULT TableDataConnection::GetDefinitionText(BSTR* json) {
-    if (json == nullptr) return E_POINTER;
-    try {
-        return String(record_.ToJson().dump()).CopyTo(json);
-    } catch (...) {
-        *json = nullptr;
-        return E_FAIL;
-    }
-}
-
-HRESULT TableDataConnection::GetDataset(IDataset** dataset) {
-    if (dataset == nullptr) return E_POINTER;
-    *dataset = nullptr;
-    try {
-        std::lock_guard<std::mutex> hold(openLock_);
-        if (!dataset_) {
-            HRESULT hr = NetCDFTableSource::OpenDataset(record_, dataset_.Put(), &openError_);
-            if (FAILED(hr)) return hr;
-        }
-        return dataset_.CopyTo(dataset);
-    } catch (...) {
-        return E_FAIL;
-    }
+HRESULT TableDataConnection::Open(IDataset** dataset) {
+    return NetCDFTableSource::OpenDataset(record_, dataset, &openError_);
 }

@@ -2,15 +2,12 @@
 // The data connection of a feature layer or table view: its connection record, and the feature class or
 // table once it is open.
 
-#include <mutex>
+#include <string>
 
-#include "platform/carto/ICartoDataConnection.h"
+#include "platform/carto/RecordDataConnection.h"
 #include "platform/carto/TableConnectionRecord.h"
-#include "platform/com/ComObject.h"
-#include "platform/com/ComPtr.h"
-#include "platform/gp/IDataset.h"
 
-class TableDataConnection final : public ComObject<TableDataConnection, ICartoDataConnection> {
+class TableDataConnection final : public RecordDataConnection<TableDataConnection, TableConnectionRecord> {
   public:
     // A connection to an open feature class or table, its record read from the dataset's definition.
     // E_INVALIDARG when the dataset has no NetCDF feature layer or table view definition.
@@ -18,19 +15,11 @@ class TableDataConnection final : public ComObject<TableDataConnection, ICartoDa
     // A connection that opens its dataset when first asked.
     static HRESULT FromRecord(TableConnectionRecord record, ICartoDataConnection** connection);
 
-    const TableConnectionRecord& Record() const { return record_; }
-
-    HRESULT GetWorkspaceFactory(BSTR* kind) override;
-    HRESULT GetWorkspacePath(BSTR* path) override;
-    HRESULT GetDatasetName(BSTR* name) override;
-    HRESULT GetDefinitionText(BSTR* json) override;
-    HRESULT GetDataset(IDataset** dataset) override;
     // Why the dataset did not open (empty when it did).
     const std::string& OpenError() const { return openError_; }
 
   private:
-    TableConnectionRecord record_;
-    std::mutex openLock_;
-    ComPtr<IDataset> dataset_;
+    friend class RecordDataConnection<TableDataConnection, TableConnectionRecord>;
+    HRESULT Open(IDataset** dataset);
     std::string openError_;
 };
