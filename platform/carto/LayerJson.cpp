@@ -90,6 +90,13 @@ ComPtr<IColorRamp> RampFromJson(const json& record) {
     return ComPtr<IColorRamp>::Attach(new ColorRamp(name, std::move(stops)));
 }
 
+// A renderer record that names a type other than the stretch and classified ones this map writes.
+bool IsUnknownRenderer(const json& record) {
+    return record.is_object() && record.contains("type") &&
+           record.value("type", std::string()) != "stretch" &&
+           !ClassifiedColorizerJson::IsClassifiedKind(record);
+}
+
 ComPtr<IRasterRendererOut> RendererFromJson(const json& record) {
     auto stretch = ComPtr<StretchRenderer>::Attach(new StretchRenderer);
     if (!record.is_object() || record.value("type", std::string()) != "stretch") return {};
@@ -199,6 +206,10 @@ HRESULT LayerJson::Read(const nlohmann::json& record, IUnknown** layer, std::str
         if (const json r = record.value("renderer", json()); ClassifiedColorizerJson::IsClassifiedKind(r)) {
             if (FAILED(hr = ClassifiedColorizerJson::Read(r, &renderer, &reason)))
                 return Invalid(error, "layer \"" + name + "\": " + reason);
+        } else if (IsUnknownRenderer(r)) {
+            // Read as the default, it would be written back over the record the next time the map is saved.
+            return Invalid(error, "layer \"" + name + "\" has a renderer of type \"" +
+                                      r.value("type", std::string()) + "\" that this map does not know");
         } else {
             renderer = RendererFromJson(r);
         }

@@ -260,12 +260,15 @@ TEST_F(MapDocumentTest, RecordsThatAreNoLayerAreRefusedWithTheReason) {
     // A feature layer's connection names its variables, x and y; a raster's does not fit it.
     json feature = Record("x");
     feature["kind"] = "feature";
+    json unknownRenderer = Record("x");
+    unknownRenderer["renderer"] = {{"type", "hillshade"}, {"zFactor", 2}};
     const Case cases[] = {
         {"no workspace", noWorkspace, "workspace"},
         {"registration", badRegistration, "cellRegistration"},
         {"index", badIndex, "time"},
         {"kind", unknownKind, "kind"},
         {"feature with a raster's connection", feature, "variable"},
+        {"renderer", unknownRenderer, "\"hillshade\""},
         {"no name", json::object(), "no name"},
     };
     for (const auto& c : cases) {
