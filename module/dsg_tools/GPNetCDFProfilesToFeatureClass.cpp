@@ -285,7 +285,7 @@ HRESULT GPNetCDFProfilesToFeatureClass::WriteProfilesWithTable(IExtentValue* ext
             if (routes) {
                 BuildProfilePolyline(profile.wksProfile, route, tolerance);
                 stored = (frame.EntryProjection() == nullptr || route.Project(*frame.EntryProjection())) &&
-                         buffer->SetShape(route);
+                         buffer->SetShape(std::move(route));
             } else {
                 point.PutCoords(profile.wksProfile.X, profile.wksProfile.Y);
                 stored = (frame.EntryProjection() == nullptr || point.Project(*frame.EntryProjection())) &&
@@ -298,6 +298,7 @@ HRESULT GPNetCDFProfilesToFeatureClass::WriteProfilesWithTable(IExtentValue* ext
             }
             profileFields.Set(*buffer, profile, frame.RunningNumber(), *time, frame);
             inserter->Insert(*buffer);
+            if (routes) buffer->ClearShape();
 
             const Variant instanceId(static_cast<int>(frame.RunningNumber()));
             double from = z.empty() ? 0 : z.front();
