@@ -45,9 +45,11 @@ constexpr int kPointsPerCheck = 65536;
 // Routes are padded and told apart at ten times the smallest distance the reference tells apart.
 constexpr double kRouteToleranceFactor = 10.0;
 
-void WarnSplit(const GPNetCDFDSGToFeatureClassBase& tool, int64_t instanceID) {
+// Names the trajectory by its "InstanceID" in the output.
+void WarnSplit(const GPNetCDFDSGToFeatureClassBase& tool, const DsgWriterFrame& frame) {
     GPMessageService::Add(GPMessageWarning, vorn::kMsgTrajectoryWithoutPosition,
-                          BString::FromUtf8(std::to_string(instanceID)), nullptr, tool.RunMessages());
+                          BString::FromUtf8(std::to_string(frame.RunningNumber())), nullptr,
+                          tool.RunMessages());
 }
 
 // Counts a run of points or rows of one trajectory; the cancel test runs inside a long one too.
@@ -217,12 +219,12 @@ HRESULT GPNetCDFTrajectoriesToFeatureClass::WriteTrajectoryPoints(IExtentValue* 
                     !point.IsEmpty() && (!hasZ || std::isfinite(p.Z)) &&
                     (frame.EntryProjection() == nullptr || point.Project(*frame.EntryProjection()));
                 if (!placed) {
-                    if (!warned) WarnSplit(*this, trajectory.InstanceID());
+                    if (!warned) WarnSplit(*this, frame);
                     warned = true;
                     continue;
                 }
                 if (!buffer->SetShape(point)) {
-                    frame.Refuse(trajectory.InstanceID(), "a point has no valid position");
+                    frame.Refuse("a point has no valid position");
                     continue;
                 }
                 buffer->SetValue(timeField, TimeToVariantDate(*time, p.T).Get());
@@ -304,15 +306,14 @@ HRESULT GPNetCDFTrajectoriesToFeatureClass::WriteTrajectoryRoutesAndEvents(
             if (trajectory.bPassOver()) continue;
             TrajectoryRoute plan(trajectory.wksTrajectory, tolerance, frame.EntryProjection());
             if (plan.HasNoPath()) {
-                frame.Refuse(trajectory.InstanceID(), "the trajectory has no point with a valid position");
+                frame.Refuse("the trajectory has no point with a valid position");
                 continue;
             }
             if (plan.IsEmpty()) {
-                frame.Refuse(trajectory.InstanceID(),
-                             "the route cannot be carried into the output's coordinates");
+                frame.Refuse("the route cannot be carried into the output's coordinates");
                 continue;
             }
-            if (!plan.OnePart()) WarnSplit(*this, trajectory.InstanceID());
+            if (!plan.OnePart()) WarnSplit(*this, frame);
             const auto [start, end] = trajectory.TimeExtent();
 
             // The events first, then the route: a long trajectory holds its points and values, then its
