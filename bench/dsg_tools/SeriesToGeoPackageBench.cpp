@@ -4,7 +4,10 @@
 //   - one trajectory of N observations, with "ncgp run NetCDFTrajectoriesToFeatureClass" (one route measured
 //     by time and an event table of every observation);
 // and each once more with "ogr2ogr -f GPKG" through GDAL's netCDF vector driver, in the same run. Prints
-// each one's wall time and peak memory (the largest resident size of its process) for each N.
+// each one's wall time and peak memory (the largest resident size of its process) for each N. Beside the
+// trajectory, GDAL's own floor for the same route: route_floor_bench writes one line string with z and m of
+// N vertices to a GeoPackage through OGR; with two N or more, the growth of both peaks per vertex between
+// the smallest and the largest N closes the report.
 //
 //   series_to_gpkg_bench [scratch folder (default $TMPDIR or /tmp)] [N... (default 1000000 10000000)]
 //
@@ -184,6 +187,30 @@ void Report(const char* what, const Run& run) {
     std::printf("  %-44s %7.2f s, peak %7.1f MB\n", what, run.seconds, run.peakKiB / 1024.0);
 }
 
+struct RoutePeaks {
+    size_t n = 0;
+    long oursKiB = 0, floorKiB = 0;
+};
+
+// The peaks' growth per vertex between the smallest and the largest N, where the processes' fixed sizes
+// cancel out.
+void ReportGrowth(std::vector<RoutePeaks> routes) {
+    if (routes.size() < 2) return;
+    std::sort(routes.begin(), routes.end(),
+              [](const RoutePeaks& a, const RoutePeaks& b) { return a.n < b.n; });
+    const RoutePeaks& low = routes.front();
+    const RoutePeaks& high = routes.back();
+    if (high.n == low.n) return;
+    const double vertices = static_cast<double>(high.n - low.n);
+    const auto perVertex = [&](long lowKiB, long highKiB) {
+        return static_cast<double>(highKiB - lowKiB) * 1024.0 / vertices;
+    };
+    const double ours = perVertex(low.oursKiB, high.oursKiB);
+    const double floor = perVertex(low.floorKiB, high.floorKiB);
+    std::printf("route, %zu to %zu vertices: ncgp %.1f B per vertex, GDAL's floor %.1f B, %.1f B above it\n",
+                low.n, high.n, ours, floor, ours - floor);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,6 +224,7 @@ int main(int argc, char** argv) {
     const fs::path ours = scratch / "ncgp.gpkg", theirs = scratch / "ogr2ogr.gpkg";
     const std::string variables = "observation_variables=temp;salt;wind;quality;flag";
     int failures = 0;
+    std::vector<RoutePeaks> routes;
     for (size_t n : sizes) {
         WriteTimeSeries(series.string(), n);
         WriteTrajectory(track.string(), n);
@@ -224,8 +252,13 @@ int main(int argc, char** argv) {
         if (ogr)
             Report("ogr2ogr -f GPKG of the trajectory",
                    Measure({"ogr2ogr", "-f", "GPKG", theirs.string(), track.string()}, scratch));
-        failures += a.status != 0 || b.status != 0;
+        fs::remove(theirs);
+        const Run floor = Measure({ROUTE_FLOOR_EXECUTABLE, theirs.string(), std::to_string(n)}, scratch);
+        Report("GDAL's floor: the same route alone -> GPKG", floor);
+        routes.push_back({n, b.peakKiB, floor.peakKiB});
+        failures += a.status != 0 || b.status != 0 || floor.status != 0;
     }
+    ReportGrowth(routes);
     fs::remove(ours);
     fs::remove(theirs);
     fs::remove(series);

@@ -51,11 +51,11 @@ HRESULT DsgWriterFrame::CheckWork() {
     return GPFunctionBase::CheckTrackCancel(tool_.RunTrackCancel(), tool_.RunMessages());
 }
 
-void DsgWriterFrame::Refuse(int64_t instanceID, const std::string& why) {
+void DsgWriterFrame::Refuse(const std::string& why) {
     ++refused_;
     if (refused_ <= kReportedRefusals) {
         GPMessageService::Add(GPMessageWarning, vorn::kMsgFeatureNotWritten,
-                              BString::FromUtf8(std::to_string(instanceID)), BString::FromUtf8(why),
+                              BString::FromUtf8(std::to_string(running_)), BString::FromUtf8(why),
                               tool_.RunMessages());
     } else if (refused_ == kReportedRefusals + 1) {
         GPMessageService::Add(GPMessageWarning, vorn::kMsgTooManyFeatureFailures, u"100", nullptr,

@@ -36,8 +36,9 @@ class DsgWriterFrame {
     HRESULT CheckWork();
     int32_t RunningNumber() const { return running_; }
 
-    // A feature whose geometry the output did not take.
-    void Refuse(int64_t instanceID, const std::string& why);
+    // The current feature's geometry was not taken by the output: it is named by the "InstanceID" it would
+    // have had, the gap in the output's numbers.
+    void Refuse(const std::string& why);
     void CountUnstoredValue() { ++unstored_; }
     // The closing warning about values left null.
     void Finish();

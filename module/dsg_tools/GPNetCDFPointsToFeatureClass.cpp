@@ -133,12 +133,11 @@ HRESULT GPNetCDFPointsToFeatureClass::WriteFeatures(IExtentValue* extent,
             point.PutCoords(feature.wksPointZ.X, feature.wksPointZ.Y);
             if (hasZ) point.PutZ(feature.wksPointZ.Z);
             if (frame.EntryProjection() != nullptr && !point.Project(*frame.EntryProjection())) {
-                frame.Refuse(feature.InstanceID(),
-                             "the point cannot be carried into the output's coordinates");
+                frame.Refuse("the point cannot be carried into the output's coordinates");
                 continue;
             }
             if (!buffer->SetShape(point)) {
-                frame.Refuse(feature.InstanceID(), "the point has no valid position");
+                frame.Refuse("the point has no valid position");
                 continue;
             }
             buffer->SetValue(instanceIdField, Variant(static_cast<int>(frame.RunningNumber())).Get());

@@ -210,12 +210,11 @@ HRESULT GPNetCDFProfilesToFeatureClass::WriteProfileFeatures(IExtentValue* exten
                 point.PutCoords(profile.wksProfile.X, profile.wksProfile.Y);
                 point.PutZ(i < z.size() ? z[i] : std::nan(""));
                 if (frame.EntryProjection() != nullptr && !point.Project(*frame.EntryProjection())) {
-                    frame.Refuse(profile.InstanceID(),
-                                 "the profile cannot be carried into the output's coordinates");
+                    frame.Refuse("the profile cannot be carried into the output's coordinates");
                     break;
                 }
                 if (!buffer->SetShape(point)) {
-                    frame.Refuse(profile.InstanceID(), "the profile has no valid position");
+                    frame.Refuse("the profile has no valid position");
                     break;
                 }
                 observation.Set(*buffer, arrays, i, frame);
@@ -285,19 +284,20 @@ HRESULT GPNetCDFProfilesToFeatureClass::WriteProfilesWithTable(IExtentValue* ext
             if (routes) {
                 BuildProfilePolyline(profile.wksProfile, route, tolerance);
                 stored = (frame.EntryProjection() == nullptr || route.Project(*frame.EntryProjection())) &&
-                         buffer->SetShape(route);
+                         buffer->SetShape(std::move(route));
             } else {
                 point.PutCoords(profile.wksProfile.X, profile.wksProfile.Y);
                 stored = (frame.EntryProjection() == nullptr || point.Project(*frame.EntryProjection())) &&
                          buffer->SetShape(point);
             }
             if (!stored) {
-                frame.Refuse(profile.InstanceID(), z.empty() && routes ? "the profile has no level"
-                                                                       : "the profile has no valid position");
+                frame.Refuse(z.empty() && routes ? "the profile has no level"
+                                                 : "the profile has no valid position");
                 continue;
             }
             profileFields.Set(*buffer, profile, frame.RunningNumber(), *time, frame);
             inserter->Insert(*buffer);
+            if (routes) buffer->ClearShape();
 
             const Variant instanceId(static_cast<int>(frame.RunningNumber()));
             double from = z.empty() ? 0 : z.front();

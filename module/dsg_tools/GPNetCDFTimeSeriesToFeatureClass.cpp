@@ -174,12 +174,11 @@ HRESULT GPNetCDFTimeSeriesToFeatureClass::WriteFeatures(IExtentValue* extent,
             point.PutCoords(station.wksProfile.X, station.wksProfile.Y);
             if (hasZ) point.PutZ(station.dScalar);
             if (frame.EntryProjection() != nullptr && !point.Project(*frame.EntryProjection())) {
-                frame.Refuse(station.InstanceID(),
-                             "the station cannot be carried into the output's coordinates");
+                frame.Refuse("the station cannot be carried into the output's coordinates");
                 continue;
             }
             if (!buffer->SetShape(point)) {
-                frame.Refuse(station.InstanceID(), "the station has no valid position");
+                frame.Refuse("the station has no valid position");
                 continue;
             }
             instance.Set(*buffer, station, frame.RunningNumber(), frame);

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "module/dsg_tools/BulkWriteScope.h"
-#include "module/dsg_tools/DsgGeometryBuilders.h"
 #include "module/dsg_tools/DsgInstanceFields.h"
 #include "module/dsg_tools/DsgObservationFields.h"
 #include "module/dsg_tools/DsgParameterSetup.h"
 #include "module/dsg_tools/DsgSchemaParameter.h"
 #include "module/dsg_tools/DsgValueConversions.h"
 #include "module/dsg_tools/DsgWriterFrame.h"
+#include "module/dsg_tools/TrajectoryRoute.h"
 #include "module/resources/ModuleStringTable.h"
 #include "module/toolkit/MessageNumbers.h"
 #include "module/toolkit/ParameterTable.h"
@@ -45,9 +45,11 @@ constexpr int kPointsPerCheck = 65536;
 // Routes are padded and told apart at ten times the smallest distance the reference tells apart.
 constexpr double kRouteToleranceFactor = 10.0;
 
-void WarnSplit(const GPNetCDFDSGToFeatureClassBase& tool, int64_t instanceID) {
+// Names the trajectory by its "InstanceID" in the output.
+void WarnSplit(const GPNetCDFDSGToFeatureClassBase& tool, const DsgWriterFrame& frame) {
     GPMessageService::Add(GPMessageWarning, vorn::kMsgTrajectoryWithoutPosition,
-                          BString::FromUtf8(std::to_string(instanceID)), nullptr, tool.RunMessages());
+                          BString::FromUtf8(std::to_string(frame.RunningNumber())), nullptr,
+                          tool.RunMessages());
 }
 
 // Counts a run of points or rows of one trajectory; the cancel test runs inside a long one too.
@@ -57,14 +59,22 @@ HRESULT CountPoint(DsgWriterFrame& frame, size_t j) {
     return frame.CheckWork();
 }
 
-// A trajectory longer than a cancel step gives back its points and values once its rows are written; the
-// cursor refills the record for the next one.
-void ReleaseLongTrajectory(VornDSG::TrajectoryFeature& trajectory) {
-    if (trajectory.wksTrajectory.points.size() <= static_cast<size_t>(kPointsPerCheck)) return;
-    std::vector<VornDSG::SpaceTime::WKSPointZT>().swap(trajectory.wksTrajectory.points);
-    trajectory.wksTrajectory.cPoints = 0;
+// A trajectory longer than a cancel step gives back its values once its events are written, and its points
+// once its route is made; the cursor refills the record for the next one.
+bool IsLong(const VornDSG::TrajectoryFeature& trajectory) {
+    return trajectory.wksTrajectory.points.size() > static_cast<size_t>(kPointsPerCheck);
+}
+
+void ReleaseValues(VornDSG::TrajectoryFeature& trajectory) {
+    if (!IsLong(trajectory)) return;
     for (VornDSG::NcVariantArray& values : trajectory.MutableObservationValues())
         values = VornDSG::NcVariantArray();
+}
+
+void ReleasePoints(VornDSG::TrajectoryFeature& trajectory) {
+    if (!IsLong(trajectory)) return;
+    std::vector<VornDSG::SpaceTime::WKSPointZT>().swap(trajectory.wksTrajectory.points);
+    trajectory.wksTrajectory.cPoints = 0;
 }
 
 }  // namespace
@@ -209,12 +219,12 @@ HRESULT GPNetCDFTrajectoriesToFeatureClass::WriteTrajectoryPoints(IExtentValue* 
                     !point.IsEmpty() && (!hasZ || std::isfinite(p.Z)) &&
                     (frame.EntryProjection() == nullptr || point.Project(*frame.EntryProjection()));
                 if (!placed) {
-                    if (!warned) WarnSplit(*this, trajectory.InstanceID());
+                    if (!warned) WarnSplit(*this, frame);
                     warned = true;
                     continue;
                 }
                 if (!buffer->SetShape(point)) {
-                    frame.Refuse(trajectory.InstanceID(), "a point has no valid position");
+                    frame.Refuse("a point has no valid position");
                     continue;
                 }
                 buffer->SetValue(timeField, TimeToVariantDate(*time, p.T).Get());
@@ -294,21 +304,20 @@ HRESULT GPNetCDFTrajectoriesToFeatureClass::WriteTrajectoryRoutesAndEvents(
             hr = frame.CountFeature();
             if (FAILED(hr)) return hr;
             if (trajectory.bPassOver()) continue;
-            const bool onePart = BuildTrajectoryPolyline(trajectory.wksTrajectory, route, tolerance);
-            if (frame.EntryProjection() != nullptr && !route.Project(*frame.EntryProjection())) {
-                frame.Refuse(trajectory.InstanceID(),
-                             "the route cannot be carried into the output's coordinates");
+            TrajectoryRoute plan(trajectory.wksTrajectory, tolerance, frame.EntryProjection());
+            if (plan.HasNoPath()) {
+                frame.Refuse("the trajectory has no point with a valid position");
                 continue;
             }
-            if (route.IsEmpty()) {
-                frame.Refuse(trajectory.InstanceID(), "the trajectory has no point with a valid position");
+            if (plan.IsEmpty()) {
+                frame.Refuse("the route cannot be carried into the output's coordinates");
                 continue;
             }
-            if (!onePart) WarnSplit(*this, trajectory.InstanceID());
+            if (!plan.OnePart()) WarnSplit(*this, frame);
             const auto [start, end] = trajectory.TimeExtent();
 
-            // The events first: a long trajectory's points and values can then go before its route is handed
-            // to the output, so that no more than the route and one copy of it are held at once.
+            // The events first, then the route: a long trajectory holds its points and values, then its
+            // points and the route, then the route alone while GDAL stores it.
             const Variant instanceId(static_cast<int>(frame.RunningNumber()));
             const auto& points = trajectory.wksTrajectory.points;
             const size_t n = points.size();
@@ -331,15 +340,16 @@ HRESULT GPNetCDFTrajectoriesToFeatureClass::WriteTrajectoryRoutesAndEvents(
                 hr = CountPoint(frame, j);
                 if (FAILED(hr)) return hr;
             }
-            ReleaseLongTrajectory(trajectory);
-            // A route with a part of two vertices is taken; a refusal now is GDAL's failure.
-            const bool stored = buffer->SetShape(route);
-            route.SetEmpty();
-            if (!stored) return E_FAIL;
+            ReleaseValues(trajectory);
+            plan.Build(trajectory.wksTrajectory, route);
+            ReleasePoints(trajectory);
+            // The plan's route has a path of two vertices; a refusal now is GDAL's failure.
+            if (!buffer->SetShape(std::move(route))) return E_FAIL;
             instance.Set(*buffer, trajectory, frame.RunningNumber(), frame);
             buffer->SetValue(fromTime, TimeToVariantDate(*time, start).Get());
             buffer->SetValue(toTime, TimeToVariantDate(*time, end).Get());
             inserter->Insert(*buffer);
+            buffer->ClearShape();
             frame.AddWork(static_cast<int>(n % kPointsPerCheck));
         }
     }

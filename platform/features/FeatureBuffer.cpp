@@ -121,33 +121,17 @@ bool FeatureBuffer::SetShape(const PointGeometry& point) {
     return true;
 }
 
-bool FeatureBuffer::SetShape(const Polyline& polyline) {
+bool FeatureBuffer::SetShape(Polyline&& polyline) {
     if (shapeKind_ != static_cast<int>(ShapeType::Polyline) || polyline.IsEmpty()) return false;
-    // Built in place and handed over, so that a long route is held once, not copied per step.
-    auto lines = std::make_unique<OGRMultiLineString>();
-    for (const Polyline::Path& path : polyline.Paths()) {
-        if (path.size() < 2) continue;
-        auto line = std::make_unique<OGRLineString>();
-        line->setNumPoints(static_cast<int>(path.size()), FALSE);
-        if (zAware_) line->set3D(TRUE);
-        if (mAware_) line->setMeasured(TRUE);
-        for (int i = 0; i < static_cast<int>(path.size()); ++i) {
-            const Vertex& v = path[static_cast<size_t>(i)];
-            if (zAware_ && mAware_) {
-                line->setPoint(i, v.x, v.y, v.z, v.m);
-            } else if (zAware_) {
-                line->setPoint(i, v.x, v.y, v.z);
-            } else if (mAware_) {
-                line->setPointM(i, v.x, v.y, v.m);
-            } else {
-                line->setPoint(i, v.x, v.y);
-            }
-        }
-        lines->addGeometryDirectly(line.release());
-    }
-    if (zAware_) lines->set3D(TRUE);
-    if (mAware_) lines->setMeasured(TRUE);
+    std::unique_ptr<OGRMultiLineString> lines(polyline.Release());
+    if (!lines) return false;
+    lines->set3D(zAware_ ? TRUE : FALSE);
+    lines->setMeasured(mAware_ ? TRUE : FALSE);
     return feature_->SetGeometryDirectly(lines.release()) == OGRERR_NONE;
+}
+
+void FeatureBuffer::ClearShape() {
+    feature_->SetGeometryDirectly(nullptr);
 }
 
 bool FeatureBuffer::SetShape(const Multipoint& multipoint) {

@@ -25,8 +25,11 @@ class FeatureBuffer {
 
     // False (the shape left as it was) for an empty geometry, one of another shape type, or a table.
     bool SetShape(const PointGeometry& point);
-    bool SetShape(const Polyline& polyline);
+    // The polyline's paths are handed over, not copied: it is left empty.
+    bool SetShape(Polyline&& polyline);
     bool SetShape(const Multipoint& multipoint);
+    // Gives up the shape, so that a long one is not held past its row.
+    void ClearShape();
 
     // Stores a value: VT_EMPTY and VT_NULL as null; integers, reals, text, dates and booleans converted to
     // the field's type when the value fits it. False for an index outside the fields, the identifier or

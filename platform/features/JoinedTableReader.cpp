@@ -3,10 +3,16 @@
 #include <gdal_priv.h>
 #include <ogrsf_frmts.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/com/TextEncoding.h"
 #include "platform/features/FeatureError.h"
@@ -73,17 +79,62 @@ void OpenJoin(const OLECHAR* text, Join& join) {
     join.keepAll = record.value("keepAll", true);
 }
 
-// The attribute filter that selects the table's rows of a key value.
-std::string KeyFilter(const Side& table, const OGRFeature& feature, int key) {
-    const char* column = table.layer->GetLayerDefn()->GetFieldDefn(table.key)->GetNameRef();
-    std::string filter = "\"" + std::string(column) + "\" = ";
-    const OGRFieldType type = feature.GetFieldDefnRef(key)->GetType();
-    if (type == OFTInteger || type == OFTInteger64 || type == OFTReal)
-        return filter + feature.GetFieldAsString(key);
-    std::string value = feature.GetFieldAsString(key);
-    std::string quoted;
-    for (char c : value) quoted += c == '\'' ? std::string("''") : std::string(1, c);
-    return filter + "'" + quoted + "'";
+// A key as both sides compare it: numbers by value (an integral real as the integer), text as it is; none
+// for a null.
+bool KeyOf(const OGRFeature& feature, int field, std::string* key) {
+    if (!feature.IsFieldSetAndNotNull(field)) return false;
+    const OGRFieldType type = feature.GetFieldDefnRef(field)->GetType();
+    if (type == OFTInteger || type == OFTInteger64) {
+        *key = std::to_string(feature.GetFieldAsInteger64(field));
+    } else if (type == OFTReal) {
+        const double value = feature.GetFieldAsDouble(field);
+        if (std::trunc(value) == value && std::fabs(value) < 9e18) {
+            *key = std::to_string(static_cast<long long>(value));
+        } else {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.17g", value);
+            *key = text;
+        }
+    } else {
+        *key = feature.GetFieldAsString(field);
+    }
+    return true;
+}
+
+using FirstRowIds = std::unordered_map<std::string, GIntBig>;
+
+// The identifier of each key's first row, in one pass over the table that reads its key field alone; with
+// `wanted`, only those keys, and the pass ends once all are found.
+FirstRowIds FindFirstRows(const Side& table, const std::unordered_set<std::string>* wanted) {
+    FirstRowIds first;
+    if (wanted != nullptr && wanted->empty()) return first;
+    OGRFeatureDefn* defn = table.layer->GetLayerDefn();
+    CPLStringList ignored;
+    for (int i = 0; i < defn->GetFieldCount(); ++i)
+        if (i != table.key) ignored.AddString(defn->GetFieldDefn(i)->GetNameRef());
+    ignored.AddString("OGR_GEOMETRY");
+    ignored.AddString("OGR_STYLE");
+    table.layer->SetIgnoredFields(const_cast<const char**>(ignored.List()));
+    table.layer->ResetReading();
+    std::string key;
+    for (std::unique_ptr<OGRFeature> row(table.layer->GetNextFeature()); row;
+         row.reset(table.layer->GetNextFeature())) {
+        if (!KeyOf(*row, table.key, &key) || (wanted != nullptr && wanted->count(key) == 0)) continue;
+        first.emplace(key, row->GetFID());
+        if (wanted != nullptr && first.size() == wanted->size()) break;
+    }
+    table.layer->SetIgnoredFields(nullptr);
+    return first;
+}
+
+// A feature's first row, read whole by its identifier; null when its key has none.
+std::unique_ptr<OGRFeature> RowOf(const Side& table, const FirstRowIds& first, const OGRFeature& feature,
+                                  int key) {
+    std::string text;
+    if (!KeyOf(feature, key, &text)) return nullptr;
+    const auto found = first.find(text);
+    if (found == first.end()) return nullptr;
+    return std::unique_ptr<OGRFeature>(table.layer->GetFeature(found->second));
 }
 
 std::string Cell(OGRFeature* feature, int field) {
@@ -98,6 +149,54 @@ void DescribeFields(const Side& side, std::ostringstream& out) {
         out << "  " << side.name << "." << field->GetNameRef() << " ("
             << OGRFieldDefn::GetFieldTypeName(field->GetType()) << ")\n";
     }
+}
+
+void ListRow(const Join& join, OGRFeature& feature, OGRFeature* row, std::ostringstream& shown) {
+    char* wkt = nullptr;
+    if (const OGRGeometry* shape = feature.GetGeometryRef()) shape->exportToWkt(&wkt, wkbVariantIso);
+    shown << (wkt ? wkt : "(null)");
+    CPLFree(wkt);
+    for (int i = 0; i < join.features.layer->GetLayerDefn()->GetFieldCount(); ++i)
+        shown << " | " << Cell(&feature, i);
+    for (int i = 0; i < join.table.layer->GetLayerDefn()->GetFieldCount(); ++i)
+        shown << " | " << Cell(row, i);
+    shown << "\n";
+}
+
+// Every feature kept: the first `rows` features, each with its first row; the count of all features.
+long long ListAll(const Join& join, LONG rows, std::ostringstream& shown) {
+    OGRLayer* features = join.features.layer;
+    std::vector<std::unique_ptr<OGRFeature>> listed;
+    std::unordered_set<std::string> keys;
+    std::string key;
+    features->ResetReading();
+    while (static_cast<LONG>(listed.size()) < rows) {
+        std::unique_ptr<OGRFeature> feature(features->GetNextFeature());
+        if (!feature) break;
+        if (KeyOf(*feature, join.features.key, &key)) keys.insert(key);
+        listed.push_back(std::move(feature));
+    }
+    const FirstRowIds first = FindFirstRows(join.table, &keys);
+    for (const auto& feature : listed)
+        ListRow(join, *feature, RowOf(join.table, first, *feature, join.features.key).get(), shown);
+    return features->GetFeatureCount();
+}
+
+// Features without a row left out: the first `rows` features that have one, each with its first row; the
+// count of those features.
+long long ListMatched(const Join& join, LONG rows, std::ostringstream& shown) {
+    OGRLayer* features = join.features.layer;
+    const FirstRowIds first = FindFirstRows(join.table, nullptr);
+    long long count = 0;
+    std::string key;
+    features->ResetReading();
+    for (std::unique_ptr<OGRFeature> feature(features->GetNextFeature()); feature;
+         feature.reset(features->GetNextFeature())) {
+        if (!KeyOf(*feature, join.features.key, &key) || first.count(key) == 0) continue;
+        if (count++ < rows)
+            ListRow(join, *feature, RowOf(join.table, first, *feature, join.features.key).get(), shown);
+    }
+    return count;
 }
 
 HRESULT Failed(const std::string& reason, BSTR* out) {
@@ -146,31 +245,7 @@ HRESULT JoinedTableReader::Describe(const OLECHAR* text, LONG rows, BSTR* descri
         for (int i = 0; i < joined; ++i)
             shown << " | " << join.table.name << "." << table->GetLayerDefn()->GetFieldDefn(i)->GetNameRef();
         shown << "\n";
-        long long count = 0, listed = 0;
-        features->ResetReading();
-        for (std::unique_ptr<OGRFeature> feature(features->GetNextFeature()); feature;
-             feature.reset(features->GetNextFeature())) {
-            CPLErrorReset();
-            table->SetAttributeFilter(KeyFilter(join.table, *feature, join.features.key).c_str());
-            table->ResetReading();
-            std::unique_ptr<OGRFeature> row(table->GetNextFeature());
-            if (!row && !join.keepAll) continue;
-            ++count;
-            if (listed >= rows) {
-                if (join.keepAll) break;
-                continue;
-            }
-            ++listed;
-            char* wkt = nullptr;
-            if (const OGRGeometry* shape = feature->GetGeometryRef()) shape->exportToWkt(&wkt, wkbVariantIso);
-            shown << (wkt ? wkt : "(null)");
-            CPLFree(wkt);
-            for (int i = 0; i < own; ++i) shown << " | " << Cell(feature.get(), i);
-            for (int i = 0; i < joined; ++i) shown << " | " << Cell(row.get(), i);
-            shown << "\n";
-        }
-        table->SetAttributeFilter(nullptr);
-        if (join.keepAll) count = features->GetFeatureCount();
+        const long long count = join.keepAll ? ListAll(join, rows, shown) : ListMatched(join, rows, shown);
         out << "features: " << count << "\n"
             << "rows:\n"
             << shown.str();

@@ -11,6 +11,7 @@
 #include "module/dsg_tools/DsgValueConversions.h"
 #include "module/dsg_tools/DsgVariableText.h"
 #include "module/dsg_tools/GPNetCDFDSGToFeatureClassBase.h"
+#include "module/dsg_tools/TrajectoryRoute.h"
 #include "platform/dsg/DsgEntry.h"
 #include "platform/features/FieldChecker.h"
 
@@ -141,31 +142,47 @@ VornDSG::SpaceTime::WKSTrajectory Trajectory(std::vector<VornDSG::SpaceTime::WKS
     return trajectory;
 }
 
-TEST(TrajectoryRoute, PointsWithoutAPositionSplitTheRouteAndLonePointsArePadded) {
-    const auto trajectory =
-        Trajectory({{0, 0, kNaN, 10}, {kNaN, 1, kNaN, 11}, {2, 2, kNaN, 12}, {3, 3, kNaN, 13}});
+// The route of a trajectory as the writer makes it: planned, then built.
+features::Polyline Route(VornDSG::SpaceTime::WKSTrajectory& trajectory, double tolerance, bool* onePart) {
+    const TrajectoryRoute plan(trajectory, tolerance, nullptr);
     features::Polyline route;
-    EXPECT_FALSE(BuildTrajectoryPolyline(trajectory, route, 0.001));
+    plan.Build(trajectory, route);
+    *onePart = plan.OnePart();
+    return route;
+}
+
+TEST(TrajectoryRoute, PointsWithoutAPositionSplitTheRouteAndLonePointsArePadded) {
+    auto trajectory = Trajectory({{0, 0, kNaN, 10}, {kNaN, 1, kNaN, 11}, {2, 2, kNaN, 12}, {3, 3, kNaN, 13}});
+    bool onePart = true;
+    const features::Polyline route = Route(trajectory, 0.001, &onePart);
+    EXPECT_FALSE(onePart);
     ASSERT_EQ(route.PathCount(), 2);
     EXPECT_FALSE(route.ZAware()) << "a trajectory without z ignores z";
-    const auto& first = route.Paths()[0];
-    ASSERT_EQ(first.size(), 2u);
-    EXPECT_DOUBLE_EQ(first[1].x, 0.001);
-    EXPECT_DOUBLE_EQ(first[1].m, 10);
-    const auto& second = route.Paths()[1];
-    ASSERT_EQ(second.size(), 2u);
-    EXPECT_DOUBLE_EQ(second[0].m, 12);
-    EXPECT_DOUBLE_EQ(second[1].m, 13);
+    ASSERT_EQ(route.PathSize(0), 2u);
+    EXPECT_DOUBLE_EQ(route.At(0, 1).x, 0.001);
+    EXPECT_DOUBLE_EQ(route.At(0, 1).m, 10);
+    ASSERT_EQ(route.PathSize(1), 2u);
+    EXPECT_DOUBLE_EQ(route.At(1, 0).m, 12);
+    EXPECT_DOUBLE_EQ(route.At(1, 1).m, 13);
 }
 
 TEST(TrajectoryRoute, ATrajectorySmallerThanTheToleranceNeverCollapses) {
-    const auto trajectory = Trajectory({{5, 5, 1, 0}, {5, 5.1, 1.2, 1}});
-    features::Polyline route;
-    EXPECT_TRUE(BuildTrajectoryPolyline(trajectory, route, 0.5));
+    auto trajectory = Trajectory({{5, 5, 1, 0}, {5, 5.1, 1.2, 1}});
+    bool onePart = false;
+    const features::Polyline route = Route(trajectory, 0.5, &onePart);
+    EXPECT_TRUE(onePart);
     ASSERT_EQ(route.PathCount(), 1);
     EXPECT_TRUE(route.ZAware());
-    EXPECT_EQ(route.Paths()[0].size(), 3u);
+    EXPECT_EQ(route.PathSize(0), 3u);
+    EXPECT_DOUBLE_EQ(route.At(0, 1).z, 1.2);
     EXPECT_FALSE(route.IsEmpty());
+}
+
+TEST(TrajectoryRoute, ATrajectoryWithoutAPositionHasNoPath) {
+    auto trajectory = Trajectory({{kNaN, 1, kNaN, 0}, {2, kNaN, kNaN, 1}});
+    const TrajectoryRoute plan(trajectory, 0.001, nullptr);
+    EXPECT_TRUE(plan.HasNoPath());
+    EXPECT_TRUE(plan.IsEmpty());
 }
 
 TEST(ProfileRoute, OneLevelBecomesATwoVertexVerticalRoute) {
@@ -176,11 +193,10 @@ TEST(ProfileRoute, OneLevelBecomesATwoVertexVerticalRoute) {
     features::Polyline route;
     BuildProfilePolyline(profile, route, 0.01);
     ASSERT_EQ(route.PathCount(), 1);
-    const auto& path = route.Paths()[0];
-    ASSERT_EQ(path.size(), 2u);
-    EXPECT_DOUBLE_EQ(path[1].z, 25.01);
-    EXPECT_DOUBLE_EQ(path[1].x, 7);
-    EXPECT_DOUBLE_EQ(path[0].m, 25);
+    ASSERT_EQ(route.PathSize(0), 2u);
+    EXPECT_DOUBLE_EQ(route.At(0, 1).z, 25.01);
+    EXPECT_DOUBLE_EQ(route.At(0, 1).x, 7);
+    EXPECT_DOUBLE_EQ(route.At(0, 0).m, 25);
 }
 
 }  // namespace

@@ -194,7 +194,9 @@ TEST_F(PointsEndToEnd, PointsOfAnotherReferenceAreProjectedAndThoseThatCannotBeA
     const Result run =
         RunPoints({Fixture("buoys_a.nc4") + ";" + Fixture("casts_far.nc"), gpkg.string(), "mixed"});
     ASSERT_EQ(run.status, 0) << run.All();
-    EXPECT_NE(run.out.find("WARNING 3636: Feature 0 was not written"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("WARNING 3636: Feature 4 was not written"), std::string::npos)
+        << "named by the number the output skips\n"
+        << run.out;
     EXPECT_EQ(run.err.find("ERROR"), std::string::npos) << run.err;
     const Layer layer = Read(gpkg, "mixed");
     ASSERT_EQ(layer.rows.size(), 4u);

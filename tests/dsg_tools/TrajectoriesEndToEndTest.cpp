@@ -65,6 +65,30 @@ INSTANTIATE_TEST_SUITE_P(Representations, TrajectoryRepresentation,
                          ::testing::Values("tracks_contiguous.nc", "tracks_incomplete.nc",
                                            "tracks_indexed.nc", "track_single.nc"));
 
+// Over two files the split trajectories are the first of each; the warning names each by the InstanceID the
+// output gives it, which goes on from file to file, not by its place in its own file.
+TEST_F(TrajectoriesEndToEnd, ASplitTrajectoryIsNamedByItsInstanceID) {
+    const fs::path gpkg = folder / "out.gpkg";
+    for (const char* schema : {"ROUTE_AND_EVENT", "POINT"}) {
+        fs::remove(gpkg);
+        const Result run = Run(kTool, {Fixture("track_single.nc") + ";" + Fixture("tracks_contiguous.nc"),
+                                       gpkg.string(), "tracks", "observation_variables=speed",
+                                       "out_table_name=events", std::string("out_schema=") + schema});
+        ASSERT_EQ(run.status, 0) << schema << "\n" << run.All();
+        for (const char* id : {"1", "2"})
+            EXPECT_NE(run.out.find(std::string("WARNING 3638: Trajectory ") + id +
+                                   " has points without a valid position."),
+                      std::string::npos)
+                << schema << "\n"
+                << run.out;
+        EXPECT_EQ(run.out.find("Trajectory 0 "), std::string::npos) << schema << "\n" << run.out;
+        EXPECT_EQ(run.out.find("Trajectory 3 "), std::string::npos) << schema << "\n" << run.out;
+        const Layer features = Read(gpkg, "tracks");
+        ASSERT_FALSE(features.rows.empty()) << schema;
+        EXPECT_EQ(features.rows.back()["InstanceID"], "3") << schema;
+    }
+}
+
 TEST_F(TrajectoriesEndToEnd, EveryWorkspaceKeepsZAndMOfTheRoutes) {
     struct Case {
         const char* workspace;
