@@ -23,6 +23,6 @@ bool ReadAttributeValues(const AttributeLocation& attribute, nc_type type, std::
 
 // The values as the description shows them: FormatValueList of the values for atomic types; for user-defined
 // types each element as ncdump writes it (enum member names, opaque as 0X hex, vlen and compound as {a, b}),
-// joined with ",". Nothing for an attribute without values.
-std::optional<std::u16string> AttributeValueText(const AttributeLocation& attribute, nc_type type,
-                                                 std::size_t length);
+// joined with ",". UTF-8; nothing for an attribute without values.
+std::optional<std::string> AttributeValueText(const AttributeLocation& attribute, nc_type type,
+                                              std::size_t length);

@@ -17,12 +17,12 @@ NetCDFFileDescription::NetCDFFileDescription(std::u16string path) : path_(std::m
         openError_ = String816(e.Reason()).Str();
         return;
     }
-    model_ = ReadDescriptionModel(file.Id());
+    model_ = ReadDescriptionModel(file);
     CountVariables();
 }
 
 NetCDFFileDescription::NetCDFFileDescription(std::u16string path, const ncio::NcHandle& file)
-    : path_(std::move(path)), model_(ReadDescriptionModel(file.Id())) {
+    : path_(std::move(path)), model_(ReadDescriptionModel(file)) {
     CountVariables();
 }
 

@@ -68,7 +68,8 @@ void NetCDFFileDescription::WriteCdlVariables(TextFileWriter& out, const ModelGr
         for (const ModelAttribute& attribute : variable.attributes) {
             NewLine(out, level + 2);
             out.WriteUtf8(variable.name).Write(u":").WriteUtf8(attribute.name).Write(u" = ");
-            out.Write(attribute.valueText.value_or(u"")).Write(u" ;");
+            if (attribute.valueText) out.WriteUtf8(*attribute.valueText);
+            out.Write(u" ;");
         }
         Advance(1);
     }
@@ -82,7 +83,7 @@ void NetCDFFileDescription::WriteCdlGlobalAttributes(TextFileWriter& out, const 
     for (const ModelAttribute& attribute : group.attributes) {
         NewLine(out, level + 1);
         if (!attribute.valueText) continue;
-        out.WriteUtf8(attribute.name).Write(u" = ").Write(*attribute.valueText).Write(u" ;");
+        out.WriteUtf8(attribute.name).Write(u" = ").WriteUtf8(*attribute.valueText).Write(u" ;");
     }
     out.EndLine();
 }

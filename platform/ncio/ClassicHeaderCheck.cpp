@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/ncio/ClassicAttributeTypes.h"
 #include "platform/ncio/NcTypeDispatch.h"
 #include "platform/ncio/SequentialFileReader.h"
 
@@ -22,8 +23,8 @@ struct Failure {
 
 class HeaderReader {
   public:
-    HeaderReader(SequentialFileReader& in, uint64_t fileSize, int version)
-        : in_(in), fileSize_(fileSize), version_(version) {}
+    HeaderReader(SequentialFileReader& in, uint64_t fileSize, int version, ClassicAttributeTypes* types)
+        : in_(in), fileSize_(fileSize), version_(version), types_(types) {}
 
     uint64_t Word(int bytes) {
         unsigned char b[8] = {};
@@ -58,15 +59,18 @@ class HeaderReader {
         return NcTypeSize(static_cast<nc_type>(type));
     }
     void Attributes() {
+        if (types_ != nullptr) types_->StartList();
         const uint64_t tag = Word(4), n = Count();
         if (tag == 0 && n == 0) return;
         if (tag != kAttributeTag) throw Failure{"an attribute list with a bad tag"};
         for (uint64_t i = 0; i < n; ++i) {
             Name();
-            const uint64_t size = TypeSize(Word(4), version_);
+            const uint64_t type = Word(4);
+            const uint64_t size = TypeSize(type, version_);
             if (size == 0) throw Failure{"an attribute of unknown type"};
             const uint64_t count = Count();
             if (count > fileSize_ / size) throw Failure{"an attribute longer than the file"};
+            if (types_ != nullptr) types_->Add(static_cast<nc_type>(type), count);
             Skip((count * size + 3) / 4 * 4);
         }
     }
@@ -78,6 +82,7 @@ class HeaderReader {
     SequentialFileReader& in_;
     uint64_t fileSize_;
     int version_;
+    ClassicAttributeTypes* types_;
     uint64_t pos_ = 4;
 };
 
@@ -151,6 +156,13 @@ void Walk(HeaderReader& r) {
 
 std::optional<std::string> ClassicHeaderCheck::Check(const std::filesystem::path& path,
                                                      std::size_t bufferBytes) {
+    return Check(path, nullptr, bufferBytes);
+}
+
+std::optional<std::string> ClassicHeaderCheck::Check(const std::filesystem::path& path,
+                                                     std::optional<ClassicAttributeTypes>* types,
+                                                     std::size_t bufferBytes) {
+    if (types != nullptr) types->reset();
     std::error_code ec;
     const uint64_t size = std::filesystem::file_size(path, ec);
     if (ec) return std::nullopt;  // NetCDF-C reports what is wrong with the path
@@ -159,12 +171,14 @@ std::optional<std::string> ClassicHeaderCheck::Check(const std::filesystem::path
     if (!in.Read(magic, 4) || magic[0] != 'C' || magic[1] != 'D' || magic[2] != 'F') return std::nullopt;
     const int version = magic[3];
     if (version != 1 && version != 2 && version != 5) return std::nullopt;
-    HeaderReader reader(in, size, version);
+    ClassicAttributeTypes met;
+    HeaderReader reader(in, size, version, types != nullptr ? &met : nullptr);
     try {
         Walk(reader);
     } catch (const Failure& f) {
         return "damaged NetCDF header: " + f.text;
     }
+    if (types != nullptr) types->emplace(std::move(met));
     return std::nullopt;
 }
 

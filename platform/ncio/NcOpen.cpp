@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -25,12 +26,13 @@ int OpenFlags(NcMode mode) {
     return NC_NOWRITE;
 }
 
-NcHandle OpenWithNetCDF(const std::string& text, NcMode mode) {
+NcHandle OpenWithNetCDF(const std::string& text, NcMode mode,
+                        std::shared_ptr<const ClassicAttributeTypes> attributeTypes) {
     NcLock lock;
     int ncid = -1;
     const int status = nc_open(text.c_str(), OpenFlags(mode), &ncid);
     if (status != NC_NOERR) throw NcOpenError(status, text, nc_strerror(status));
-    return NcHandle(ncid, text);
+    return NcHandle(ncid, text, std::move(attributeTypes));
 }
 
 // Refuses a path that leads (links followed) to anything but a regular file: NetCDF-C would wait forever on a
@@ -100,12 +102,15 @@ NcHandle OpenUrl(const NcSource& source, NcMode mode) {
 NcHandle OpenFile(const std::string& path, NcMode mode) {
     RefuseSpecialFile(path);
     if (auto earlier = NetCDFOpenMemo::EarlierFailure(path)) throw NcOpenError(NC_NOERR, path, *earlier);
-    if (auto problem = ClassicHeaderCheck::Check(path)) {
+    std::optional<ClassicAttributeTypes> attributeTypes;
+    if (auto problem = ClassicHeaderCheck::Check(path, &attributeTypes)) {
         NetCDFOpenMemo::RecordFailure(path, *problem);
         throw NcOpenError(NC_NOERR, path, *problem);
     }
+    std::shared_ptr<const ClassicAttributeTypes> shared;
+    if (attributeTypes) shared = std::make_shared<const ClassicAttributeTypes>(std::move(*attributeTypes));
     try {
-        return OpenWithNetCDF(path, mode);
+        return OpenWithNetCDF(path, mode, std::move(shared));
     } catch (const NcOpenError& e) {
         NetCDFOpenMemo::RecordFailure(path, e.Reason());
         throw;

@@ -31,7 +31,7 @@ std::vector<std::string> HeadersOf(const ReportTable& table) {
 }
 
 DescriptionModel ModelOf(const std::string& path) {
-    return ReadDescriptionModel(ncio::NcOpen(ncio::NcSource(path)).Id());
+    return ReadDescriptionModel(ncio::NcOpen(ncio::NcSource(path)));
 }
 
 // The group of that full name.
@@ -143,7 +143,7 @@ TEST(DescriptionTables, SizesAreNotCutTo32Bits) {
 TEST(DescriptionTables, UserDefinedTypesSurviveClosingAnotherFile) {
     ncio::NcHandle file = ncio::NcOpen(ncio::NcSource(Fixture("all_types.nc4")));
     ncio::NcOpen(ncio::NcSource(Fixture("all_types.nc4"))).Close();
-    const DescriptionModel model = ReadDescriptionModel(file.Id());
+    const DescriptionModel model = ReadDescriptionModel(file);
     const Rows rows = RowsOf(Build(BuildVariablesTable, model.groups[0]));
     ASSERT_EQ(rows.size(), 16u);
     EXPECT_EQ(rows[3], (std::vector<std::string>{"e", "flag_t", "n", "v = ON"}));
