@@ -261,14 +261,32 @@ void AppendShownText(std::string& out, std::string_view bytes) {
     out += '"';
 }
 
+// Numbers as FormatValueList shows them, joined with ",".
+template <class T>
+void AppendNumbers(std::string& text, const T* numbers, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (i > 0) text += ',';
+        if constexpr (std::is_floating_point_v<T>)
+            AppendNumberText(text, static_cast<double>(numbers[i]));
+        else if constexpr (std::is_signed_v<T>)
+            AppendNumberText(text, static_cast<long long>(numbers[i]));
+        else
+            AppendNumberText(text, static_cast<unsigned long long>(numbers[i]));
+    }
+}
+
+// A char attribute is one text, up to its first zero byte.
+void AppendChars(std::string& text, std::string_view chars) {
+    AppendShownText(text, chars.substr(0, chars.find('\0')));
+}
+
 // The values of an atomic attribute as FormatValueList shows them, formatted straight from what is read.
 std::string AtomicValueText(const AttributeLocation& at, nc_type type, std::size_t length) {
     std::string text;
     if (type == NC_CHAR) {
         std::string chars(length, '\0');
         CheckNetCDF(nc_get_att_text(at.group, at.variable, at.name.c_str(), chars.data()));
-        chars.resize(std::min(chars.size(), chars.find('\0')));
-        AppendShownText(text, chars);
+        AppendChars(text, chars);
         return text;
     }
     if (type == NC_STRING) {
@@ -283,15 +301,7 @@ std::string AtomicValueText(const AttributeLocation& at, nc_type type, std::size
     ncio::VisitNcNumber(type, [&]<typename T>() {
         std::vector<T> numbers(length);
         CheckNetCDF(GetNumbers(at, numbers.data()));
-        for (std::size_t i = 0; i < length; ++i) {
-            if (i > 0) text += ',';
-            if constexpr (std::is_floating_point_v<T>)
-                AppendNumberText(text, static_cast<double>(numbers[i]));
-            else if constexpr (std::is_signed_v<T>)
-                AppendNumberText(text, static_cast<long long>(numbers[i]));
-            else
-                AppendNumberText(text, static_cast<unsigned long long>(numbers[i]));
-        }
+        AppendNumbers(text, numbers.data(), length);
     });
     return text;
 }
@@ -306,4 +316,21 @@ std::optional<std::string> AttributeValueText(const AttributeLocation& at, nc_ty
         return UTF8Util::ToUtf8(text);
     }
     return AtomicValueText(at, type, length);
+}
+
+std::optional<std::string> AttributeValueText(const ncio::ClassicHeaderAttributes& header,
+                                              const ncio::ClassicHeaderAttributes::Entry& entry) {
+    if (entry.length < 1) return std::nullopt;
+    const auto length = static_cast<std::size_t>(entry.length);
+    std::string text;
+    if (entry.type == NC_CHAR) {
+        AppendChars(text, std::string_view(header.Chars(entry), length));
+        return text;
+    }
+    ncio::VisitNcNumber(entry.type, [&]<typename T>() {
+        std::vector<T> numbers(length);
+        header.Numbers(entry, numbers.data());
+        AppendNumbers(text, numbers.data(), length);
+    });
+    return text;
 }

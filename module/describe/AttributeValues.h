@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "module/describe/NetCDFDirectFacts.h"
+#include "platform/ncio/ClassicHeaderAttributes.h"
 #include "platform/runtime/Variant.h"
 
 // Replaces values with the values of the attribute, which has the given type and length. False for an
@@ -26,3 +27,6 @@ bool ReadAttributeValues(const AttributeLocation& attribute, nc_type type, std::
 // joined with ",". UTF-8; nothing for an attribute without values.
 std::optional<std::string> AttributeValueText(const AttributeLocation& attribute, nc_type type,
                                               std::size_t length);
+// The same text for an attribute of a classic file, from its values as the header holds them.
+std::optional<std::string> AttributeValueText(const ncio::ClassicHeaderAttributes& header,
+                                              const ncio::ClassicHeaderAttributes::Entry& entry);

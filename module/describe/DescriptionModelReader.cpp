@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <netcdf>
+#include <numeric>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -17,7 +18,7 @@ namespace {
 // in the byte order of their names, the order the model keeps.
 class Reader {
   public:
-    explicit Reader(const ncio::ClassicAttributeTypes* rootTypes) : rootTypes_(rootTypes) {}
+    explicit Reader(const ncio::ClassicHeaderAttributes* rootHeader) : rootHeader_(rootHeader) {}
 
     DescriptionModel Read(int ncid) {
         // The root group over ncio's open: a netCDF::NcFile would close the file, and its close resets the
@@ -73,34 +74,42 @@ class Reader {
     }
 
     // The attributes of one variable (NC_GLOBAL: of the group) by number, each read once, in the byte order
-    // of their names. In a classic file the header check knows each one's type and length, which NetCDF-C
-    // would otherwise find by name once more (normalising the name each time).
+    // of their names. The attributes of a classic file are taken as the header check kept them, when it kept
+    // as many as NetCDF-C lists: NetCDF-C would find each one by name twice, normalising the name each time.
     std::vector<ModelAttribute> Attributes(int group, int variable) const {
         int count = 0;
         CheckNetCDF(nc_inq_varnatts(group, variable, &count));
-        const ncio::ClassicAttributeTypes* types = group == rootId_ ? rootTypes_ : nullptr;
-        if (types != nullptr && types->Count(variable) != count) types = nullptr;
-        std::vector<ModelAttribute> model;
-        model.reserve(static_cast<std::size_t>(count));
+        const ncio::ClassicHeaderAttributes* header = group == rootId_ ? rootHeader_ : nullptr;
+        if (header != nullptr && header->Count(variable) != count) header = nullptr;
+        std::vector<std::string> names(static_cast<std::size_t>(count));
         char name[NC_MAX_NAME + 1] = {};
         for (int number = 0; number < count; ++number) {
             CheckNetCDF(nc_inq_attname(group, variable, number, name));
-            AttributeLocation at{group, variable, name};
+            names[static_cast<std::size_t>(number)] = name;
+        }
+        // Read in the order kept, so that no attribute is moved once it is read.
+        std::vector<int> order(names.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            return names[static_cast<std::size_t>(a)] < names[static_cast<std::size_t>(b)];
+        });
+        std::vector<ModelAttribute> model;
+        model.reserve(names.size());
+        for (int number : order) {
+            AttributeLocation at{group, variable, std::move(names[static_cast<std::size_t>(number)])};
+            if (const auto* kept = header != nullptr ? header->Find(variable, number) : nullptr) {
+                std::optional<std::string> text = AttributeValueText(*header, *kept);
+                model.push_back({std::move(at.name), std::move(text)});
+                continue;
+            }
             nc_type type = NC_NAT;
             std::size_t length = 0;
-            if (const auto* known = types != nullptr ? types->Find(variable, number) : nullptr) {
-                type = known->type;
-                length = static_cast<std::size_t>(known->length);
-            } else {
-                // NetCDF-C: NcAtt::getType throws for user types.
-                CheckNetCDF(nc_inq_att(group, variable, at.name.c_str(), &type, &length));
-            }
+            // NetCDF-C: NcAtt::getType throws for user types.
+            CheckNetCDF(nc_inq_att(group, variable, at.name.c_str(), &type, &length));
             // NetCDF-C: every NcAtt::getValues asks NcAtt::getType first (AttributeValues.h).
             std::optional<std::string> text = AttributeValueText(at, type, length);
             model.push_back({std::move(at.name), std::move(text)});
         }
-        std::sort(model.begin(), model.end(),
-                  [](const ModelAttribute& a, const ModelAttribute& b) { return a.name < b.name; });
         return model;
     }
 
@@ -117,7 +126,7 @@ class Reader {
         return listing;
     }
 
-    const ncio::ClassicAttributeTypes* rootTypes_;
+    const ncio::ClassicHeaderAttributes* rootHeader_;
     int rootId_ = -1;
     DescriptionModel model_;
     std::unordered_map<int, std::size_t> indexOfGroup_;
@@ -126,5 +135,5 @@ class Reader {
 
 DescriptionModel ReadDescriptionModel(const ncio::NcHandle& file) {
     ncio::NcLock lock;
-    return Reader(file.AttributeTypes()).Read(file.Id());
+    return Reader(file.HeaderAttributes()).Read(file.Id());
 }

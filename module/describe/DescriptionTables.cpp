@@ -32,7 +32,8 @@ std::map<std::string, std::vector<std::u16string>> VariablesByDimensionName(cons
         for (const std::string& dimension : variable.dimensionNames) users[dimension].push_back(variableName);
     }
     for (auto& [name, variables] : users) {
-        std::sort(variables.begin(), variables.end());
+        if (!std::is_sorted(variables.begin(), variables.end()))
+            std::sort(variables.begin(), variables.end());
         variables.erase(std::unique(variables.begin(), variables.end()), variables.end());
     }
     return users;

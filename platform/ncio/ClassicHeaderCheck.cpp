@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/ncio/ClassicAttributeTypes.h"
+#include "platform/ncio/ClassicHeaderAttributes.h"
 #include "platform/ncio/NcTypeDispatch.h"
 #include "platform/ncio/SequentialFileReader.h"
 
@@ -23,8 +23,9 @@ struct Failure {
 
 class HeaderReader {
   public:
-    HeaderReader(SequentialFileReader& in, uint64_t fileSize, int version, ClassicAttributeTypes* types)
-        : in_(in), fileSize_(fileSize), version_(version), types_(types) {}
+    HeaderReader(SequentialFileReader& in, uint64_t fileSize, int version,
+                 ClassicHeaderAttributes* attributes)
+        : in_(in), fileSize_(fileSize), version_(version), attributes_(attributes) {}
 
     uint64_t Word(int bytes) {
         unsigned char b[8] = {};
@@ -59,7 +60,7 @@ class HeaderReader {
         return NcTypeSize(static_cast<nc_type>(type));
     }
     void Attributes() {
-        if (types_ != nullptr) types_->StartList();
+        if (attributes_ != nullptr) attributes_->StartList();
         const uint64_t tag = Word(4), n = Count();
         if (tag == 0 && n == 0) return;
         if (tag != kAttributeTag) throw Failure{"an attribute list with a bad tag"};
@@ -70,8 +71,18 @@ class HeaderReader {
             if (size == 0) throw Failure{"an attribute of unknown type"};
             const uint64_t count = Count();
             if (count > fileSize_ / size) throw Failure{"an attribute longer than the file"};
-            if (types_ != nullptr) types_->Add(static_cast<nc_type>(type), count);
-            Skip((count * size + 3) / 4 * 4);
+            const uint64_t bytes = count * size;
+            if (attributes_ != nullptr) {
+                Need(bytes);
+                unsigned char* to =
+                    attributes_->Add(static_cast<nc_type>(type), count, static_cast<std::size_t>(bytes));
+                if (bytes > 0 && !in_.Read(to, static_cast<std::size_t>(bytes)))
+                    throw Failure{"header ends early"};
+                pos_ += bytes;
+                Skip((bytes + 3) / 4 * 4 - bytes);
+            } else {
+                Skip((bytes + 3) / 4 * 4);
+            }
         }
     }
     uint64_t Position() const { return pos_; }
@@ -82,7 +93,7 @@ class HeaderReader {
     SequentialFileReader& in_;
     uint64_t fileSize_;
     int version_;
-    ClassicAttributeTypes* types_;
+    ClassicHeaderAttributes* attributes_;
     uint64_t pos_ = 4;
 };
 
@@ -160,9 +171,9 @@ std::optional<std::string> ClassicHeaderCheck::Check(const std::filesystem::path
 }
 
 std::optional<std::string> ClassicHeaderCheck::Check(const std::filesystem::path& path,
-                                                     std::optional<ClassicAttributeTypes>* types,
+                                                     std::optional<ClassicHeaderAttributes>* attributes,
                                                      std::size_t bufferBytes) {
-    if (types != nullptr) types->reset();
+    if (attributes != nullptr) attributes->reset();
     std::error_code ec;
     const uint64_t size = std::filesystem::file_size(path, ec);
     if (ec) return std::nullopt;  // NetCDF-C reports what is wrong with the path
@@ -171,14 +182,14 @@ std::optional<std::string> ClassicHeaderCheck::Check(const std::filesystem::path
     if (!in.Read(magic, 4) || magic[0] != 'C' || magic[1] != 'D' || magic[2] != 'F') return std::nullopt;
     const int version = magic[3];
     if (version != 1 && version != 2 && version != 5) return std::nullopt;
-    ClassicAttributeTypes met;
-    HeaderReader reader(in, size, version, types != nullptr ? &met : nullptr);
+    ClassicHeaderAttributes met;
+    HeaderReader reader(in, size, version, attributes != nullptr ? &met : nullptr);
     try {
         Walk(reader);
     } catch (const Failure& f) {
         return "damaged NetCDF header: " + f.text;
     }
-    if (types != nullptr) types->emplace(std::move(met));
+    if (attributes != nullptr) attributes->emplace(std::move(met));
     return std::nullopt;
 }
 

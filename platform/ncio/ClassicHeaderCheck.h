@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ncio/ClassicAttributeTypes.h"
+#include "platform/ncio/ClassicHeaderAttributes.h"
 #include "platform/ncio/SequentialFileReader.h"
 
 namespace ncio {
@@ -22,10 +22,10 @@ class ClassicHeaderCheck {
     static std::optional<std::string> Check(
         const std::filesystem::path& path,
         std::size_t bufferBytes = SequentialFileReader::kDefaultBufferBytes);
-    // The same check; for a sound classic header `types` receives the type and length of every attribute,
-    // else it is left empty.
+    // The same check; for a sound classic header `attributes` receives every attribute of the header, else it
+    // is left empty.
     static std::optional<std::string> Check(
-        const std::filesystem::path& path, std::optional<ClassicAttributeTypes>* types,
+        const std::filesystem::path& path, std::optional<ClassicHeaderAttributes>* attributes,
         std::size_t bufferBytes = SequentialFileReader::kDefaultBufferBytes);
 };
 

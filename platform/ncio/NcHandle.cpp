@@ -15,14 +15,14 @@ NcHandle::~NcHandle() {
 NcHandle::NcHandle(NcHandle&& other) noexcept
     : ncid_(std::exchange(other.ncid_, -1)),
       source_(std::move(other.source_)),
-      attributeTypes_(std::move(other.attributeTypes_)) {}
+      headerAttributes_(std::move(other.headerAttributes_)) {}
 
 NcHandle& NcHandle::operator=(NcHandle&& other) noexcept {
     if (this != &other) {
         Close();
         ncid_ = std::exchange(other.ncid_, -1);
         source_ = std::move(other.source_);
-        attributeTypes_ = std::move(other.attributeTypes_);
+        headerAttributes_ = std::move(other.headerAttributes_);
     }
     return *this;
 }
@@ -33,7 +33,7 @@ void NcHandle::Close() {
     // A read-only data set has nothing left to lose when closing fails.
     nc_close(ncid_);
     ncid_ = -1;
-    attributeTypes_.reset();
+    headerAttributes_.reset();
 }
 
 }  // namespace ncio

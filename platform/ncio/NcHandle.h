@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ncio/ClassicAttributeTypes.h"
+#include "platform/ncio/ClassicHeaderAttributes.h"
 
 namespace ncio {
 
@@ -13,8 +13,8 @@ class NcHandle {
   public:
     NcHandle() = default;
     NcHandle(int ncid, std::string source) : ncid_(ncid), source_(std::move(source)) {}
-    NcHandle(int ncid, std::string source, std::shared_ptr<const ClassicAttributeTypes> attributeTypes)
-        : ncid_(ncid), source_(std::move(source)), attributeTypes_(std::move(attributeTypes)) {}
+    NcHandle(int ncid, std::string source, std::shared_ptr<const ClassicHeaderAttributes> headerAttributes)
+        : ncid_(ncid), source_(std::move(source)), headerAttributes_(std::move(headerAttributes)) {}
     ~NcHandle();
     NcHandle(NcHandle&& other) noexcept;
     NcHandle& operator=(NcHandle&& other) noexcept;
@@ -27,13 +27,13 @@ class NcHandle {
     // The path or URL it was opened from, for messages.
     const std::string& Source() const { return source_; }
     // What the header check learnt of the attributes of a classic file; nothing for other formats.
-    const ClassicAttributeTypes* AttributeTypes() const { return attributeTypes_.get(); }
+    const ClassicHeaderAttributes* HeaderAttributes() const { return headerAttributes_.get(); }
     void Close();
 
   private:
     int ncid_ = -1;
     std::string source_;
-    std::shared_ptr<const ClassicAttributeTypes> attributeTypes_;
+    std::shared_ptr<const ClassicHeaderAttributes> headerAttributes_;
 };
 
 }  // namespace ncio
