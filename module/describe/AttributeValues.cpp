@@ -2,9 +2,11 @@
 
 #include <netcdf.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "module/describe/NetCDFDirectFacts.h"
@@ -246,49 +248,89 @@ bool ReadAttributeValues(const AttributeLocation& at, nc_type type, std::size_t 
 }
 
 namespace {
+// Text as the description shows it: what converting the bytes to UTF-16 and back gives, so that a byte
+// sequence that is not UTF-8 shows as the replacement character in every output.
+void AppendShownText(std::string& out, std::string_view bytes) {
+    out += '"';
+    const bool ascii =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        out += bytes;
+    else
+        UTF8Util::AppendUtf8(out, UTF8Util::ToUtf16(bytes));
+    out += '"';
+}
+
+// Numbers as FormatValueList shows them, joined with ",".
+template <class T>
+void AppendNumbers(std::string& text, const T* numbers, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (i > 0) text += ',';
+        if constexpr (std::is_floating_point_v<T>)
+            AppendNumberText(text, static_cast<double>(numbers[i]));
+        else if constexpr (std::is_signed_v<T>)
+            AppendNumberText(text, static_cast<long long>(numbers[i]));
+        else
+            AppendNumberText(text, static_cast<unsigned long long>(numbers[i]));
+    }
+}
+
+// A char attribute is one text, up to its first zero byte.
+void AppendChars(std::string& text, std::string_view chars) {
+    AppendShownText(text, chars.substr(0, chars.find('\0')));
+}
+
 // The values of an atomic attribute as FormatValueList shows them, formatted straight from what is read.
-std::u16string AtomicValueText(const AttributeLocation& at, nc_type type, std::size_t length) {
-    std::u16string text;
+std::string AtomicValueText(const AttributeLocation& at, nc_type type, std::size_t length) {
+    std::string text;
     if (type == NC_CHAR) {
         std::string chars(length, '\0');
         CheckNetCDF(nc_get_att_text(at.group, at.variable, at.name.c_str(), chars.data()));
-        chars.resize(std::min(chars.size(), chars.find('\0')));
-        return QuotedText(UTF8Util::ToUtf16(chars));
+        AppendChars(text, chars);
+        return text;
     }
     if (type == NC_STRING) {
         NetCDFStrings strings(length);
         CheckNetCDF(nc_get_att_string(at.group, at.variable, at.name.c_str(), strings.pointers.data()));
         for (std::size_t i = 0; i < length; ++i) {
-            if (i > 0) text += u',';
-            text += QuotedText(UTF8Util::ToUtf16(strings.pointers[i] ? strings.pointers[i] : ""));
+            if (i > 0) text += ',';
+            AppendShownText(text, strings.pointers[i] ? strings.pointers[i] : "");
         }
         return text;
     }
     ncio::VisitNcNumber(type, [&]<typename T>() {
         std::vector<T> numbers(length);
         CheckNetCDF(GetNumbers(at, numbers.data()));
-        for (std::size_t i = 0; i < length; ++i) {
-            if (i > 0) text += u',';
-            if constexpr (std::is_floating_point_v<T>)
-                text += NumberText(static_cast<double>(numbers[i]));
-            else if constexpr (std::is_signed_v<T>)
-                text += NumberText(static_cast<long long>(numbers[i]));
-            else
-                text += NumberText(static_cast<unsigned long long>(numbers[i]));
-        }
+        AppendNumbers(text, numbers.data(), length);
     });
     return text;
 }
 }  // namespace
 
-std::optional<std::u16string> AttributeValueText(const AttributeLocation& at, nc_type type,
-                                                 std::size_t length) {
+std::optional<std::string> AttributeValueText(const AttributeLocation& at, nc_type type, std::size_t length) {
     if (length < 1) return std::nullopt;
     if (type > NC_MAX_ATOMIC_TYPE) {
         std::u16string text;
         for (const auto& element : UserTypeTexts(at, type, length))
             text += (text.empty() ? u"" : u",") + element;
-        return text;
+        return UTF8Util::ToUtf8(text);
     }
     return AtomicValueText(at, type, length);
+}
+
+std::optional<std::string> AttributeValueText(const ncio::ClassicHeaderAttributes& header,
+                                              const ncio::ClassicHeaderAttributes::Entry& entry) {
+    if (entry.length < 1) return std::nullopt;
+    const auto length = static_cast<std::size_t>(entry.length);
+    std::string text;
+    if (entry.type == NC_CHAR) {
+        AppendChars(text, std::string_view(header.Chars(entry), length));
+        return text;
+    }
+    ncio::VisitNcNumber(entry.type, [&]<typename T>() {
+        std::vector<T> numbers(length);
+        header.Numbers(entry, numbers.data());
+        AppendNumbers(text, numbers.data(), length);
+    });
+    return text;
 }

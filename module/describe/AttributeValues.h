@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "module/describe/NetCDFDirectFacts.h"
+#include "platform/ncio/ClassicHeaderAttributes.h"
 #include "platform/runtime/Variant.h"
 
 // Replaces values with the values of the attribute, which has the given type and length. False for an
@@ -23,6 +24,9 @@ bool ReadAttributeValues(const AttributeLocation& attribute, nc_type type, std::
 
 // The values as the description shows them: FormatValueList of the values for atomic types; for user-defined
 // types each element as ncdump writes it (enum member names, opaque as 0X hex, vlen and compound as {a, b}),
-// joined with ",". Nothing for an attribute without values.
-std::optional<std::u16string> AttributeValueText(const AttributeLocation& attribute, nc_type type,
-                                                 std::size_t length);
+// joined with ",". UTF-8; nothing for an attribute without values.
+std::optional<std::string> AttributeValueText(const AttributeLocation& attribute, nc_type type,
+                                              std::size_t length);
+// The same text for an attribute of a classic file, from its values as the header holds them.
+std::optional<std::string> AttributeValueText(const ncio::ClassicHeaderAttributes& header,
+                                              const ncio::ClassicHeaderAttributes::Entry& entry);

@@ -11,8 +11,8 @@
 
 struct ModelAttribute {
     std::string name;
-    // The values as shown (AttributeValueText); nothing for an attribute without values.
-    std::optional<std::u16string> valueText;
+    // The values as shown (AttributeValueText), UTF-8; nothing for an attribute without values.
+    std::optional<std::string> valueText;
 };
 
 struct ModelDimension {

@@ -2,7 +2,9 @@
 
 #include <netcdf.h>
 
+#include <algorithm>
 #include <netcdf>
+#include <numeric>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -16,10 +18,13 @@ namespace {
 // in the byte order of their names, the order the model keeps.
 class Reader {
   public:
+    explicit Reader(const ncio::ClassicHeaderAttributes* rootHeader) : rootHeader_(rootHeader) {}
+
     DescriptionModel Read(int ncid) {
         // The root group over ncio's open: a netCDF::NcFile would close the file, and its close resets the
         // process-wide state that netcdf-cxx4 keeps of user-defined types.
         const netCDF::NcGroup root(ncid);
+        rootId_ = ncid;
         ReadGroup(root);
         model_.listing = Listing(root);
         model_.cube = IsCubeFile(ncid);
@@ -38,7 +43,7 @@ class Reader {
             g.fullName = GroupFullName(group.getId());
             g.dimensions = Dimensions(group);
             g.variables = Variables(group);
-            g.attributes = Attributes(group.getId(), NC_GLOBAL, group.getAtts(netCDF::NcGroup::Current));
+            g.attributes = Attributes(group.getId(), NC_GLOBAL);
         }
         std::vector<std::size_t> children;
         for (const auto& [name, child] : group.getGroups(netCDF::NcGroup::ChildrenGrps))
@@ -54,7 +59,7 @@ class Reader {
         return dimensions;
     }
 
-    static std::vector<ModelVariable> Variables(const netCDF::NcGroup& group) {
+    std::vector<ModelVariable> Variables(const netCDF::NcGroup& group) const {
         std::vector<ModelVariable> variables;
         for (const auto& [name, variable] : group.getVars(netCDF::NcGroup::Current)) {
             ModelVariable& v = variables.emplace_back();
@@ -63,24 +68,46 @@ class Reader {
             v.typeName = VariableTypeName(group.getId(), variable.getId());
             for (const netCDF::NcDim& dimension : variable.getDims())
                 v.dimensionNames.push_back(dimension.getName());
-            v.attributes = Attributes(group.getId(), variable.getId(), variable.getAtts());
+            v.attributes = Attributes(group.getId(), variable.getId());
         }
         return variables;
     }
 
-    // The attributes of one variable (NC_GLOBAL: of the group), each read once.
-    template <class AttributeMap>
-    static std::vector<ModelAttribute> Attributes(int group, int variable, const AttributeMap& attributes) {
+    // The attributes of one variable (NC_GLOBAL: of the group) by number, each read once, in the byte order
+    // of their names. The attributes of a classic file are taken as the header check kept them, when it kept
+    // as many as NetCDF-C lists: NetCDF-C would find each one by name twice, normalising the name each time.
+    std::vector<ModelAttribute> Attributes(int group, int variable) const {
+        int count = 0;
+        CheckNetCDF(nc_inq_varnatts(group, variable, &count));
+        const ncio::ClassicHeaderAttributes* header = group == rootId_ ? rootHeader_ : nullptr;
+        if (header != nullptr && header->Count(variable) != count) header = nullptr;
+        std::vector<std::string> names(static_cast<std::size_t>(count));
+        char name[NC_MAX_NAME + 1] = {};
+        for (int number = 0; number < count; ++number) {
+            CheckNetCDF(nc_inq_attname(group, variable, number, name));
+            names[static_cast<std::size_t>(number)] = name;
+        }
+        // Read in the order kept, so that no attribute is moved once it is read.
+        std::vector<int> order(names.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            return names[static_cast<std::size_t>(a)] < names[static_cast<std::size_t>(b)];
+        });
         std::vector<ModelAttribute> model;
-        model.reserve(attributes.size());
-        for (const auto& [name, attribute] : attributes) {
-            AttributeLocation at{group, variable, name};
+        model.reserve(names.size());
+        for (int number : order) {
+            AttributeLocation at{group, variable, std::move(names[static_cast<std::size_t>(number)])};
+            if (const auto* kept = header != nullptr ? header->Find(variable, number) : nullptr) {
+                std::optional<std::string> text = AttributeValueText(*header, *kept);
+                model.push_back({std::move(at.name), std::move(text)});
+                continue;
+            }
             nc_type type = NC_NAT;
             std::size_t length = 0;
-            // NetCDF-C: NcAtt::getType throws for user types; getAttLength would find the attribute again.
-            CheckNetCDF(nc_inq_att(group, variable, name.c_str(), &type, &length));
+            // NetCDF-C: NcAtt::getType throws for user types.
+            CheckNetCDF(nc_inq_att(group, variable, at.name.c_str(), &type, &length));
             // NetCDF-C: every NcAtt::getValues asks NcAtt::getType first (AttributeValues.h).
-            std::optional<std::u16string> text = AttributeValueText(at, type, length);
+            std::optional<std::string> text = AttributeValueText(at, type, length);
             model.push_back({std::move(at.name), std::move(text)});
         }
         return model;
@@ -99,12 +126,14 @@ class Reader {
         return listing;
     }
 
+    const ncio::ClassicHeaderAttributes* rootHeader_;
+    int rootId_ = -1;
     DescriptionModel model_;
     std::unordered_map<int, std::size_t> indexOfGroup_;
 };
 }  // namespace
 
-DescriptionModel ReadDescriptionModel(int ncid) {
+DescriptionModel ReadDescriptionModel(const ncio::NcHandle& file) {
     ncio::NcLock lock;
-    return Reader().Read(ncid);
+    return Reader(file.HeaderAttributes()).Read(file.Id());
 }

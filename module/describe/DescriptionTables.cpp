@@ -6,7 +6,7 @@
 
 #include "module/describe/DescriptionRecords.h"
 #include "module/describe/ValueText.h"
-#include "platform/com/TextEncoding.h"
+#include "platform/runtime/UTF8Util.h"
 
 namespace {
 std::u16string Join(const std::vector<std::u16string>& items, std::u16string_view separator) {
@@ -28,23 +28,24 @@ std::u16string DecimalText(std::uint64_t value) {
 std::map<std::string, std::vector<std::u16string>> VariablesByDimensionName(const ModelGroup& group) {
     std::map<std::string, std::vector<std::u16string>> users;
     for (const ModelVariable& variable : group.variables) {
-        const std::u16string variableName = TextEncoding::Utf8ToUtf16(variable.name);
+        const std::u16string variableName = UTF8Util::ToUtf16(variable.name);
         for (const std::string& dimension : variable.dimensionNames) users[dimension].push_back(variableName);
     }
     for (auto& [name, variables] : users) {
-        std::sort(variables.begin(), variables.end());
+        if (!std::is_sorted(variables.begin(), variables.end()))
+            std::sort(variables.begin(), variables.end());
         variables.erase(std::unique(variables.begin(), variables.end()), variables.end());
     }
     return users;
 }
 
 VariableRecord MakeVariableRecord(const ModelVariable& variable) {
-    VariableRecord record{TextEncoding::Utf8ToUtf16(variable.name),
-                          TextEncoding::Utf8ToUtf16(variable.typeName),
+    VariableRecord record{UTF8Util::ToUtf16(variable.name),
+                          UTF8Util::ToUtf16(variable.typeName),
                           {},
                           FormatAttributeList(variable.attributes)};
     for (const std::string& dimension : variable.dimensionNames)
-        record.dimensionNames.push_back(TextEncoding::Utf8ToUtf16(dimension));
+        record.dimensionNames.push_back(UTF8Util::ToUtf16(dimension));
     return record;
 }
 }  // namespace
@@ -53,7 +54,7 @@ void BuildDimensionsTable(const ModelGroup& group, ReportTable& table) {
     auto users = VariablesByDimensionName(group);
     std::vector<DimensionRecord> records;
     for (const ModelDimension& dimension : group.dimensions) {
-        records.push_back(DimensionRecord{TextEncoding::Utf8ToUtf16(dimension.name), dimension.size,
+        records.push_back(DimensionRecord{UTF8Util::ToUtf16(dimension.name), dimension.size,
                                           std::move(users[dimension.name])});
     }
     SortRecordsByName(records);
@@ -91,7 +92,8 @@ void BuildGlobalAttributesTable(const ModelGroup& group, ReportTable& table) {
     std::vector<AttributeRecord> records;
     for (const ModelAttribute& attribute : group.attributes) {
         if (attribute.valueText)
-            records.push_back({TextEncoding::Utf8ToUtf16(attribute.name), {}, *attribute.valueText});
+            records.push_back(
+                {UTF8Util::ToUtf16(attribute.name), {}, UTF8Util::ToUtf16(*attribute.valueText)});
     }
     SortRecordsByName(records);
 
@@ -102,6 +104,5 @@ void BuildGlobalAttributesTable(const ModelGroup& group, ReportTable& table) {
 
 void BuildGroupsTable(const DescriptionModel& model, ReportTable& table) {
     auto& names = table.AddColumn(u"Name", ColumnAlignment::Left).cells;
-    for (std::size_t group : model.listing)
-        names.push_back(TextEncoding::Utf8ToUtf16(model.groups[group].fullName));
+    for (std::size_t group : model.listing) names.push_back(UTF8Util::ToUtf16(model.groups[group].fullName));
 }

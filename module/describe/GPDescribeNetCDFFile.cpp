@@ -1,5 +1,7 @@
 #include "module/describe/GPDescribeNetCDFFile.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <new>
 #include <optional>
@@ -210,6 +212,9 @@ HRESULT GPDescribeNetCDFFile::Describe(IArray* values, ITrackCancel* trackCancel
         return E_FAIL;
     }
     input_.Release();
+    // What NetCDF-C held of the file lies in whole pages between the model's allocations; handing them back
+    // now keeps them from adding to the peak that the outputs reach.
+    malloc_trim(0);
     if (!description) {
         AddText(service.Get(), messages, GPMessageInformative, MakeFileTitle(input.Str()));
         AddText(service.Get(), messages, GPMessageError,

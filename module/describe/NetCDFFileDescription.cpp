@@ -12,17 +12,18 @@ std::u16string MakeFileTitle(const std::u16string& path) {
 NetCDFFileDescription::NetCDFFileDescription(std::u16string path) : path_(std::move(path)) {
     ncio::NcHandle file;
     try {
-        file = ncio::NcOpen(ncio::NcSource(String816Helper::convert(path_)));
+        file = ncio::NcOpen(ncio::NcSource(String816Helper::convert(path_)), ncio::NcMode::Read,
+                            ncio::NcKeep::HeaderAttributes);
     } catch (const ncio::NcOpenError& e) {
         openError_ = String816(e.Reason()).Str();
         return;
     }
-    model_ = ReadDescriptionModel(file.Id());
+    model_ = ReadDescriptionModel(file);
     CountVariables();
 }
 
 NetCDFFileDescription::NetCDFFileDescription(std::u16string path, const ncio::NcHandle& file)
-    : path_(std::move(path)), model_(ReadDescriptionModel(file.Id())) {
+    : path_(std::move(path)), model_(ReadDescriptionModel(file)) {
     CountVariables();
 }
 

@@ -13,7 +13,9 @@ TextFileWriter::TextFileWriter(std::string targetPath, const std::vector<std::st
 }
 
 TextFileWriter& TextFileWriter::Write(std::u16string_view text) {
-    return WriteUtf8(UTF8Util::ToUtf8(text));
+    UTF8Util::AppendUtf8(buffer_, text);
+    if (buffer_.size() >= kFlushSize) Flush();
+    return *this;
 }
 
 TextFileWriter& TextFileWriter::WriteUtf8(std::string_view text) {

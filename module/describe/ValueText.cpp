@@ -4,24 +4,51 @@
 #include <system_error>
 
 #include "platform/com/TextEncoding.h"
+#include "platform/runtime/UTF8Util.h"
 
 namespace {
 template <class Number>
-std::u16string DecimalText(Number value) {
-    char digits[32];
+std::string_view DecimalDigits(char (&digits)[32], Number value) {
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    return std::u16string(digits, end);
+    return std::string_view(digits, static_cast<std::size_t>(end - digits));
 }
 
 // The "%g" form of printf with its default precision of 6, independent of the process locale.
-std::u16string GeneralText(double value) {
-    char digits[64];
+std::string_view GeneralDigits(char (&digits)[64], double value) {
     const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
     if (result.ec != std::errc()) return {};
-    return std::u16string(digits, result.ptr);
+    return std::string_view(digits, static_cast<std::size_t>(result.ptr - digits));
+}
+
+template <class Number>
+std::u16string DecimalText(Number value) {
+    char digits[32];
+    const std::string_view text = DecimalDigits(digits, value);
+    return std::u16string(text.begin(), text.end());
+}
+
+std::u16string GeneralText(double value) {
+    char digits[64];
+    const std::string_view text = GeneralDigits(digits, value);
+    return std::u16string(text.begin(), text.end());
 }
 
 }  // namespace
+
+void AppendNumberText(std::string& out, long long value) {
+    char digits[32];
+    out += DecimalDigits(digits, value);
+}
+
+void AppendNumberText(std::string& out, unsigned long long value) {
+    char digits[32];
+    out += DecimalDigits(digits, value);
+}
+
+void AppendNumberText(std::string& out, double value) {
+    char digits[64];
+    out += GeneralDigits(digits, value);
+}
 
 std::u16string NumberText(long long value) {
     return DecimalText(value);
@@ -94,12 +121,19 @@ std::u16string ShownValues(const AttributeRecord& attribute) {
 }
 
 std::u16string FormatAttributeList(const std::vector<ModelAttribute>& attributes) {
+    std::size_t size = 0;
+    for (const ModelAttribute& attribute : attributes)
+        size += attribute.name.size() + (attribute.valueText ? attribute.valueText->size() : 0) + 5;
     std::u16string text;
+    text.reserve(size);
     for (std::size_t i = 0; i < attributes.size(); ++i) {
         if (i > 0) text += u", ";
-        text += TextEncoding::Utf8ToUtf16(attributes[i].name);
+        UTF8Util::AppendUtf16(text, attributes[i].name);
         const auto& values = attributes[i].valueText;
-        if (values && !values->empty()) text.append(u" = ").append(*values);
+        if (values && !values->empty()) {
+            text += u" = ";
+            UTF8Util::AppendUtf16(text, *values);
+        }
     }
     return text;
 }

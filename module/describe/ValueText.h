@@ -17,9 +17,14 @@ std::u16string NumberText(long long value);
 std::u16string NumberText(unsigned long long value);
 std::u16string NumberText(double value);
 std::u16string QuotedText(std::u16string_view text);
+// The same texts in UTF-8, appended to `out`.
+void AppendNumberText(std::string& out, long long value);
+void AppendNumberText(std::string& out, unsigned long long value);
+void AppendNumberText(std::string& out, double value);
 // The texts of the values joined with "," (no blank); empty for no values.
 std::u16string FormatValueList(const std::vector<Variant>& values);
 // The valueText of the attribute, or else its values formatted.
 std::u16string ShownValues(const AttributeRecord& attribute);
 // Per attribute "name = values" (or the name alone when it has no value text), joined with ", ".
+// The attributes' names and values are UTF-8.
 std::u16string FormatAttributeList(const std::vector<ModelAttribute>& attributes);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/ncio/ClassicHeaderAttributes.h"
 #include "platform/ncio/NcTypeDispatch.h"
 #include "platform/ncio/SequentialFileReader.h"
 
@@ -22,8 +23,9 @@ struct Failure {
 
 class HeaderReader {
   public:
-    HeaderReader(SequentialFileReader& in, uint64_t fileSize, int version)
-        : in_(in), fileSize_(fileSize), version_(version) {}
+    HeaderReader(SequentialFileReader& in, uint64_t fileSize, int version,
+                 ClassicHeaderAttributes* attributes)
+        : in_(in), fileSize_(fileSize), version_(version), attributes_(attributes) {}
 
     uint64_t Word(int bytes) {
         unsigned char b[8] = {};
@@ -58,16 +60,29 @@ class HeaderReader {
         return NcTypeSize(static_cast<nc_type>(type));
     }
     void Attributes() {
+        if (attributes_ != nullptr) attributes_->StartList();
         const uint64_t tag = Word(4), n = Count();
         if (tag == 0 && n == 0) return;
         if (tag != kAttributeTag) throw Failure{"an attribute list with a bad tag"};
         for (uint64_t i = 0; i < n; ++i) {
             Name();
-            const uint64_t size = TypeSize(Word(4), version_);
+            const uint64_t type = Word(4);
+            const uint64_t size = TypeSize(type, version_);
             if (size == 0) throw Failure{"an attribute of unknown type"};
             const uint64_t count = Count();
             if (count > fileSize_ / size) throw Failure{"an attribute longer than the file"};
-            Skip((count * size + 3) / 4 * 4);
+            const uint64_t bytes = count * size;
+            if (attributes_ != nullptr) {
+                Need(bytes);
+                unsigned char* to =
+                    attributes_->Add(static_cast<nc_type>(type), count, static_cast<std::size_t>(bytes));
+                if (bytes > 0 && !in_.Read(to, static_cast<std::size_t>(bytes)))
+                    throw Failure{"header ends early"};
+                pos_ += bytes;
+                Skip((bytes + 3) / 4 * 4 - bytes);
+            } else {
+                Skip((bytes + 3) / 4 * 4);
+            }
         }
     }
     uint64_t Position() const { return pos_; }
@@ -78,6 +93,7 @@ class HeaderReader {
     SequentialFileReader& in_;
     uint64_t fileSize_;
     int version_;
+    ClassicHeaderAttributes* attributes_;
     uint64_t pos_ = 4;
 };
 
@@ -151,6 +167,13 @@ void Walk(HeaderReader& r) {
 
 std::optional<std::string> ClassicHeaderCheck::Check(const std::filesystem::path& path,
                                                      std::size_t bufferBytes) {
+    return Check(path, nullptr, bufferBytes);
+}
+
+std::optional<std::string> ClassicHeaderCheck::Check(const std::filesystem::path& path,
+                                                     std::optional<ClassicHeaderAttributes>* attributes,
+                                                     std::size_t bufferBytes) {
+    if (attributes != nullptr) attributes->reset();
     std::error_code ec;
     const uint64_t size = std::filesystem::file_size(path, ec);
     if (ec) return std::nullopt;  // NetCDF-C reports what is wrong with the path
@@ -159,12 +182,14 @@ std::optional<std::string> ClassicHeaderCheck::Check(const std::filesystem::path
     if (!in.Read(magic, 4) || magic[0] != 'C' || magic[1] != 'D' || magic[2] != 'F') return std::nullopt;
     const int version = magic[3];
     if (version != 1 && version != 2 && version != 5) return std::nullopt;
-    HeaderReader reader(in, size, version);
+    ClassicHeaderAttributes met;
+    HeaderReader reader(in, size, version, attributes != nullptr ? &met : nullptr);
     try {
         Walk(reader);
     } catch (const Failure& f) {
         return "damaged NetCDF header: " + f.text;
     }
+    if (attributes != nullptr) attributes->emplace(std::move(met));
     return std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ncio/ClassicHeaderAttributes.h"
 #include "platform/ncio/SequentialFileReader.h"
 
 namespace ncio {
@@ -20,6 +21,11 @@ class ClassicHeaderCheck {
     // The verdict does not depend on bufferBytes, which only sets how much is read at once.
     static std::optional<std::string> Check(
         const std::filesystem::path& path,
+        std::size_t bufferBytes = SequentialFileReader::kDefaultBufferBytes);
+    // The same check; for a sound classic header `attributes` receives every attribute of the header, else it
+    // is left empty.
+    static std::optional<std::string> Check(
+        const std::filesystem::path& path, std::optional<ClassicHeaderAttributes>* attributes,
         std::size_t bufferBytes = SequentialFileReader::kDefaultBufferBytes);
 };
 

@@ -13,13 +13,16 @@ NcHandle::~NcHandle() {
 }
 
 NcHandle::NcHandle(NcHandle&& other) noexcept
-    : ncid_(std::exchange(other.ncid_, -1)), source_(std::move(other.source_)) {}
+    : ncid_(std::exchange(other.ncid_, -1)),
+      source_(std::move(other.source_)),
+      headerAttributes_(std::move(other.headerAttributes_)) {}
 
 NcHandle& NcHandle::operator=(NcHandle&& other) noexcept {
     if (this != &other) {
         Close();
         ncid_ = std::exchange(other.ncid_, -1);
         source_ = std::move(other.source_);
+        headerAttributes_ = std::move(other.headerAttributes_);
     }
     return *this;
 }
@@ -30,6 +33,7 @@ void NcHandle::Close() {
     // A read-only data set has nothing left to lose when closing fails.
     nc_close(ncid_);
     ncid_ = -1;
+    headerAttributes_.reset();
 }
 
 }  // namespace ncio

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -25,12 +26,13 @@ int OpenFlags(NcMode mode) {
     return NC_NOWRITE;
 }
 
-NcHandle OpenWithNetCDF(const std::string& text, NcMode mode) {
+NcHandle OpenWithNetCDF(const std::string& text, NcMode mode,
+                        std::shared_ptr<const ClassicHeaderAttributes> headerAttributes) {
     NcLock lock;
     int ncid = -1;
     const int status = nc_open(text.c_str(), OpenFlags(mode), &ncid);
     if (status != NC_NOERR) throw NcOpenError(status, text, nc_strerror(status));
-    return NcHandle(ncid, text);
+    return NcHandle(ncid, text, std::move(headerAttributes));
 }
 
 // Refuses a path that leads (links followed) to anything but a regular file: NetCDF-C would wait forever on a
@@ -97,15 +99,20 @@ NcHandle OpenUrl(const NcSource& source, NcMode mode) {
     return NcHandle(ncid, source.Shown());
 }
 
-NcHandle OpenFile(const std::string& path, NcMode mode) {
+NcHandle OpenFile(const std::string& path, NcMode mode, NcKeep keep) {
     RefuseSpecialFile(path);
     if (auto earlier = NetCDFOpenMemo::EarlierFailure(path)) throw NcOpenError(NC_NOERR, path, *earlier);
-    if (auto problem = ClassicHeaderCheck::Check(path)) {
+    std::optional<ClassicHeaderAttributes> headerAttributes;
+    if (auto problem =
+            ClassicHeaderCheck::Check(path, keep == NcKeep::HeaderAttributes ? &headerAttributes : nullptr)) {
         NetCDFOpenMemo::RecordFailure(path, *problem);
         throw NcOpenError(NC_NOERR, path, *problem);
     }
+    std::shared_ptr<const ClassicHeaderAttributes> shared;
+    if (headerAttributes)
+        shared = std::make_shared<const ClassicHeaderAttributes>(std::move(*headerAttributes));
     try {
-        return OpenWithNetCDF(path, mode);
+        return OpenWithNetCDF(path, mode, std::move(shared));
     } catch (const NcOpenError& e) {
         NetCDFOpenMemo::RecordFailure(path, e.Reason());
         throw;
@@ -116,9 +123,9 @@ NcHandle OpenFile(const std::string& path, NcMode mode) {
 NcOpenError::NcOpenError(int status, const std::string& source, const std::string& reason)
     : std::runtime_error(source + ": " + reason), status_(status), reason_(reason) {}
 
-NcHandle NcOpen(const NcSource& source, NcMode mode) {
+NcHandle NcOpen(const NcSource& source, NcMode mode, NcKeep keep) {
     if (source.IsUrl()) return OpenUrl(source, mode);
-    return OpenFile(source.Text(), mode);
+    return OpenFile(source.Text(), mode, keep);
 }
 
 }  // namespace ncio

@@ -30,7 +30,11 @@ class NcOpenError : public std::runtime_error {
     std::string reason_;
 };
 
+// What the handle keeps of a classic file's header besides the check's verdict: its attributes, for a reader
+// that goes through all of them (NcHandle::HeaderAttributes).
+enum class NcKeep { Nothing, HeaderAttributes };
+
 // Throws NcOpenError.
-NcHandle NcOpen(const NcSource& source, NcMode mode = NcMode::Read);
+NcHandle NcOpen(const NcSource& source, NcMode mode = NcMode::Read, NcKeep keep = NcKeep::Nothing);
 
 }  // namespace ncio

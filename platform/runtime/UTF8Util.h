@@ -10,6 +10,9 @@
 namespace UTF8Util {
 std::u16string ToUtf16(std::string_view utf8);
 std::string ToUtf8(std::u16string_view utf16);
+// The same conversions appended to what `out` holds already.
+void AppendUtf16(std::u16string& out, std::string_view utf8);
+void AppendUtf8(std::string& out, std::u16string_view utf16);
 // A new BSTR holding the UTF-8 text (a null text gives a null BSTR and S_OK). E_POINTER for a null
 // out-pointer, E_OUTOFMEMORY when the BSTR cannot be allocated.
 HRESULT UTF82BSTR(const char* utf8, BSTR* out);

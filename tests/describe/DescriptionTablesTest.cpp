@@ -31,7 +31,7 @@ std::vector<std::string> HeadersOf(const ReportTable& table) {
 }
 
 DescriptionModel ModelOf(const std::string& path) {
-    return ReadDescriptionModel(ncio::NcOpen(ncio::NcSource(path)).Id());
+    return ReadDescriptionModel(ncio::NcOpen(ncio::NcSource(path)));
 }
 
 // The group of that full name.
@@ -143,11 +143,35 @@ TEST(DescriptionTables, SizesAreNotCutTo32Bits) {
 TEST(DescriptionTables, UserDefinedTypesSurviveClosingAnotherFile) {
     ncio::NcHandle file = ncio::NcOpen(ncio::NcSource(Fixture("all_types.nc4")));
     ncio::NcOpen(ncio::NcSource(Fixture("all_types.nc4"))).Close();
-    const DescriptionModel model = ReadDescriptionModel(file.Id());
+    const DescriptionModel model = ReadDescriptionModel(file);
     const Rows rows = RowsOf(Build(BuildVariablesTable, model.groups[0]));
     ASSERT_EQ(rows.size(), 16u);
     EXPECT_EQ(rows[3], (std::vector<std::string>{"e", "flag_t", "n", "v = ON"}));
     EXPECT_EQ(rows[8], (std::vector<std::string>{"p", "point_t", "n", "v = {1, 2.5},{3, 4.5},{5, 6.5}"}));
     EXPECT_EQ(RowsOf(Build(BuildVariablesTable, GroupOf(model, "/b/a"))),
               (Rows{{"blob", "blob_t", "", ""}, {"w", "ragged_t", "", ""}}));
+}
+
+// A classic file's attributes are taken from what the header check kept of them; they must read as NetCDF-C
+// reads them.
+TEST(DescriptionModel, ClassicHeaderAttributesReadAsNetCDFDoes) {
+    for (const char* fixture : {"classic_values.nc", "root_only.nc", "offset64.nc", "cdf5.nc", "cube.nc"}) {
+        const ncio::NcHandle kept = ncio::NcOpen(ncio::NcSource(Fixture(fixture)), ncio::NcMode::Read,
+                                                 ncio::NcKeep::HeaderAttributes);
+        ASSERT_NE(kept.HeaderAttributes(), nullptr) << fixture;
+        const DescriptionModel fromHeader = ReadDescriptionModel(kept);
+        const DescriptionModel fromNetCDF = ModelOf(Fixture(fixture));
+        ASSERT_EQ(fromHeader.groups.size(), fromNetCDF.groups.size()) << fixture;
+        const auto same = [&](const std::vector<ModelAttribute>& a, const std::vector<ModelAttribute>& b) {
+            ASSERT_EQ(a.size(), b.size()) << fixture;
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                EXPECT_EQ(a[i].name, b[i].name) << fixture;
+                EXPECT_EQ(a[i].valueText, b[i].valueText) << fixture << " " << a[i].name;
+            }
+        };
+        same(fromHeader.groups[0].attributes, fromNetCDF.groups[0].attributes);
+        ASSERT_EQ(fromHeader.groups[0].variables.size(), fromNetCDF.groups[0].variables.size()) << fixture;
+        for (std::size_t v = 0; v < fromHeader.groups[0].variables.size(); ++v)
+            same(fromHeader.groups[0].variables[v].attributes, fromNetCDF.groups[0].variables[v].attributes);
+    }
 }

@@ -56,10 +56,10 @@ TEST(ValueText, ListsJoinValuesAndAttributes) {
 
     std::vector<ModelAttribute> attributes;
     EXPECT_EQ(FormatAttributeList(attributes), u"");
-    attributes.push_back({"units", u"\"K\""});
+    attributes.push_back({"units", "\"K\""});
     attributes.push_back({"empty", std::nullopt});
-    attributes.push_back({"blank", u""});
-    attributes.push_back({"range", u"0,100"});
-    attributes.push_back({"caf\xc3\xa9", u"ON"});
+    attributes.push_back({"blank", ""});
+    attributes.push_back({"range", "0,100"});
+    attributes.push_back({"caf\xc3\xa9", "ON"});
     EXPECT_EQ(FormatAttributeList(attributes), u"units = \"K\", empty, blank, range = 0,100, caf\u00e9 = ON");
 }

@@ -55,6 +55,13 @@ std::optional<std::string> VerdictForEveryBuffer(const fs::path& file) {
     const auto verdict = ncio::ClassicHeaderCheck::Check(file);
     for (std::size_t size : kBufferSizes) {
         EXPECT_EQ(ncio::ClassicHeaderCheck::Check(file, size), verdict) << "buffer of " << size << " bytes";
+        // Keeping the attributes reads their values instead of passing over them; the verdict stays.
+        std::optional<ncio::ClassicHeaderAttributes> attributes;
+        EXPECT_EQ(ncio::ClassicHeaderCheck::Check(file, &attributes, size), verdict)
+            << "buffer of " << size << " bytes, attributes kept";
+        if (verdict) {
+            EXPECT_FALSE(attributes) << "attributes kept of a damaged header";
+        }
     }
     return verdict;
 }
