@@ -64,25 +64,66 @@ DsgFeatureCursor::DsgFeatureCursor(std::shared_ptr<const DsgEntry> entry, const 
                   layout.representation == Representation::SingleInstance;
 }
 
-const VornNetCDFDSG::RawBlock& DsgFeatureCursor::Windowed(const Variable& var, size_t first, size_t n,
-                                                          size_t& offset) {
+DsgFeatureCursor::Slice DsgFeatureCursor::Windowed(const Variable& var, size_t first, size_t n) {
     Window* w = nullptr;
     for (Window& candidate : windows_) {
         if (candidate.var == &var) w = &candidate;
     }
     if (!w) {
-        windows_.emplace_back();
-        w = &windows_.back();
+        w = &windows_.emplace_back();
         w->var = &var;
     }
-    if (w->count == 0 || first < w->first || first + n > w->first + w->count) {
-        const size_t length = entry_->Schema().DimLength(entry_->Layout().obsDim);
-        w->first = first;
-        w->count = std::min(std::max(n, kWindow), length - first);
-        var.Read(*file_, entry_->Schema(), {w->first}, {w->count}, w->block);
+    const size_t end = first + n, windowEnd = w->first + w->count;
+    if (w->count != 0 && first >= w->first && end <= windowEnd) return {&w->block, first - w->first};
+    if (AheadRead(*w) && end <= w->aheadFirst + w->aheadCount) {
+        if (first >= w->aheadFirst) {  // on to the window read ahead
+            std::swap(w->block, w->ahead);
+            w->first = w->aheadFirst;
+            w->count = w->aheadCount;
+            w->aheadRead = false;
+            ReadAheadAfter(*w);
+            return {&w->block, first - w->first};
+        }
+        if (w->count != 0 && first >= w->first && windowEnd == w->aheadFirst) {
+            return {&w->block, first - w->first, windowEnd - first, &w->ahead};
+        }
     }
-    offset = first - w->first;
-    return w->block;
+    const size_t length = entry_->Schema().DimLength(entry_->Layout().obsDim);
+    w->first = first;
+    w->count = std::min(std::max(n, kWindow), length - first);
+    w->aheadRead = false;
+    var.Read(*file_, entry_->Schema(), {w->first}, {w->count}, w->block);
+    ReadAheadAfter(*w);
+    return {&w->block, 0};
+}
+
+bool DsgFeatureCursor::AheadRead(Window& w) {
+    if (w.pending.valid()) {
+        try {
+            w.pending.get();
+            w.aheadRead = true;
+        } catch (...) {
+            // Read again where it is needed, so that a fault is reported only for values the reader asks for.
+            w.aheadRead = false;
+        }
+    }
+    return w.aheadRead;
+}
+
+void DsgFeatureCursor::ReadAheadAfter(Window& w) {
+    const size_t length = entry_->Schema().DimLength(entry_->Layout().obsDim);
+    const size_t next = w.first + w.count;
+    if (next >= length) return;
+    if (!ahead_) ahead_ = std::make_unique<ReadAhead>();
+    w.aheadFirst = next;
+    w.aheadCount = std::min(kWindow, length - next);
+    if (w.ahead.count > kWindow) w.ahead = VornNetCDFDSG::RawBlock();  // a long feature's, swapped out
+    const Variable* var = w.var;
+    VornNetCDFDSG::NcFile* file = file_.get();
+    const VornNetCDFDSG::NcSchema* schema = &entry_->Schema();
+    VornNetCDFDSG::RawBlock* into = &w.ahead;
+    const size_t start = w.aheadFirst, count = w.aheadCount;
+    w.pending = ahead_->Submit([=] { var->Read(*file, *schema, {start}, {count}, *into); });
 }
 
 const VornNetCDFDSG::RawBlock& DsgFeatureCursor::GatheredValues(const Variable& var) {
@@ -188,9 +229,19 @@ DsgFeatureCursor::Slice DsgFeatureCursor::Source(const Variable& var, size_t i) 
         }
         return {&obsBlock_, 0};
     }
-    size_t offset = 0;
-    const VornNetCDFDSG::RawBlock& block = Windowed(var, obsFirst_, nObs_, offset);
-    return {&block, offset};
+    return Windowed(var, obsFirst_, nObs_);
+}
+
+template <typename F>
+void DsgFeatureCursor::ForPieces(const Slice& s, size_t first, size_t n, F f) {
+    if (first < s.length) {
+        const size_t here = std::min(n, s.length - first);
+        f(*s.block, s.offset + first, here, size_t{0});
+        if (here == n) return;
+        f(*s.rest, size_t{0}, n - here, here);
+        return;
+    }
+    f(*s.rest, first - s.length, n, size_t{0});
 }
 
 void DsgFeatureCursor::ReadDoubles(const Variable& var, size_t i, std::vector<double>& out) {
@@ -198,7 +249,10 @@ void DsgFeatureCursor::ReadDoubles(const Variable& var, size_t i, std::vector<do
     const Slice s = Source(var, i);
     size_t at = 0;
     for (const Run& run : runs_) {
-        var.DecodeDoubles(*s.block, s.offset + run.first, run.count, out.data() + at);
+        ForPieces(s, run.first, run.count,
+                  [&](const VornNetCDFDSG::RawBlock& b, size_t e, size_t n, size_t d) {
+                      var.DecodeDoubles(b, e, n, out.data() + at + d);
+                  });
         at += run.count;
     }
 }
@@ -208,7 +262,10 @@ void DsgFeatureCursor::ReadArray(const Variable& var, size_t i, System::NcVarian
     var.StartArray(*s.block, kept_, out);
     size_t at = 0;
     for (const Run& run : runs_) {
-        var.DecodeRun(*s.block, s.offset + run.first, run.count, out, at);
+        ForPieces(s, run.first, run.count,
+                  [&](const VornNetCDFDSG::RawBlock& b, size_t e, size_t n, size_t d) {
+                      var.DecodeRun(b, e, n, out, at + d);
+                  });
         at += run.count;
     }
     out.Recount();
@@ -218,11 +275,20 @@ void DsgFeatureCursor::Observations(size_t i) {
     Locate(i);
     coordinate_.resize(nObs_);
     const Slice s = Source(*obsCoordinate_, i);
-    obsCoordinate_->DecodeDoubles(*s.block, s.offset, nObs_, coordinate_.data());
+    ForPieces(s, 0, nObs_, [&](const VornNetCDFDSG::RawBlock& b, size_t e, size_t n, size_t d) {
+        obsCoordinate_->DecodeDoubles(b, e, n, coordinate_.data() + d);
+    });
     // One rule for every representation, whatever variables are read: a slot is an observation exactly when
     // its observation coordinate (time; z for profiles) has a value. A missing coordinate marks a void in the
     // file's storage (an incomplete array's padding, an unused slot of a shared time axis or a ragged array).
     runs_.clear();
+    bool gaps = false;
+    for (const double c : coordinate_) gaps |= c != c;  // most features have none: one pass that vectorises
+    if (!gaps) {
+        if (nObs_ != 0) runs_.push_back({0, nObs_});
+        kept_ = nObs_;
+        return;
+    }
     size_t kept = 0, k = 0;
     while (k < nObs_) {
         while (k < nObs_ && std::isnan(coordinate_[k])) ++k;

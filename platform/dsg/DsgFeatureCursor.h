@@ -4,12 +4,15 @@
 // stays flat however many features and observations a file holds.
 
 #include <cstdint>
+#include <deque>
+#include <future>
 #include <memory>
 #include <vector>
 
 #include "platform/dsg/Feature.h"
 #include "platform/dsg/IndexedRaggedPositions.h"
 #include "platform/dsg/NcFile.h"
+#include "platform/dsg/ReadAhead.h"
 #include "platform/dsg/SpatialFilter.h"
 #include "platform/dsg/Variable.h"
 
@@ -50,12 +53,20 @@ class DsgFeatureCursor {
     // Finds the observation slots of feature i: nObs_ of them, from obsFirst_ along the observation
     // dimension (contiguous ragged, single instance, multidimensional) or in the indexed batch.
     void Locate(size_t i);
-    // A variable's values at feature i's slots: nObs_ consecutive elements of a block from an offset.
+    // A variable's values at feature i's slots: nObs_ consecutive elements of a block from an offset, the
+    // first `length` of them there and the rest from the start of a second block (where the feature's
+    // observations run from one window into the next).
     struct Slice {
         const VornNetCDFDSG::RawBlock* block;
         size_t offset;
+        size_t length = static_cast<size_t>(-1);
+        const VornNetCDFDSG::RawBlock* rest = nullptr;
     };
     Slice Source(const Variable& var, size_t i);
+    // Calls f(block, element, n, at) for the pieces of slots [first, first + n) of a slice, at counting from
+    // the first slot.
+    template <typename F>
+    static void ForPieces(const Slice& s, size_t first, size_t n, F f);
     // A variable's values at feature i's observations (runs_).
     void ReadDoubles(const Variable& var, size_t i, std::vector<double>& out);
     void ReadArray(const Variable& var, size_t i, System::NcVariantArray& out);
@@ -106,17 +117,28 @@ class DsgFeatureCursor {
     std::vector<double> scratch_;  // one coordinate of a trajectory's observations
     VornNetCDFDSG::RawBlock obsBlock_;
 
-    // Observations stored in feature order (contiguous ragged, single instance) are read ahead in windows, so
-    // that short features do not cost one read each.
+    // Observations stored in feature order (contiguous ragged, single instance) are read in windows, so that
+    // short features do not cost one read each, and the window after each one is read ahead on a thread of
+    // its own while the features of the one before are decoded.
     struct Window {
         const Variable* var = nullptr;
         VornNetCDFDSG::RawBlock block;
         size_t first = 0;
         size_t count = 0;
+        VornNetCDFDSG::RawBlock ahead;
+        size_t aheadFirst = 0;
+        size_t aheadCount = 0;
+        std::future<void> pending;
+        bool aheadRead = false;
     };
-    const VornNetCDFDSG::RawBlock& Windowed(const Variable& var, size_t first, size_t n, size_t& offset);
+    Slice Windowed(const Variable& var, size_t first, size_t n);
+    // Waits for the window read ahead; false when there is none or it could not be read.
+    bool AheadRead(Window& w);
+    void ReadAheadAfter(Window& w);
     bool sequential_ = false;
-    std::vector<Window> windows_;
+    std::deque<Window> windows_;  // a deque, so that a window being read ahead into stays where it is
+    // Last, so that it stops (and its job under way ends) before the blocks it reads into go.
+    std::unique_ptr<ReadAhead> ahead_;
 };
 
 }  // namespace VornDSG
