@@ -14,6 +14,8 @@
 #include "module/dsg_tools/TrajectoryRoute.h"
 #include "platform/dsg/DsgEntry.h"
 #include "platform/features/FieldChecker.h"
+#include "platform/features/Projection.h"
+#include "platform/features/SpatialReference.h"
 
 namespace {
 
@@ -183,6 +185,38 @@ TEST(TrajectoryRoute, ATrajectoryWithoutAPositionHasNoPath) {
     const TrajectoryRoute plan(trajectory, 0.001, nullptr);
     EXPECT_TRUE(plan.HasNoPath());
     EXPECT_TRUE(plan.IsEmpty());
+}
+
+// Far outside its zone a transverse mercator position cannot be carried into geographic coordinates: such a
+// point is left out of its path, never splitting it, and a lone point's extra vertex is made from where the
+// point was before it was carried.
+TEST(TrajectoryRoute, PointsTheProjectionCannotCarryAreLeftOut) {
+    const features::Projection geographic(features::SpatialReference::FromCode(32632),
+                                          features::SpatialReference::FromCode(4326));
+    auto crossing = Trajectory({{500000, 0, kNaN, 0}, {1e10, 1e10, kNaN, 1}, {600000, 0, kNaN, 2}});
+    const TrajectoryRoute plan(crossing, 0.001, &geographic);
+    EXPECT_TRUE(plan.OnePart());
+    EXPECT_FALSE(plan.IsEmpty());
+    features::Polyline route;
+    plan.Build(crossing, route);
+    ASSERT_EQ(route.PathCount(), 1);
+    ASSERT_EQ(route.PathSize(0), 2u);
+    EXPECT_NEAR(route.At(0, 0).x, 9, 1e-9);
+    EXPECT_DOUBLE_EQ(route.At(0, 1).m, 2);
+
+    auto lone = Trajectory({{500000, 0, kNaN, 0}});
+    const TrajectoryRoute padded(lone, 0.5, &geographic);
+    padded.Build(lone, route);
+    ASSERT_EQ(route.PathSize(0), 2u);
+    double x = 500000.5, y = 0.5;
+    ASSERT_TRUE(geographic.Apply(&x, &y));
+    EXPECT_DOUBLE_EQ(route.At(0, 1).x, x) << "the extra vertex is made, then carried";
+    EXPECT_DOUBLE_EQ(route.At(0, 1).y, y);
+
+    auto stranded = Trajectory({{500000, 0, kNaN, 0}, {1e10, 1e10, kNaN, 1}});
+    const TrajectoryRoute nothing(stranded, 0.001, &geographic);
+    EXPECT_FALSE(nothing.HasNoPath());
+    EXPECT_TRUE(nothing.IsEmpty()) << "one vertex left of a path of two";
 }
 
 TEST(ProfileRoute, OneLevelBecomesATwoVertexVerticalRoute) {
