@@ -5,15 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
-struct ModelAttribute {
-    std::string name;
-    // The values as shown (AttributeValueText), UTF-8; nothing for an attribute without values.
-    std::optional<std::string> valueText;
-};
+#include "module/describe/ModelAttributeList.h"
 
 struct ModelDimension {
     std::string name;
@@ -26,7 +21,7 @@ struct ModelVariable {
     std::string typeName;
     // In the variable's order, which is not sorted.
     std::vector<std::string> dimensionNames;
-    std::vector<ModelAttribute> attributes;
+    ModelAttributeList attributes;
 };
 
 struct ModelGroup {
@@ -35,7 +30,7 @@ struct ModelGroup {
     std::string fullName;
     std::vector<ModelDimension> dimensions;
     std::vector<ModelVariable> variables;
-    std::vector<ModelAttribute> attributes;
+    ModelAttributeList attributes;
     // Indexes into DescriptionModel::groups, in the byte order of the children's names.
     std::vector<std::size_t> children;
 };

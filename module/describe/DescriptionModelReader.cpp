@@ -76,7 +76,7 @@ class Reader {
     // The attributes of one variable (NC_GLOBAL: of the group) by number, each read once, in the byte order
     // of their names. The attributes of a classic file are taken as the header check kept them, when it kept
     // as many as NetCDF-C lists: NetCDF-C would find each one by name twice, normalising the name each time.
-    std::vector<ModelAttribute> Attributes(int group, int variable) const {
+    ModelAttributeList Attributes(int group, int variable) const {
         int count = 0;
         CheckNetCDF(nc_inq_varnatts(group, variable, &count));
         const ncio::ClassicHeaderAttributes* header = group == rootId_ ? rootHeader_ : nullptr;
@@ -87,30 +87,39 @@ class Reader {
             CheckNetCDF(nc_inq_attname(group, variable, number, name));
             names[static_cast<std::size_t>(number)] = name;
         }
-        // Read in the order kept, so that no attribute is moved once it is read.
         std::vector<int> order(names.size());
         std::iota(order.begin(), order.end(), 0);
         std::sort(order.begin(), order.end(), [&](int a, int b) {
             return names[static_cast<std::size_t>(a)] < names[static_cast<std::size_t>(b)];
         });
-        std::vector<ModelAttribute> model;
-        model.reserve(names.size());
+        std::vector<std::optional<std::string>> texts;
+        texts.reserve(names.size());
+        std::size_t bytes = 0;
         for (int number : order) {
-            AttributeLocation at{group, variable, std::move(names[static_cast<std::size_t>(number)])};
-            if (const auto* kept = header != nullptr ? header->Find(variable, number) : nullptr) {
-                std::optional<std::string> text = AttributeValueText(*header, *kept);
-                model.push_back({std::move(at.name), std::move(text)});
-                continue;
-            }
-            nc_type type = NC_NAT;
-            std::size_t length = 0;
-            // NetCDF-C: NcAtt::getType throws for user types.
-            CheckNetCDF(nc_inq_att(group, variable, at.name.c_str(), &type, &length));
-            // NetCDF-C: every NcAtt::getValues asks NcAtt::getType first (AttributeValues.h).
-            std::optional<std::string> text = AttributeValueText(at, type, length);
-            model.push_back({std::move(at.name), std::move(text)});
+            texts.push_back(
+                ValueText(group, variable, number, names[static_cast<std::size_t>(number)], header));
+            bytes +=
+                names[static_cast<std::size_t>(number)].size() + (texts.back() ? texts.back()->size() : 0);
         }
-        return model;
+        ModelAttributeList list;
+        list.Reserve(names.size(), bytes);
+        for (std::size_t i = 0; i < order.size(); ++i)
+            list.Add(names[static_cast<std::size_t>(order[i])], texts[i]);
+        return list;
+    }
+
+    // The shown values of attribute `number`: from what the header check kept, when there is a header.
+    static std::optional<std::string> ValueText(int group, int variable, int number, const std::string& name,
+                                                const ncio::ClassicHeaderAttributes* header) {
+        if (const auto* kept = header != nullptr ? header->Find(variable, number) : nullptr)
+            return AttributeValueText(*header, *kept);
+        const AttributeLocation at{group, variable, name};
+        nc_type type = NC_NAT;
+        std::size_t length = 0;
+        // NetCDF-C: NcAtt::getType throws for user types.
+        CheckNetCDF(nc_inq_att(group, variable, name.c_str(), &type, &length));
+        // NetCDF-C: every NcAtt::getValues asks NcAtt::getType first (AttributeValues.h).
+        return AttributeValueText(at, type, length);
     }
 
     // netcdf-cxx4's own walk of every group: the root, then the others by short name, groups of equal short

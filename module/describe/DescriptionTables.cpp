@@ -90,7 +90,7 @@ void BuildVariablesTable(const ModelGroup& group, ReportTable& table) {
 
 void BuildGlobalAttributesTable(const ModelGroup& group, ReportTable& table) {
     std::vector<AttributeRecord> records;
-    for (const ModelAttribute& attribute : group.attributes) {
+    for (const ModelAttribute attribute : group.attributes) {
         if (attribute.valueText)
             records.push_back(
                 {UTF8Util::ToUtf16(attribute.name), {}, UTF8Util::ToUtf16(*attribute.valueText)});

@@ -65,7 +65,7 @@ void NetCDFFileDescription::WriteCdlVariables(TextFileWriter& out, const ModelGr
             out.WriteUtf8(variable.dimensionNames[i]);
         }
         out.WriteUtf8("); ");
-        for (const ModelAttribute& attribute : variable.attributes) {
+        for (const ModelAttribute attribute : variable.attributes) {
             NewLine(out, level + 2);
             out.WriteUtf8(variable.name).WriteUtf8(":").WriteUtf8(attribute.name).WriteUtf8(" = ");
             if (attribute.valueText) out.WriteUtf8(*attribute.valueText);
@@ -80,7 +80,7 @@ void NetCDFFileDescription::WriteCdlGlobalAttributes(TextFileWriter& out, const 
     NewLine(out, level);
     if (group.attributes.empty()) return;
     out.WriteUtf8("// global attributes:");
-    for (const ModelAttribute& attribute : group.attributes) {
+    for (const ModelAttribute attribute : group.attributes) {
         NewLine(out, level + 1);
         if (!attribute.valueText) continue;
         out.WriteUtf8(attribute.name).WriteUtf8(" = ").WriteUtf8(*attribute.valueText).WriteUtf8(" ;");

@@ -120,16 +120,17 @@ std::u16string ShownValues(const AttributeRecord& attribute) {
     return attribute.valueText.empty() ? FormatValueList(attribute.values) : attribute.valueText;
 }
 
-std::u16string FormatAttributeList(const std::vector<ModelAttribute>& attributes) {
+std::u16string FormatAttributeList(const ModelAttributeList& attributes) {
     std::size_t size = 0;
-    for (const ModelAttribute& attribute : attributes)
+    for (const ModelAttribute attribute : attributes)
         size += attribute.name.size() + (attribute.valueText ? attribute.valueText->size() : 0) + 5;
     std::u16string text;
     text.reserve(size);
     for (std::size_t i = 0; i < attributes.size(); ++i) {
         if (i > 0) text += u", ";
-        UTF8Util::AppendUtf16(text, attributes[i].name);
-        const auto& values = attributes[i].valueText;
+        const ModelAttribute attribute = attributes[i];
+        UTF8Util::AppendUtf16(text, attribute.name);
+        const auto& values = attribute.valueText;
         if (values && !values->empty()) {
             text += u" = ";
             UTF8Util::AppendUtf16(text, *values);

@@ -27,4 +27,4 @@ std::u16string FormatValueList(const std::vector<Variant>& values);
 std::u16string ShownValues(const AttributeRecord& attribute);
 // Per attribute "name = values" (or the name alone when it has no value text), joined with ", ".
 // The attributes' names and values are UTF-8.
-std::u16string FormatAttributeList(const std::vector<ModelAttribute>& attributes);
+std::u16string FormatAttributeList(const ModelAttributeList& attributes);

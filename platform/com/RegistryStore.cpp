@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
+#include "platform/com/RegistryJsonReader.h"
 #include "platform/com/RegularFileText.h"
 #include "platform/com/ReplacingFileWriter.h"
 #include "platform/com/WinError.h"
@@ -143,7 +145,8 @@ LONG RegistryStore::Load() {
     struct stat st;
     const int error = ReadRegularFile(path_, kMaxDocumentBytes, &text, &problem, &st);
     if (error != 0) return error == EACCES ? ERROR_ACCESS_DENIED : ERROR_CANTREAD;
-    json tree = json::parse(text, nullptr, false);
+    std::optional<json> quick = ReadRegistryJson(text);
+    json tree = quick ? std::move(*quick) : json::parse(text, nullptr, false);
     if (tree.is_discarded() || !IsValidTree(tree)) return ERROR_REGISTRY_CORRUPT;
     if (!tree.contains("HKEY_CLASSES_ROOT")) tree["HKEY_CLASSES_ROOT"] = json::object();
     root_ = std::move(tree);

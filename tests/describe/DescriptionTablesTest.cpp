@@ -162,7 +162,7 @@ TEST(DescriptionModel, ClassicHeaderAttributesReadAsNetCDFDoes) {
         const DescriptionModel fromHeader = ReadDescriptionModel(kept);
         const DescriptionModel fromNetCDF = ModelOf(Fixture(fixture));
         ASSERT_EQ(fromHeader.groups.size(), fromNetCDF.groups.size()) << fixture;
-        const auto same = [&](const std::vector<ModelAttribute>& a, const std::vector<ModelAttribute>& b) {
+        const auto same = [&](const ModelAttributeList& a, const ModelAttributeList& b) {
             ASSERT_EQ(a.size(), b.size()) << fixture;
             for (std::size_t i = 0; i < a.size(); ++i) {
                 EXPECT_EQ(a[i].name, b[i].name) << fixture;

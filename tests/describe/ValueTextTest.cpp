@@ -54,12 +54,12 @@ TEST(ValueText, ListsJoinValuesAndAttributes) {
     EXPECT_EQ(FormatValueList(three), u",,");
     EXPECT_EQ(FormatValueList({Variant(1), Variant(u"a")}), u"1,\"a\"");
 
-    std::vector<ModelAttribute> attributes;
+    ModelAttributeList attributes;
     EXPECT_EQ(FormatAttributeList(attributes), u"");
-    attributes.push_back({"units", "\"K\""});
-    attributes.push_back({"empty", std::nullopt});
-    attributes.push_back({"blank", ""});
-    attributes.push_back({"range", "0,100"});
-    attributes.push_back({"caf\xc3\xa9", "ON"});
+    attributes.Add("units", "\"K\"");
+    attributes.Add("empty", std::nullopt);
+    attributes.Add("blank", "");
+    attributes.Add("range", "0,100");
+    attributes.Add("caf\xc3\xa9", "ON");
     EXPECT_EQ(FormatAttributeList(attributes), u"units = \"K\", empty, blank, range = 0,100, caf\u00e9 = ON");
 }
