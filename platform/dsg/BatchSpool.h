@@ -1,6 +1,7 @@
 #pragma once
 // The scratch file that groups the observations of an indexed ragged file by batch of features: one record
-// an observation (its position, its feature and its raw value of each spooled variable). One pass along the
+// an observation, of fields of fixed sizes (its feature within the batch, and its raw value of each spooled
+// variable, for example). One pass along the
 // file fills a buffer per batch; each full buffer is appended to the file as a chunk, by a thread of its own
 // that writes neighbouring chunks in one call (see ScratchWriter), so that the file system takes long writes
 // however many batches share the buffers. Each batch is then read back chunk by chunk, its records in the
@@ -22,26 +23,20 @@ namespace VornDSG {
 
 class BatchSpool {
   public:
-    // The fixed head of every record; the values follow it.
-    struct Head {
-        uint32_t position;
-        uint32_t feature;
-    };
-
-    // A spool in the temporary folder ($TMPDIR, else /tmp) for records of a Head and values of the given
-    // sizes, batch b taking parts[b + 1] - parts[b] records; null when no scratch file can be made there.
+    // A spool in the temporary folder ($TMPDIR, else /tmp) for records of fields of the given sizes, batch b
+    // taking parts[b + 1] - parts[b] records; null when no scratch file can be made there.
     // Throws, naming the scratch file, when the folder lacks the room for it. file is the NetCDF file read,
     // named in errors too.
     static std::unique_ptr<BatchSpool> Create(const VornNetCDFDSG::NcFile& file,
-                                              std::vector<size_t> valueBytes, std::vector<uint64_t> parts);
+                                              std::vector<size_t> fieldBytes, std::vector<uint64_t> parts);
     ~BatchSpool();
     BatchSpool(const BatchSpool&) = delete;
     BatchSpool& operator=(const BatchSpool&) = delete;
 
     const std::string& Path() const { return path_; }
     size_t RecordBytes() const { return recordBytes_; }
-    // Where value v starts within a record.
-    size_t ValueOffset(size_t v) const { return valueOffset_[v]; }
+    // Where field v starts within a record.
+    size_t FieldOffset(size_t v) const { return fieldOffset_[v]; }
 
     // Records appended between two calls of MakeRoom at most.
     size_t Chunk() const { return chunk_; }
@@ -78,7 +73,7 @@ class BatchSpool {
     }
 
   private:
-    BatchSpool(int fd, std::string path, const VornNetCDFDSG::NcFile& file, std::vector<size_t> valueBytes,
+    BatchSpool(int fd, std::string path, const VornNetCDFDSG::NcFile& file, std::vector<size_t> fieldBytes,
                std::vector<uint64_t> parts);
     void Flush(size_t b);
     void ReadRecords(uint64_t first, size_t n);
@@ -88,8 +83,8 @@ class BatchSpool {
     std::string path_;
     const VornNetCDFDSG::NcFile& file_;
     std::vector<uint64_t> parts_;
-    std::vector<size_t> valueOffset_;
-    size_t recordBytes_ = sizeof(Head);
+    std::vector<size_t> fieldOffset_;
+    size_t recordBytes_ = 0;
     size_t room_ = 0;  // records buffered per batch
     size_t chunk_ = 0;
     std::vector<size_t> nearlyFull_;  // batches that may lack room for a chunk
