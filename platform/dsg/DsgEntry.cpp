@@ -1,6 +1,8 @@
 #include "platform/dsg/DsgEntry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/dsg/DsgException.h"
 #include "platform/dsg/DsgFeatureCursor.h"
@@ -14,7 +16,7 @@ using VornNetCDFDSG::RawBlock;
 
 namespace {
 
-constexpr size_t kCheckBlock = 1 << 16;
+constexpr size_t kCheckBlock = RaggedIndexCounts::kBlock;
 
 std::string NumberText(double v) {
     if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
@@ -113,7 +115,7 @@ void DsgEntry::MakeVariables() {
     id_ = Variable::MakeIndex(name, layout_.instanceCount);
 }
 
-void DsgEntry::CheckRaggedStructure(const NcFile& file) const {
+void DsgEntry::CheckRaggedStructure(const NcFile& file) {
     const size_t obsLength = schema_.DimLength(layout_.obsDim);
     if (coords_.count) {
         const std::string& name = coords_.count->Name();
@@ -132,19 +134,32 @@ void DsgEntry::CheckRaggedStructure(const NcFile& file) const {
                       schema_.dims[layout_.obsDim].name);
         }
     }
-    if (coords_.index) {
-        const std::string& name = coords_.index->Name();
-        const double instances = static_cast<double>(layout_.instanceCount);
-        ForEachValue(file, schema_, *coords_.index, obsLength, [&](size_t j, double k) {
-            if (std::isnan(k)) return;  // a missing index: an unused observation
-            // In range first, so that the cast is defined and stands for floor (which is a call here).
-            if (!(k >= 0 && k < instances) || static_cast<double>(static_cast<uint64_t>(k)) != k) {
-                file.Fail("ragged index " + name + " of observation " + std::to_string(j) + " is " +
-                          NumberText(k) + ", outside the " + std::to_string(layout_.instanceCount) +
-                          " instances");
-            }
-        });
-    }
+    if (coords_.index) CheckIndex(file, obsLength);
+}
+
+void DsgEntry::CheckIndex(const NcFile& file, size_t obsLength) {
+    const std::string& name = coords_.index->Name();
+    const double instances = static_cast<double>(layout_.instanceCount);
+    // The cursor's batches are planned from the counts, so that it need not scan the index to count again.
+    auto counts = std::make_shared<RaggedIndexCounts>();
+    counts->counts.assign(layout_.instanceCount, 0);
+    const size_t blocks = (obsLength + kCheckBlock - 1) / kCheckBlock;
+    counts->least.assign(blocks, std::numeric_limits<size_t>::max());
+    counts->most.assign(blocks, 0);
+    ForEachValue(file, schema_, *coords_.index, obsLength, [&](size_t j, double k) {
+        if (std::isnan(k)) return;  // a missing index: an unused observation
+        // In range first, so that the cast is defined and stands for floor (which is a call here).
+        if (!(k >= 0 && k < instances) || static_cast<double>(static_cast<uint64_t>(k)) != k) {
+            file.Fail("ragged index " + name + " of observation " + std::to_string(j) + " is " +
+                      NumberText(k) + ", outside the " + std::to_string(layout_.instanceCount) +
+                      " instances");
+        }
+        const size_t f = static_cast<size_t>(k), b = j / kCheckBlock;
+        ++counts->counts[f];
+        counts->least[b] = std::min(counts->least[b], f);
+        counts->most[b] = std::max(counts->most[b], f);
+    });
+    indexCounts_ = std::move(counts);
 }
 
 std::shared_ptr<const Variable> DsgEntry::FindVariable(const std::string& name) const {

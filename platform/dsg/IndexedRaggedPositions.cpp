@@ -16,7 +16,7 @@ namespace VornDSG {
 namespace {
 
 // Index values per read, and values of each spooled variable read beside them.
-constexpr size_t kIndexBlock = size_t{1} << 16;
+constexpr size_t kIndexBlock = RaggedIndexCounts::kBlock;
 constexpr size_t kGap = 64;  // positions this close are read together, the gap with them
 // Raw bytes an observation of one variable that the scratch file takes; a longer text is read in runs.
 constexpr size_t kMostSpooledBytes = 256;
@@ -171,6 +171,19 @@ void IndexedRaggedPositions::Count(const VornNetCDFDSG::NcFile& file, const Vorn
         blockMost_[b] = most;
     }
     counted_ = true;
+    collected_ = collect;
+}
+
+void IndexedRaggedPositions::UseCounts(const RaggedIndexCounts& counts) {
+    if (counts.counts.size() != featureCount_ ||
+        counts.least.size() != (obsLength_ + kIndexBlock - 1) / kIndexBlock) {
+        return;  // not of this index: counted by a scan of its own
+    }
+    counts_ = counts.counts;
+    blockLeast_ = counts.least;
+    blockMost_ = counts.most;
+    counted_ = true;
+    collected_ = false;
 }
 
 void IndexedRaggedPositions::Plan() {
@@ -394,10 +407,11 @@ void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
     ++batch_;
     fromSpool_ = false;
     runs_.clear();
-    const bool fresh = !counted_;
+    const bool fresh = !planned_;
     if (fresh) {
-        Count(file, schema);
+        if (!counted_) Count(file, schema);
         Plan();
+        planned_ = true;
     }
     const size_t b = batchOf_[i];
     const size_t first = batchStart_[b], end = batchStart_[b + 1];
@@ -406,7 +420,7 @@ void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
                   " observations, more than the " + std::to_string(maxPerFeature_) +
                   " the reader holds at once");
     }
-    if (fresh && Batches() == 1 && obsLength_ <= budget_) {  // the count collected everything
+    if (fresh && collected_) {  // the count collected everything
         std::vector<uint64_t> next = StartBatch(b, cur_);
         for (uint32_t& place : cur_.place) place = static_cast<uint32_t>(next[place]++);
         return;
@@ -443,7 +457,7 @@ void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
 size_t IndexedRaggedPositions::Select(const VornNetCDFDSG::NcFile& file,
                                       const VornNetCDFDSG::NcSchema& schema, size_t i) {
     if (i >= featureCount_) return 0;
-    if (!counted_ || i < cur_.first || i >= cur_.end) LoadBatch(file, schema, i);
+    if (!planned_ || i < cur_.first || i >= cur_.end) LoadBatch(file, schema, i);
     return static_cast<size_t>(cur_.offsets[i - cur_.first + 1] - cur_.offsets[i - cur_.first]);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/dsg/BatchSpool.h"
 #include "platform/dsg/NcFile.h"
 #include "platform/dsg/NcSchema.h"
+#include "platform/dsg/RaggedIndexCounts.h"
 #include "platform/dsg/ReadAhead.h"
 #include "platform/dsg/Variable.h"
 
@@ -37,6 +38,10 @@ class IndexedRaggedPositions {
     // are of no use then but to Positions, which asks for them), and the scratch file is the smaller.
     void Spool(const VornNetCDFDSG::NcSchema& schema, const std::vector<const Variable*>& vars,
                bool positions = true);
+
+    // The counts of a scan made before (the entry's, when it checked the index), so that the index is not
+    // scanned again to count; called before the first Select.
+    void UseCounts(const RaggedIndexCounts& counts);
 
     // Loads the batch that holds feature i and returns the number of its observations. Features are asked
     // for in ascending order; asking for an earlier one scans again.
@@ -85,6 +90,8 @@ class IndexedRaggedPositions {
     size_t batch_ = 0;  // batches loaded so far
 
     bool counted_ = false;
+    bool collected_ = false;  // the count collected every position, all in one batch
+    bool planned_ = false;
     std::vector<uint64_t> counts_;  // observations per feature
     // Per block of the index, the least and greatest feature it names (least > greatest: none).
     std::vector<size_t> blockLeast_, blockMost_;
