@@ -47,7 +47,6 @@ BatchSpool::BatchSpool(int fd, std::string path, const VornNetCDFDSG::NcFile& fi
     // Two buffers a batch: the batches of a file whose features take turns fill theirs together.
     const size_t batches = parts_.size() - 1;
     room_ = std::clamp<size_t>(kBufferBytes / (2 * batches * recordBytes_), 16, 4096);  // fits Span
-    chunk_ = room_ / 4;
     writer_ = std::make_unique<ScratchWriter>(fd_, 2 * batches, room_ * recordBytes_, batches);
     for (size_t b = 0; b < batches; ++b) slotOf_.push_back(b);
     held_.assign(batches, 0);

@@ -38,22 +38,17 @@ class BatchSpool {
     // Where field v starts within a record.
     size_t FieldOffset(size_t v) const { return fieldOffset_[v]; }
 
-    // Records appended between two calls of MakeRoom at most.
-    size_t Chunk() const { return chunk_; }
-    // Writes out every buffer with room for fewer than Chunk() more records, so that the next Chunk() records
-    // appended stay where they are until the next call. Throws when the scratch file cannot be written,
-    // naming it.
-    void MakeRoom() {
-        for (size_t b : nearlyFull_) {
-            if (held_[b] + chunk_ > room_) Flush(b);
-        }
-        nearlyFull_.clear();
-    }
-    // The next record of batch b, its buffer written out first when full.
-    unsigned char* Append(size_t b) {
+    // Records that batch b's buffer has room for, at least one: the buffer is written out first when full.
+    // Throws when the scratch file cannot be written, naming it.
+    size_t Room(size_t b) {
         if (held_[b] == room_) Flush(b);
-        if (held_[b] + chunk_ == room_) nearlyFull_.push_back(b);  // from now on short of a chunk's room
-        return writer_->Slot(slotOf_[b]) + held_[b]++ * recordBytes_;
+        return room_ - held_[b];
+    }
+    // The next n records (at most Room(b)) of batch b, one after the other, valid until the next call.
+    unsigned char* AppendRun(size_t b, size_t n) {
+        unsigned char* at = writer_->Slot(slotOf_[b]) + held_[b] * recordBytes_;
+        held_[b] += n;
+        return at;
     }
     // Writes out every buffer and ends the appending: every batch can then be read back.
     void Finish();
@@ -86,8 +81,6 @@ class BatchSpool {
     std::vector<size_t> fieldOffset_;
     size_t recordBytes_ = 0;
     size_t room_ = 0;  // records buffered per batch
-    size_t chunk_ = 0;
-    std::vector<size_t> nearlyFull_;  // batches that may lack room for a chunk
     std::unique_ptr<ScratchWriter> writer_;
     std::vector<size_t> slotOf_;  // each batch's slot of the writer
     std::vector<size_t> held_;

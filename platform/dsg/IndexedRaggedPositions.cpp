@@ -242,13 +242,10 @@ bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
         }
     } settle{reading};
     if (!blocks.empty()) readAhead(0);
-    // Observations are taken a chunk at a time, every batch's buffer with room for all of the chunk, so
-    // that each variable's values are copied in a loop of their own.
-    std::vector<unsigned char*> slots(spool_->Chunk());
     for (size_t k = 0; k < blocks.size(); ++k) {
         reading.get();
         if (k + 1 < blocks.size()) readAhead(k + 1);
-        SpoolBlock(pass_[k % 2], blocks[k] * kIndexBlock, slots);
+        SpoolBlock(pass_[k % 2], blocks[k] * kIndexBlock);
     }
     // The blocks of the pass are of no more use: the batches to come are read back from the spool.
     for (PassBlock& p : pass_) p = PassBlock();
@@ -276,38 +273,51 @@ void IndexedRaggedPositions::ReadPassBlock(const VornNetCDFDSG::NcFile& file,
     }
 }
 
-void IndexedRaggedPositions::SpoolBlock(const PassBlock& from, size_t start,
-                                        std::vector<unsigned char*>& slots) {
+void IndexedRaggedPositions::SpoolBlock(const PassBlock& from, size_t start) {
     const double features = static_cast<double>(featureCount_);
-    const size_t chunk = slots.size(), total = from.features.size();
-    for (size_t j = 0; j < total; j += chunk) {
-        const size_t n = std::min(chunk, total - j);
-        spool_->MakeRoom();
-        for (size_t k = 0; k < n; ++k) {
-            const double feature = from.features[j + k];
-            slots[k] = nullptr;
-            if (!(feature >= 0 && feature < features)) continue;
-            const size_t f = static_cast<size_t>(feature), b = batchOf_[f];
-            slots[k] = spool_->Append(b);
-            StoreUnsigned(slots[k], featureBytes_, static_cast<uint32_t>(f - batchStart_[b]));
-            if (positioned_) StoreUnsigned(slots[k] + featureBytes_, 4, static_cast<uint32_t>(start + j + k));
+    const double* feature = from.features.data();
+    const uint32_t* batchOf = batchOf_.data();
+    const size_t total = from.features.size();
+    size_t j = 0;
+    while (j < total) {
+        if (!(feature[j] >= 0 && feature[j] < features)) {
+            ++j;
+            continue;
         }
-        for (size_t v = 0; v < spooled_.size(); ++v) FillSlots(v, from, j, n, slots.data());
+        // A run of observations of one batch: in files whose features take turns, most neighbours are.
+        const size_t b = batchOf[static_cast<size_t>(feature[j])];
+        size_t end = j + 1;
+        while (end < total && feature[end] >= 0 && feature[end] < features &&
+               batchOf[static_cast<size_t>(feature[end])] == b) {
+            ++end;
+        }
+        while (j < end) {  // as much of the run as the batch's buffer holds at a time
+            const size_t n = std::min(end - j, spool_->Room(b));
+            SpoolRun(from, start, j, n, b);
+            j += n;
+        }
     }
 }
 
-void IndexedRaggedPositions::FillSlots(size_t v, const PassBlock& from, size_t j, size_t n,
-                                       unsigned char* const* slots) const {
-    const Spooled& s = spooled_[v];
-    const unsigned char* values = from.values[v].bytes.data() + j * s.bytes;
-    const size_t offset = ValueField(v), bytes = s.bytes;
-    WithSize(bytes, [&](auto constant) {
-        constexpr size_t kSize = decltype(constant)::value;
-        const size_t size = kSize != 0 ? kSize : bytes;
-        for (size_t k = 0; k < n; ++k) {
-            if (slots[k]) std::memcpy(slots[k] + offset, values + k * size, size);
-        }
-    });
+void IndexedRaggedPositions::SpoolRun(const PassBlock& from, size_t start, size_t j, size_t n, size_t b) {
+    unsigned char* const out = spool_->AppendRun(b, n);
+    const size_t stride = spool_->RecordBytes(), first = batchStart_[b];
+    for (size_t k = 0; k < n; ++k) {
+        unsigned char* record = out + k * stride;
+        StoreUnsigned(record, featureBytes_,
+                      static_cast<uint32_t>(static_cast<size_t>(from.features[j + k]) - first));
+        if (positioned_) StoreUnsigned(record + featureBytes_, 4, static_cast<uint32_t>(start + j + k));
+    }
+    for (size_t v = 0; v < spooled_.size(); ++v) {
+        const size_t bytes = spooled_[v].bytes;
+        const unsigned char* values = from.values[v].bytes.data() + j * bytes;
+        unsigned char* to = out + ValueField(v);
+        WithSize(bytes, [&](auto constant) {
+            constexpr size_t kSize = decltype(constant)::value;
+            const size_t size = kSize != 0 ? kSize : bytes;
+            for (size_t k = 0; k < n; ++k) std::memcpy(to + k * stride, values + k * size, size);
+        });
+    }
 }
 
 void IndexedRaggedPositions::ScatterValues(const unsigned char* records, size_t n, const uint32_t* place,

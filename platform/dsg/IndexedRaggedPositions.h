@@ -163,11 +163,11 @@ class IndexedRaggedPositions {
     };
     void ReadPassBlock(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, size_t block,
                        PassBlock& into) const;
-    // Spooled variable v's values at observations [j, j + n) of a pass block into the records given (none
-    // where null).
-    void FillSlots(size_t v, const PassBlock& from, size_t j, size_t n, unsigned char* const* slots) const;
     // Appends the records of a pass block that starts at observation start.
-    void SpoolBlock(const PassBlock& from, size_t start, std::vector<unsigned char*>& slots);
+    void SpoolBlock(const PassBlock& from, size_t start);
+    // Appends the records of observations [j, j + n) of a pass block, all of batch b, with each variable's
+    // values copied in a loop of its own.
+    void SpoolRun(const PassBlock& from, size_t start, size_t j, size_t n, size_t b);
     PassBlock pass_[2];
 
     // The runs Gather reads: entries [first, last] of cur_.found each, close enough to be read at once.
