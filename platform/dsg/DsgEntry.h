@@ -72,6 +72,9 @@ class DsgEntry : public std::enable_shared_from_this<DsgEntry> {
     void MakeVariables();
     void CheckRaggedStructure(const VornNetCDFDSG::NcFile& file);
     void CheckIndex(const VornNetCDFDSG::NcFile& file, size_t obsLength);
+    // Checks the decoded values of block b of the index and counts them.
+    void CheckIndexBlock(const VornNetCDFDSG::NcFile& file, const std::vector<double>& values, size_t b,
+                         RaggedIndexCounts& counts) const;
 
     std::filesystem::path path_;
     std::string pathText_;
