@@ -1,11 +1,10 @@
 #pragma once
 // The scratch file that groups the observations of an indexed ragged file by batch of features: one record
-// an observation, of fields of fixed sizes (its feature within the batch, and its raw value of each spooled
-// variable, for example). One pass along the
-// file fills a buffer per batch; each full buffer is appended to the file as a chunk, by a thread of its own
-// that writes neighbouring chunks in one call (see ScratchWriter), so that the file system takes long writes
-// however many batches share the buffers. Each batch is then read back chunk by chunk, its records in the
-// order of the file.
+// an observation, of fields of fixed sizes (its feature within the batch and its raw value of each spooled
+// variable, for example). One pass along the file fills a buffer per batch; each full buffer is appended to
+// the file as a chunk, by a thread of its own that writes neighbouring chunks in one call (see
+// ScratchWriter), so that the file system takes long writes however many batches share the buffers. Each
+// batch is then read back chunk by chunk, its records in the order of the file.
 // The file is removed from its folder as soon as it is made, so that nothing is left behind however the
 // reader ends.
 

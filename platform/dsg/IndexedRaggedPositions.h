@@ -1,13 +1,15 @@
 #pragma once
 // The observations of an indexed ragged file grouped by feature, for a batch of consecutive features at a
-// time. A first scan of the index variable counts each feature's observations; from the counts the features
-// are cut into batches that each fill a budget of positions. A second scan then reads the index and the
-// spooled variables along the file in long reads and writes every observation, with its values, to a scratch
-// file grouped by batch (see BatchSpool), from which each batch is read back whole: the file is read once in
-// order whatever its size and layout, and memory stays the same however many observations it
-// holds. A file whose observations fit the budget is scanned once; one that cannot use a scratch file (too
-// large for 32-bit positions, or no temporary folder) is scanned once more per batch instead, skipping the
-// blocks of the index that hold none of the batch's features, and its values are read in runs.
+// time. A first scan of the index variable counts each feature's observations (the entry's check of the
+// index, when it hands its counts over); from the counts the features are cut into batches that each fill a
+// budget of positions. A second scan then reads the index and the spooled variables along the file in long
+// reads, each next block read on a thread of its own while the one before is spooled, and writes every
+// observation, with its values, to a scratch file grouped by batch (see BatchSpool), from which each batch is
+// read back whole, the next one on that thread while the one before is consumed: the file is read once in
+// order whatever its size and layout, and memory stays the same however many observations it holds. A file
+// whose observations fit the budget is scanned once; one that cannot use a scratch file (too large for
+// 32-bit positions, or no temporary folder) is scanned once more per batch instead, skipping the blocks of
+// the index that hold none of the batch's features, and its values are read in runs.
 
 #include <cstddef>
 #include <cstdint>
