@@ -18,7 +18,7 @@ constexpr size_t kBufferBytes = size_t{4} << 20;
 }  // namespace
 
 std::unique_ptr<BatchSpool> BatchSpool::Create(const VornNetCDFDSG::NcFile& file,
-                                               std::vector<size_t> valueBytes, std::vector<uint64_t> parts) {
+                                               std::vector<size_t> fieldBytes, std::vector<uint64_t> parts) {
     const char* tmp = std::getenv("TMPDIR");
     std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/ncgp-dsg-XXXXXX";
     const int fd = mkostemp(path.data(), O_CLOEXEC);
@@ -26,7 +26,7 @@ std::unique_ptr<BatchSpool> BatchSpool::Create(const VornNetCDFDSG::NcFile& file
     unlink(path.c_str());
     std::unique_ptr<BatchSpool> spool;
     try {
-        spool.reset(new BatchSpool(fd, std::move(path), file, std::move(valueBytes), std::move(parts)));
+        spool.reset(new BatchSpool(fd, std::move(path), file, std::move(fieldBytes), std::move(parts)));
     } catch (const std::system_error&) {  // no thread to write with: the reader does without the file
         close(fd);
         return nullptr;
@@ -38,16 +38,15 @@ std::unique_ptr<BatchSpool> BatchSpool::Create(const VornNetCDFDSG::NcFile& file
 }
 
 BatchSpool::BatchSpool(int fd, std::string path, const VornNetCDFDSG::NcFile& file,
-                       std::vector<size_t> valueBytes, std::vector<uint64_t> parts)
+                       std::vector<size_t> fieldBytes, std::vector<uint64_t> parts)
     : fd_(fd), path_(std::move(path)), file_(file), parts_(std::move(parts)) {
-    for (size_t bytes : valueBytes) {
-        valueOffset_.push_back(recordBytes_);
+    for (size_t bytes : fieldBytes) {
+        fieldOffset_.push_back(recordBytes_);
         recordBytes_ += bytes;
     }
     // Two buffers a batch: the batches of a file whose features take turns fill theirs together.
     const size_t batches = parts_.size() - 1;
     room_ = std::clamp<size_t>(kBufferBytes / (2 * batches * recordBytes_), 16, 4096);  // fits Span
-    chunk_ = room_ / 4;
     writer_ = std::make_unique<ScratchWriter>(fd_, 2 * batches, room_ * recordBytes_, batches);
     for (size_t b = 0; b < batches; ++b) slotOf_.push_back(b);
     held_.assign(batches, 0);

@@ -1,10 +1,10 @@
 #pragma once
 // The scratch file that groups the observations of an indexed ragged file by batch of features: one record
-// an observation (its position, its feature and its raw value of each spooled variable). One pass along the
-// file fills a buffer per batch; each full buffer is appended to the file as a chunk, by a thread of its own
-// that writes neighbouring chunks in one call (see ScratchWriter), so that the file system takes long writes
-// however many batches share the buffers. Each batch is then read back chunk by chunk, its records in the
-// order of the file.
+// an observation, of fields of fixed sizes (its feature within the batch and its raw value of each spooled
+// variable, for example). One pass along the file fills a buffer per batch; each full buffer is appended to
+// the file as a chunk, by a thread of its own that writes neighbouring chunks in one call (see
+// ScratchWriter), so that the file system takes long writes however many batches share the buffers. Each
+// batch is then read back chunk by chunk, its records in the order of the file.
 // The file is removed from its folder as soon as it is made, so that nothing is left behind however the
 // reader ends.
 
@@ -22,43 +22,32 @@ namespace VornDSG {
 
 class BatchSpool {
   public:
-    // The fixed head of every record; the values follow it.
-    struct Head {
-        uint32_t position;
-        uint32_t feature;
-    };
-
-    // A spool in the temporary folder ($TMPDIR, else /tmp) for records of a Head and values of the given
-    // sizes, batch b taking parts[b + 1] - parts[b] records; null when no scratch file can be made there.
+    // A spool in the temporary folder ($TMPDIR, else /tmp) for records of fields of the given sizes, batch b
+    // taking parts[b + 1] - parts[b] records; null when no scratch file can be made there.
     // Throws, naming the scratch file, when the folder lacks the room for it. file is the NetCDF file read,
     // named in errors too.
     static std::unique_ptr<BatchSpool> Create(const VornNetCDFDSG::NcFile& file,
-                                              std::vector<size_t> valueBytes, std::vector<uint64_t> parts);
+                                              std::vector<size_t> fieldBytes, std::vector<uint64_t> parts);
     ~BatchSpool();
     BatchSpool(const BatchSpool&) = delete;
     BatchSpool& operator=(const BatchSpool&) = delete;
 
     const std::string& Path() const { return path_; }
     size_t RecordBytes() const { return recordBytes_; }
-    // Where value v starts within a record.
-    size_t ValueOffset(size_t v) const { return valueOffset_[v]; }
+    // Where field v starts within a record.
+    size_t FieldOffset(size_t v) const { return fieldOffset_[v]; }
 
-    // Records appended between two calls of MakeRoom at most.
-    size_t Chunk() const { return chunk_; }
-    // Writes out every buffer with room for fewer than Chunk() more records, so that the next Chunk() records
-    // appended stay where they are until the next call. Throws when the scratch file cannot be written,
-    // naming it.
-    void MakeRoom() {
-        for (size_t b : nearlyFull_) {
-            if (held_[b] + chunk_ > room_) Flush(b);
-        }
-        nearlyFull_.clear();
-    }
-    // The next record of batch b, its buffer written out first when full.
-    unsigned char* Append(size_t b) {
+    // Records that batch b's buffer has room for, at least one: the buffer is written out first when full.
+    // Throws when the scratch file cannot be written, naming it.
+    size_t Room(size_t b) {
         if (held_[b] == room_) Flush(b);
-        if (held_[b] + chunk_ == room_) nearlyFull_.push_back(b);  // from now on short of a chunk's room
-        return writer_->Slot(slotOf_[b]) + held_[b]++ * recordBytes_;
+        return room_ - held_[b];
+    }
+    // The next n records (at most Room(b)) of batch b, one after the other, valid until the next call.
+    unsigned char* AppendRun(size_t b, size_t n) {
+        unsigned char* at = writer_->Slot(slotOf_[b]) + held_[b] * recordBytes_;
+        held_[b] += n;
+        return at;
     }
     // Writes out every buffer and ends the appending: every batch can then be read back.
     void Finish();
@@ -78,7 +67,7 @@ class BatchSpool {
     }
 
   private:
-    BatchSpool(int fd, std::string path, const VornNetCDFDSG::NcFile& file, std::vector<size_t> valueBytes,
+    BatchSpool(int fd, std::string path, const VornNetCDFDSG::NcFile& file, std::vector<size_t> fieldBytes,
                std::vector<uint64_t> parts);
     void Flush(size_t b);
     void ReadRecords(uint64_t first, size_t n);
@@ -88,11 +77,9 @@ class BatchSpool {
     std::string path_;
     const VornNetCDFDSG::NcFile& file_;
     std::vector<uint64_t> parts_;
-    std::vector<size_t> valueOffset_;
-    size_t recordBytes_ = sizeof(Head);
+    std::vector<size_t> fieldOffset_;
+    size_t recordBytes_ = 0;
     size_t room_ = 0;  // records buffered per batch
-    size_t chunk_ = 0;
-    std::vector<size_t> nearlyFull_;  // batches that may lack room for a chunk
     std::unique_ptr<ScratchWriter> writer_;
     std::vector<size_t> slotOf_;  // each batch's slot of the writer
     std::vector<size_t> held_;

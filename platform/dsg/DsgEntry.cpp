@@ -1,10 +1,13 @@
 #include "platform/dsg/DsgEntry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/dsg/DsgException.h"
 #include "platform/dsg/DsgFeatureCursor.h"
 #include "platform/dsg/GridMappingWkt.h"
+#include "platform/dsg/ReadAhead.h"
 #include "platform/dsg/UnitSystem.h"
 
 namespace VornDSG {
@@ -14,7 +17,7 @@ using VornNetCDFDSG::RawBlock;
 
 namespace {
 
-constexpr size_t kCheckBlock = 1 << 16;
+constexpr size_t kCheckBlock = RaggedIndexCounts::kBlock;
 
 std::string NumberText(double v) {
     if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
@@ -113,7 +116,7 @@ void DsgEntry::MakeVariables() {
     id_ = Variable::MakeIndex(name, layout_.instanceCount);
 }
 
-void DsgEntry::CheckRaggedStructure(const NcFile& file) const {
+void DsgEntry::CheckRaggedStructure(const NcFile& file) {
     const size_t obsLength = schema_.DimLength(layout_.obsDim);
     if (coords_.count) {
         const std::string& name = coords_.count->Name();
@@ -132,19 +135,60 @@ void DsgEntry::CheckRaggedStructure(const NcFile& file) const {
                       schema_.dims[layout_.obsDim].name);
         }
     }
-    if (coords_.index) {
-        const std::string& name = coords_.index->Name();
-        const double instances = static_cast<double>(layout_.instanceCount);
-        ForEachValue(file, schema_, *coords_.index, obsLength, [&](size_t j, double k) {
-            if (std::isnan(k)) return;  // a missing index: an unused observation
-            // In range first, so that the cast is defined and stands for floor (which is a call here).
-            if (!(k >= 0 && k < instances) || static_cast<double>(static_cast<uint64_t>(k)) != k) {
-                file.Fail("ragged index " + name + " of observation " + std::to_string(j) + " is " +
-                          NumberText(k) + ", outside the " + std::to_string(layout_.instanceCount) +
-                          " instances");
-            }
-        });
+    if (coords_.index) CheckIndex(file, obsLength);
+}
+
+void DsgEntry::CheckIndex(const NcFile& file, size_t obsLength) {
+    // The cursor's batches are planned from the counts, so that it need not scan the index to count again.
+    auto counts = std::make_shared<RaggedIndexCounts>();
+    counts->counts.assign(layout_.instanceCount, 0);
+    const size_t blocks = (obsLength + kCheckBlock - 1) / kCheckBlock;
+    counts->least.assign(blocks, std::numeric_limits<size_t>::max());
+    counts->most.assign(blocks, 0);
+    // Each next block is read on a thread of its own while the one before is checked; the thread stops
+    // (declared last) before the blocks it reads into go.
+    RawBlock raw[2];
+    std::vector<double> values;
+    ReadAhead ahead;
+    auto read = [&](size_t b) {
+        const size_t start = b * kCheckBlock, n = std::min(kCheckBlock, obsLength - start);
+        return ahead.Submit(
+            [&, b, start, n] { coords_.index->Read(file, schema_, {start}, {n}, raw[b % 2]); });
+    };
+    std::future<void> pending;
+    if (blocks > 0) pending = read(0);
+    for (size_t b = 0; b < blocks; ++b) {
+        pending.get();
+        if (b + 1 < blocks) pending = read(b + 1);
+        const RawBlock& block = raw[b % 2];
+        values.resize(block.count);
+        coords_.index->DecodeDoubles(block, 0, block.count, values.data());
+        CheckIndexBlock(file, values, b, *counts);
     }
+    indexCounts_ = std::move(counts);
+}
+
+void DsgEntry::CheckIndexBlock(const NcFile& file, const std::vector<double>& values, size_t b,
+                               RaggedIndexCounts& counts) const {
+    const double instances = static_cast<double>(layout_.instanceCount);
+    uint64_t* count = counts.counts.data();
+    size_t least = std::numeric_limits<size_t>::max(), most = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const double k = values[i];
+        if (k != k) continue;  // a missing index: an unused observation
+        // In range first, so that the cast is defined and stands for floor (which is a call here).
+        if (!(k >= 0 && k < instances) || static_cast<double>(static_cast<uint64_t>(k)) != k) {
+            file.Fail("ragged index " + coords_.index->Name() + " of observation " +
+                      std::to_string(b * kCheckBlock + i) + " is " + NumberText(k) + ", outside the " +
+                      std::to_string(layout_.instanceCount) + " instances");
+        }
+        const size_t f = static_cast<size_t>(k);
+        ++count[f];
+        least = std::min(least, f);
+        most = std::max(most, f);
+    }
+    counts.least[b] = least;
+    counts.most[b] = most;
 }
 
 std::shared_ptr<const Variable> DsgEntry::FindVariable(const std::string& name) const {

@@ -14,6 +14,7 @@
 #include "platform/dsg/NcFile.h"
 #include "platform/dsg/NcMLDocument.h"
 #include "platform/dsg/NcSchema.h"
+#include "platform/dsg/RaggedIndexCounts.h"
 #include "platform/dsg/SpaceTimeReference.h"
 #include "platform/dsg/SpatialFilter.h"
 #include "platform/dsg/Variable.h"
@@ -61,13 +62,19 @@ class DsgEntry : public std::enable_shared_from_this<DsgEntry> {
     const Coordinates& Coords() const { return coords_; }
     // The open file, opened again when it was released; throws when it changed since it was reconciled.
     std::shared_ptr<VornNetCDFDSG::NcFile> File() const;
+    // What the check of an indexed ragged file's index counted; null for other files.
+    std::shared_ptr<const RaggedIndexCounts> IndexCounts() const { return indexCounts_; }
     // Closes the file unless a cursor still holds it.
     void ReleaseFile() const;
 
   private:
     DsgEntry() = default;
     void MakeVariables();
-    void CheckRaggedStructure(const VornNetCDFDSG::NcFile& file) const;
+    void CheckRaggedStructure(const VornNetCDFDSG::NcFile& file);
+    void CheckIndex(const VornNetCDFDSG::NcFile& file, size_t obsLength);
+    // Checks the decoded values of block b of the index and counts them.
+    void CheckIndexBlock(const VornNetCDFDSG::NcFile& file, const std::vector<double>& values, size_t b,
+                         RaggedIndexCounts& counts) const;
 
     std::filesystem::path path_;
     std::string pathText_;
@@ -79,6 +86,7 @@ class DsgEntry : public std::enable_shared_from_this<DsgEntry> {
     std::vector<std::shared_ptr<const Variable>> instanceVars_;
     std::vector<std::shared_ptr<const Variable>> obsVars_;
     Coordinates coords_;
+    std::shared_ptr<const RaggedIndexCounts> indexCounts_;
     std::shared_ptr<const SpaceTime::SpaceTimeReference> spaceTime_;
 
     mutable std::mutex fileMutex_;

@@ -58,7 +58,8 @@ DsgFeatureCursor::DsgFeatureCursor(std::shared_ptr<const DsgEntry> entry, const 
             if (v) spooled.push_back(v);
         }
         for (const auto& v : observation_) spooled.push_back(v.get());
-        indexed_->Spool(entry_->Schema(), spooled);
+        indexed_->Spool(entry_->Schema(), spooled, false);
+        if (const auto counts = entry_->IndexCounts()) indexed_->UseCounts(*counts);
     }
     sequential_ = layout.representation == Representation::ContiguousRagged ||
                   layout.representation == Representation::SingleInstance;

@@ -25,7 +25,7 @@ class DsgFeatureCursor {
     // Observation positions an indexed ragged file's cursor holds at once. Each position holds its values
     // of every variable read, so the budget sets the cursor's memory; a smaller one costs more, shorter reads
     // where the features' observations are spread over the file.
-    static constexpr size_t kIndexBudget = size_t{1} << 18;
+    static constexpr size_t kIndexBudget = size_t{1} << 17;
 
     // Throws when the filter names a variable the entry lacks or the file cannot be read.
     DsgFeatureCursor(std::shared_ptr<const DsgEntry> entry, const SpatialFilter& filter,

@@ -16,7 +16,7 @@ namespace VornDSG {
 namespace {
 
 // Index values per read, and values of each spooled variable read beside them.
-constexpr size_t kIndexBlock = size_t{1} << 16;
+constexpr size_t kIndexBlock = RaggedIndexCounts::kBlock;
 constexpr size_t kGap = 64;  // positions this close are read together, the gap with them
 // Raw bytes an observation of one variable that the scratch file takes; a longer text is read in runs.
 constexpr size_t kMostSpooledBytes = 256;
@@ -39,6 +39,27 @@ void WithSize(size_t size, F f) {
     }
 }
 
+// Unsigned numbers of 1, 2 or 4 bytes in the records of the spool.
+void StoreUnsigned(unsigned char* to, size_t bytes, uint32_t v) {
+    if (bytes == 1) {
+        const uint8_t u = static_cast<uint8_t>(v);
+        std::memcpy(to, &u, 1);
+    } else if (bytes == 2) {
+        const uint16_t u = static_cast<uint16_t>(v);
+        std::memcpy(to, &u, 2);
+    } else {
+        std::memcpy(to, &v, 4);
+    }
+}
+
+template <size_t kBytes>
+uint32_t LoadUnsigned(const unsigned char* from) {
+    using U = std::conditional_t<kBytes == 1, uint8_t, std::conditional_t<kBytes == 2, uint16_t, uint32_t>>;
+    U u;
+    std::memcpy(&u, from, sizeof u);
+    return u;
+}
+
 }  // namespace
 
 IndexedRaggedPositions::IndexedRaggedPositions(const Variable& index, size_t featureCount, size_t obsLength,
@@ -51,7 +72,8 @@ IndexedRaggedPositions::IndexedRaggedPositions(const Variable& index, size_t fea
       maxPerFeature_(maxPerFeature) {}
 
 void IndexedRaggedPositions::Spool(const VornNetCDFDSG::NcSchema& schema,
-                                   const std::vector<const Variable*>& vars) {
+                                   const std::vector<const Variable*>& vars, bool positions) {
+    positionsWanted_ = positions;
     spooled_.clear();
     runsNeeded_ = vars.empty();
     for (const Variable* var : vars) {
@@ -71,7 +93,7 @@ void IndexedRaggedPositions::Spool(const VornNetCDFDSG::NcSchema& schema,
             runsNeeded_ = true;
             continue;
         }
-        spooled_.push_back(Spooled{var, type, bytes, width, {}, {}});
+        spooled_.push_back(Spooled{var, type, bytes, width});
     }
 }
 
@@ -84,12 +106,13 @@ void IndexedRaggedPositions::ReadIndexBlock(const VornNetCDFDSG::NcFile& file,
     if (decode) index_.DecodeDoubles(block_, 0, n, values_.data());
 }
 
-std::vector<uint64_t> IndexedRaggedPositions::StartBatch(size_t first, size_t end) {
-    first_ = first;
-    end_ = end;
-    offsets_.assign(end - first + 1, 0);
-    for (size_t f = first; f < end; ++f) offsets_[f - first + 1] = offsets_[f - first] + counts_[f];
-    return std::vector<uint64_t>(offsets_.begin(), offsets_.end() - 1);
+std::vector<uint64_t> IndexedRaggedPositions::StartBatch(size_t b, Loaded& into) const {
+    const size_t first = batchStart_[b], end = batchStart_[b + 1];
+    into.first = first;
+    into.end = end;
+    into.offsets.assign(end - first + 1, 0);
+    for (size_t f = first; f < end; ++f) into.offsets[f - first + 1] = into.offsets[f - first] + counts_[f];
+    return std::vector<uint64_t>(into.offsets.begin(), into.offsets.end() - 1);
 }
 
 void IndexedRaggedPositions::Collect(size_t first, size_t end, size_t start, std::vector<uint64_t>& next) {
@@ -97,8 +120,8 @@ void IndexedRaggedPositions::Collect(size_t first, size_t end, size_t start, std
     const double least = static_cast<double>(first), bound = static_cast<double>(end);
     auto take = [&](size_t j, double k) {
         const size_t f = static_cast<size_t>(k) - first;
-        found_.push_back(start + j);
-        place_.push_back(static_cast<uint32_t>(next[f]++));
+        cur_.found.push_back(start + j);
+        cur_.place.push_back(static_cast<uint32_t>(next[f]++));
     };
     // Unpacked, the raw values are the indexes: a tight scan of them, and the missing-value tests only for
     // the few that fall in the batch.
@@ -125,10 +148,10 @@ void IndexedRaggedPositions::Count(const VornNetCDFDSG::NcFile& file, const Vorn
     blockLeast_.assign(blocks, std::numeric_limits<size_t>::max());
     blockMost_.assign(blocks, 0);
     const double features = static_cast<double>(featureCount_);
-    // When every observation fits the budget, the count collects them too (place_ holding the feature).
+    // When every observation fits the budget, the count collects them too (cur_.place holding the feature).
     const bool collect = obsLength_ <= budget_;
-    found_.clear();
-    place_.clear();
+    cur_.found.clear();
+    cur_.place.clear();
     for (size_t b = 0; b < blocks; ++b) {
         ReadIndexBlock(file, schema, b, true);
         size_t least = std::numeric_limits<size_t>::max(), most = 0;
@@ -138,8 +161,8 @@ void IndexedRaggedPositions::Count(const VornNetCDFDSG::NcFile& file, const Vorn
             const size_t f = static_cast<size_t>(k);
             ++counts_[f];
             if (collect) {
-                found_.push_back(b * kIndexBlock + j);
-                place_.push_back(static_cast<uint32_t>(f));
+                cur_.found.push_back(b * kIndexBlock + j);
+                cur_.place.push_back(static_cast<uint32_t>(f));
             }
             least = std::min(least, f);
             most = std::max(most, f);
@@ -148,6 +171,19 @@ void IndexedRaggedPositions::Count(const VornNetCDFDSG::NcFile& file, const Vorn
         blockMost_[b] = most;
     }
     counted_ = true;
+    collected_ = collect;
+}
+
+void IndexedRaggedPositions::UseCounts(const RaggedIndexCounts& counts) {
+    if (counts.counts.size() != featureCount_ ||
+        counts.least.size() != (obsLength_ + kIndexBlock - 1) / kIndexBlock) {
+        return;  // not of this index: counted by a scan of its own
+    }
+    counts_ = counts.counts;
+    blockLeast_ = counts.least;
+    blockMost_ = counts.most;
+    counted_ = true;
+    collected_ = false;
 }
 
 void IndexedRaggedPositions::Plan() {
@@ -175,69 +211,122 @@ bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
         for (size_t f = batchStart_[b]; f < batchStart_[b + 1]; ++f) n += counts_[f];
         part_[b + 1] = part_[b] + n;
     }
-    std::vector<size_t> bytes;
+    size_t widest = 0;
+    for (size_t b = 0; b < batches; ++b) widest = std::max(widest, batchStart_[b + 1] - batchStart_[b]);
+    featureBytes_ = widest <= 0x100 ? 1 : widest <= 0x10000 ? 2 : 4;
+    positioned_ = runsNeeded_ || positionsWanted_;
+    std::vector<size_t> bytes{featureBytes_};
+    if (positioned_) bytes.push_back(sizeof(uint32_t));
     for (const Spooled& s : spooled_) bytes.push_back(s.bytes);
     spool_ = BatchSpool::Create(file, bytes, part_);
     if (!spool_) return false;
     ++scans_;
-    const double features = static_cast<double>(featureCount_);
-    // Observations are taken a chunk at a time, every batch's buffer with room for all of the chunk, so
-    // that each variable's values are copied in a loop of their own.
-    const size_t chunk = spool_->Chunk();
-    std::vector<unsigned char*> slots(chunk);
-    for (size_t block = 0; block < blockLeast_.size(); ++block) {
-        if (blockLeast_[block] > blockMost_[block]) continue;  // no index in this block
-        ReadIndexBlock(file, schema, block, true);
-        const size_t start = block * kIndexBlock;
-        for (Spooled& s : spooled_) {
-            s.var->Read(file, schema, {start}, {values_.size()}, s.read);
-            if (s.read.type != s.type || s.read.bytes.size() != values_.size() * s.bytes) {
-                file.Fail("variable " + s.var->Name() + " read back in another form than its own");
-            }
+    std::vector<size_t> blocks;  // those that name a feature
+    for (size_t b = 0; b < blockLeast_.size(); ++b) {
+        if (blockLeast_[b] <= blockMost_[b]) blocks.push_back(b);
+    }
+    if (!ahead_) ahead_ = std::make_unique<ReadAhead>();
+    // Each block is read on the read-ahead thread while the one before is spooled.
+    std::future<void> reading;
+    auto readAhead = [&](size_t k) {
+        PassBlock* into = &pass_[k % 2];
+        const size_t block = blocks[k];
+        reading = ahead_->Submit(
+            [this, &file, &schema, block, into] { ReadPassBlock(file, schema, block, *into); });
+    };
+    // However the pass ends, nothing is read into its blocks after it.
+    struct Settle {
+        std::future<void>& reading;
+        ~Settle() {
+            if (reading.valid()) reading.wait();
         }
-        for (size_t j = 0; j < values_.size(); j += chunk) {
-            const size_t n = std::min(chunk, values_.size() - j);
-            spool_->MakeRoom();
-            for (size_t k = 0; k < n; ++k) {
-                const double feature = values_[j + k];
-                slots[k] = nullptr;
-                if (!(feature >= 0 && feature < features)) continue;
-                const size_t f = static_cast<size_t>(feature);
-                slots[k] = spool_->Append(batchOf_[f]);
-                const BatchSpool::Head head{static_cast<uint32_t>(start + j + k), static_cast<uint32_t>(f)};
-                std::memcpy(slots[k], &head, sizeof head);
-            }
-            for (size_t v = 0; v < spooled_.size(); ++v) FillSlots(v, j, n, slots.data());
-        }
+    } settle{reading};
+    if (!blocks.empty()) readAhead(0);
+    for (size_t k = 0; k < blocks.size(); ++k) {
+        reading.get();
+        if (k + 1 < blocks.size()) readAhead(k + 1);
+        SpoolBlock(pass_[k % 2], blocks[k] * kIndexBlock);
     }
     // The blocks of the pass are of no more use: the batches to come are read back from the spool.
-    for (Spooled& s : spooled_) s.read = {};
+    for (PassBlock& p : pass_) p = PassBlock();
     block_ = {};
     values_ = {};
     spool_->Finish();
     return true;
 }
 
-void IndexedRaggedPositions::FillSlots(size_t v, size_t j, size_t n, unsigned char* const* slots) const {
-    const Spooled& s = spooled_[v];
-    const unsigned char* from = s.read.bytes.data() + j * s.bytes;
-    const size_t offset = spool_->ValueOffset(v), bytes = s.bytes;
-    WithSize(bytes, [&](auto constant) {
-        constexpr size_t kSize = decltype(constant)::value;
-        const size_t size = kSize != 0 ? kSize : bytes;
-        for (size_t k = 0; k < n; ++k) {
-            if (slots[k]) std::memcpy(slots[k] + offset, from + k * size, size);
+void IndexedRaggedPositions::ReadPassBlock(const VornNetCDFDSG::NcFile& file,
+                                           const VornNetCDFDSG::NcSchema& schema, size_t block,
+                                           PassBlock& into) const {
+    const size_t start = block * kIndexBlock;
+    const size_t n = std::min(kIndexBlock, obsLength_ - start);
+    index_.Read(file, schema, {start}, {n}, into.index);
+    into.features.resize(n);
+    index_.DecodeDoubles(into.index, 0, n, into.features.data());
+    into.values.resize(spooled_.size());
+    for (size_t v = 0; v < spooled_.size(); ++v) {
+        const Spooled& s = spooled_[v];
+        s.var->Read(file, schema, {start}, {n}, into.values[v]);
+        if (into.values[v].type != s.type || into.values[v].bytes.size() != n * s.bytes) {
+            file.Fail("variable " + s.var->Name() + " read back in another form than its own");
         }
-    });
+    }
 }
 
-void IndexedRaggedPositions::ScatterValues(const unsigned char* records, size_t n, const uint32_t* place) {
+void IndexedRaggedPositions::SpoolBlock(const PassBlock& from, size_t start) {
+    const double features = static_cast<double>(featureCount_);
+    const double* feature = from.features.data();
+    const uint32_t* batchOf = batchOf_.data();
+    const size_t total = from.features.size();
+    size_t j = 0;
+    while (j < total) {
+        if (!(feature[j] >= 0 && feature[j] < features)) {
+            ++j;
+            continue;
+        }
+        // A run of observations of one batch: in files whose features take turns, most neighbours are.
+        const size_t b = batchOf[static_cast<size_t>(feature[j])];
+        size_t end = j + 1;
+        while (end < total && feature[end] >= 0 && feature[end] < features &&
+               batchOf[static_cast<size_t>(feature[end])] == b) {
+            ++end;
+        }
+        while (j < end) {  // as much of the run as the batch's buffer holds at a time
+            const size_t n = std::min(end - j, spool_->Room(b));
+            SpoolRun(from, start, j, n, b);
+            j += n;
+        }
+    }
+}
+
+void IndexedRaggedPositions::SpoolRun(const PassBlock& from, size_t start, size_t j, size_t n, size_t b) {
+    unsigned char* const out = spool_->AppendRun(b, n);
+    const size_t stride = spool_->RecordBytes(), first = batchStart_[b];
+    for (size_t k = 0; k < n; ++k) {
+        unsigned char* record = out + k * stride;
+        StoreUnsigned(record, featureBytes_,
+                      static_cast<uint32_t>(static_cast<size_t>(from.features[j + k]) - first));
+        if (positioned_) StoreUnsigned(record + featureBytes_, 4, static_cast<uint32_t>(start + j + k));
+    }
+    for (size_t v = 0; v < spooled_.size(); ++v) {
+        const size_t bytes = spooled_[v].bytes;
+        const unsigned char* values = from.values[v].bytes.data() + j * bytes;
+        unsigned char* to = out + ValueField(v);
+        WithSize(bytes, [&](auto constant) {
+            constexpr size_t kSize = decltype(constant)::value;
+            const size_t size = kSize != 0 ? kSize : bytes;
+            for (size_t k = 0; k < n; ++k) std::memcpy(to + k * stride, values + k * size, size);
+        });
+    }
+}
+
+void IndexedRaggedPositions::ScatterValues(const unsigned char* records, size_t n, const uint32_t* place,
+                                           Loaded& into) const {
     const size_t stride = spool_->RecordBytes();
     for (size_t v = 0; v < spooled_.size(); ++v) {
-        Spooled& s = spooled_[v];
-        unsigned char* to = s.batch.bytes.data();
-        const unsigned char* from = records + spool_->ValueOffset(v);
-        const size_t bytes = s.bytes;
+        unsigned char* to = into.values[v].bytes.data();
+        const unsigned char* from = records + ValueField(v);
+        const size_t bytes = spooled_[v].bytes;
         WithSize(bytes, [&](auto constant) {
             constexpr size_t kSize = decltype(constant)::value;
             const size_t size = kSize != 0 ? kSize : bytes;
@@ -246,42 +335,81 @@ void IndexedRaggedPositions::ScatterValues(const unsigned char* records, size_t 
     }
 }
 
-void IndexedRaggedPositions::LoadSpooled(const VornNetCDFDSG::NcFile& file, size_t b,
-                                         std::vector<uint64_t>& next) {
-    const size_t total = static_cast<size_t>(part_[b + 1] - part_[b]);
-    for (Spooled& s : spooled_) {
-        s.batch.type = s.type;
-        s.batch.count = total * s.width;
-        s.batch.bytes.resize(total * s.bytes);
-        s.batch.strings.clear();
+void IndexedRaggedPositions::ReadBack(const VornNetCDFDSG::NcFile& file, size_t b, Loaded& into) {
+    std::vector<uint64_t> next = StartBatch(b, into);
+    const size_t total = static_cast<size_t>(into.offsets.back());
+    into.values.resize(spooled_.size());
+    for (size_t v = 0; v < spooled_.size(); ++v) {
+        VornNetCDFDSG::RawBlock& block = into.values[v];
+        block.type = spooled_[v].type;
+        block.count = total * spooled_[v].width;
+        block.bytes.resize(total * spooled_[v].bytes);
+        block.strings.clear();
     }
-    const size_t stride = spool_->RecordBytes();
+    into.found.clear();
+    into.place.clear();
     if (runsNeeded_) {
-        found_.reserve(total);
-        place_.reserve(total);
-    } else {
-        ordered_.resize(total);
+        into.found.reserve(total);
+        into.place.reserve(total);
+    } else if (positioned_) {
+        into.ordered.resize(total);
     }
     spool_->ReadBatch(b, [&](const unsigned char* records, size_t n) {
-        chunkPlace_.resize(n);
-        for (size_t k = 0; k < n; ++k) {
-            BatchSpool::Head head;
-            std::memcpy(&head, records + k * stride, sizeof head);
-            const size_t f = size_t{head.feature} - first_;
-            if (head.feature < first_ || head.feature >= end_ || next[f] >= offsets_[f + 1]) {
-                file.Fail("the scratch file " + spool_->Path() + " holds an observation outside its batch");
-            }
-            const uint32_t place = static_cast<uint32_t>(next[f]++);
-            chunkPlace_[k] = place;
-            if (runsNeeded_) {
-                found_.push_back(head.position);
-                place_.push_back(place);
-            } else {
-                ordered_[place] = head.position;
-            }
-        }
-        ScatterValues(records, n, chunkPlace_.data());
+        into.chunkPlace.resize(n);
+        WithSize(featureBytes_, [&](auto constant) {
+            constexpr size_t kBytes = decltype(constant)::value;
+            if constexpr (kBytes == 1 || kBytes == 2 || kBytes == 4)
+                Place<kBytes>(file, records, n, next, into);
+        });
+        ScatterValues(records, n, into.chunkPlace.data(), into);
     });
+}
+
+template <size_t kBytes>
+void IndexedRaggedPositions::Place(const VornNetCDFDSG::NcFile& file, const unsigned char* records, size_t n,
+                                   std::vector<uint64_t>& next, Loaded& into) const {
+    const size_t stride = spool_->RecordBytes(), features = into.end - into.first;
+    for (size_t k = 0; k < n; ++k) {
+        const unsigned char* record = records + k * stride;
+        const size_t f = LoadUnsigned<kBytes>(record);
+        if (f >= features || next[f] >= into.offsets[f + 1]) {
+            file.Fail("the scratch file " + spool_->Path() + " holds an observation outside its batch");
+        }
+        const uint32_t place = static_cast<uint32_t>(next[f]++);
+        into.chunkPlace[k] = place;
+        if (!positioned_) continue;
+        const uint32_t position = LoadUnsigned<4>(record + kBytes);
+        if (runsNeeded_) {
+            into.found.push_back(position);
+            into.place.push_back(place);
+        } else {
+            into.ordered[place] = position;
+        }
+    }
+}
+
+bool IndexedRaggedPositions::TakeAhead(size_t b) {
+    if (!pending_.valid()) return false;
+    if (nextBatch_ != b) {  // read ahead for nothing: the features are asked for out of order
+        try {
+            pending_.get();
+        } catch (...) {
+            // Asked for later, the batch is found by a scan, which reports what is wrong with it.
+        }
+        return false;
+    }
+    pending_.get();
+    std::swap(cur_, next_);
+    return true;
+}
+
+void IndexedRaggedPositions::ReadAheadAfter(const VornNetCDFDSG::NcFile& file, size_t b) {
+    if (!spool_ || b + 1 >= Batches() || !spool_->Held(b + 1)) return;
+    if (!ahead_) ahead_ = std::make_unique<ReadAhead>();
+    nextBatch_ = b + 1;
+    Loaded* into = &next_;
+    const VornNetCDFDSG::NcFile* from = &file;
+    pending_ = ahead_->Submit([this, from, b, into] { ReadBack(*from, b + 1, *into); });
 }
 
 void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
@@ -289,10 +417,11 @@ void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
     ++batch_;
     fromSpool_ = false;
     runs_.clear();
-    const bool fresh = !counted_;
+    const bool fresh = !planned_;
     if (fresh) {
-        Count(file, schema);
+        if (!counted_) Count(file, schema);
         Plan();
+        planned_ = true;
     }
     const size_t b = batchOf_[i];
     const size_t first = batchStart_[b], end = batchStart_[b + 1];
@@ -301,9 +430,9 @@ void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
                   " observations, more than the " + std::to_string(maxPerFeature_) +
                   " the reader holds at once");
     }
-    if (fresh && Batches() == 1 && obsLength_ <= budget_) {  // the count collected everything
-        std::vector<uint64_t> next = StartBatch(first, end);
-        for (uint32_t& place : place_) place = static_cast<uint32_t>(next[place]++);
+    if (fresh && collected_) {  // the count collected everything
+        std::vector<uint64_t> next = StartBatch(b, cur_);
+        for (uint32_t& place : cur_.place) place = static_cast<uint32_t>(next[place]++);
         return;
     }
     try {
@@ -312,16 +441,21 @@ void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
         spool_.reset();  // half written: a later batch is found by scans instead
         throw;
     }
-    std::vector<uint64_t> next = StartBatch(first, end);
-    found_.clear();
-    place_.clear();
-    fromSpool_ = spool_ && spool_->Held(b);
+    // The batch read ahead is waited for before anything else of the spool is touched.
+    fromSpool_ = TakeAhead(b);
+    if (!fromSpool_ && spool_ && spool_->Held(b)) {
+        fromSpool_ = true;
+        ReadBack(file, b, cur_);
+    }
     if (fromSpool_) {
-        LoadSpooled(file, b, next);
+        ReadAheadAfter(file, b);
         return;
     }
-    found_.reserve(offsets_.back());
-    place_.reserve(offsets_.back());
+    std::vector<uint64_t> next = StartBatch(b, cur_);
+    cur_.found.clear();
+    cur_.place.clear();
+    cur_.found.reserve(cur_.offsets.back());
+    cur_.place.reserve(cur_.offsets.back());
     ++scans_;
     for (size_t block = 0; block < blockLeast_.size(); ++block) {
         if (blockLeast_[block] >= end || blockMost_[block] < first) continue;
@@ -333,8 +467,8 @@ void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
 size_t IndexedRaggedPositions::Select(const VornNetCDFDSG::NcFile& file,
                                       const VornNetCDFDSG::NcSchema& schema, size_t i) {
     if (i >= featureCount_) return 0;
-    if (!counted_ || i < first_ || i >= end_) LoadBatch(file, schema, i);
-    return static_cast<size_t>(offsets_[i - first_ + 1] - offsets_[i - first_]);
+    if (!planned_ || i < cur_.first || i >= cur_.end) LoadBatch(file, schema, i);
+    return static_cast<size_t>(cur_.offsets[i - cur_.first + 1] - cur_.offsets[i - cur_.first]);
 }
 
 void IndexedRaggedPositions::Positions(const VornNetCDFDSG::NcFile& file,
@@ -342,21 +476,23 @@ void IndexedRaggedPositions::Positions(const VornNetCDFDSG::NcFile& file,
                                        std::vector<size_t>& out) {
     out.assign(Select(file, schema, i), 0);
     if (out.empty()) return;
-    const uint64_t from = offsets_[i - first_];
+    const uint64_t from = cur_.offsets[i - cur_.first];
+    if (fromSpool_ && !positioned_) file.Fail("positions asked for of a batch read back without them");
     if (fromSpool_ && !runsNeeded_) {
-        std::copy(ordered_.begin() + static_cast<ptrdiff_t>(from),
-                  ordered_.begin() + static_cast<ptrdiff_t>(from + out.size()), out.begin());
+        std::copy(cur_.ordered.begin() + static_cast<ptrdiff_t>(from),
+                  cur_.ordered.begin() + static_cast<ptrdiff_t>(from + out.size()), out.begin());
         return;
     }
-    for (size_t r = 0; r < found_.size(); ++r) {
-        if (place_[r] >= from && place_[r] < from + out.size()) out[place_[r] - from] = found_[r];
+    for (size_t r = 0; r < cur_.found.size(); ++r) {
+        if (cur_.place[r] >= from && cur_.place[r] < from + out.size())
+            out[cur_.place[r] - from] = cur_.found[r];
     }
 }
 
 void IndexedRaggedPositions::FindRuns() {
     runs_.clear();
-    const uint64_t* found = found_.data();
-    const size_t n = found_.size();
+    const uint64_t* found = cur_.found.data();
+    const size_t n = cur_.found.size();
     size_t r = 0;
     while (r < n) {
         const uint64_t a = found[r];
@@ -369,8 +505,8 @@ void IndexedRaggedPositions::FindRuns() {
 
 const VornNetCDFDSG::RawBlock* IndexedRaggedPositions::SpooledValues(const Variable& var) const {
     if (!fromSpool_) return nullptr;
-    for (const Spooled& s : spooled_) {
-        if (s.var == &var) return &s.batch;
+    for (size_t v = 0; v < spooled_.size(); ++v) {
+        if (spooled_[v].var == &var) return &cur_.values[v];
     }
     return nullptr;
 }
@@ -383,16 +519,16 @@ void IndexedRaggedPositions::Gather(const VornNetCDFDSG::NcFile& file, const Vor
     out.count = 0;
     out.bytes.clear();
     out.strings.clear();
-    if (runs_.empty() && !found_.empty()) FindRuns();
+    if (runs_.empty() && !cur_.found.empty()) FindRuns();
     for (const Run& run : runs_) {
-        const uint64_t a = found_[run.first];
-        const size_t n = static_cast<size_t>(found_[run.last] - a + 1);
+        const uint64_t a = cur_.found[run.first];
+        const size_t n = static_cast<size_t>(cur_.found[run.last] - a + 1);
         var.Read(file, schema, {static_cast<size_t>(a)}, {n}, block_);
         // Elements per observation: more than one for a char array read as text.
         const size_t width = block_.count / n;
         if (run.first == 0) {
             out.type = block_.type;
-            out.count = found_.size() * width;
+            out.count = cur_.found.size() * width;
             if (block_.type == NC_STRING) {
                 out.strings.resize(out.count);
             } else {
@@ -404,8 +540,8 @@ void IndexedRaggedPositions::Gather(const VornNetCDFDSG::NcFile& file, const Vor
             using U = decltype(unit);
             const U* __restrict from = reinterpret_cast<const U*>(block_.bytes.data());
             U* __restrict to = reinterpret_cast<U*>(out.bytes.data());
-            const uint64_t* found = found_.data();
-            const uint32_t* place = place_.data();
+            const uint64_t* found = cur_.found.data();
+            const uint32_t* place = cur_.place.data();
             if (width == 1) {
                 for (size_t k = run.first; k <= run.last; ++k) to[place[k]] = from[found[k] - a];
                 return;
@@ -417,8 +553,8 @@ void IndexedRaggedPositions::Gather(const VornNetCDFDSG::NcFile& file, const Vor
         };
         if (block_.type == NC_STRING) {
             for (size_t k = run.first; k <= run.last; ++k) {
-                const size_t from = static_cast<size_t>(found_[k] - a) * width;
-                const size_t to = static_cast<size_t>(place_[k]) * width;
+                const size_t from = static_cast<size_t>(cur_.found[k] - a) * width;
+                const size_t to = static_cast<size_t>(cur_.place[k]) * width;
                 for (size_t w = 0; w < width; ++w) out.strings[to + w] = std::move(block_.strings[from + w]);
             }
         } else if (size == 8) {

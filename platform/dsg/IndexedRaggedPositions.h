@@ -1,22 +1,27 @@
 #pragma once
 // The observations of an indexed ragged file grouped by feature, for a batch of consecutive features at a
-// time. A first scan of the index variable counts each feature's observations; from the counts the features
-// are cut into batches that each fill a budget of positions. A second scan then reads the index and the
-// spooled variables along the file in long reads and writes every observation, with its values, to a scratch
-// file grouped by batch (see BatchSpool), from which each batch is read back whole: the file is read once in
-// order whatever its size and layout, and memory stays the same however many observations it
-// holds. A file whose observations fit the budget is scanned once; one that cannot use a scratch file (too
-// large for 32-bit positions, or no temporary folder) is scanned once more per batch instead, skipping the
-// blocks of the index that hold none of the batch's features, and its values are read in runs.
+// time. A first scan of the index variable counts each feature's observations (the entry's check of the
+// index, when it hands its counts over); from the counts the features are cut into batches that each fill a
+// budget of positions. A second scan then reads the index and the spooled variables along the file in long
+// reads, each next block read on a thread of its own while the one before is spooled, and writes every
+// observation, with its values, to a scratch file grouped by batch (see BatchSpool), from which each batch is
+// read back whole, the next one on that thread while the one before is consumed: the file is read once in
+// order whatever its size and layout, and memory stays the same however many observations it holds. A file
+// whose observations fit the budget is scanned once; one that cannot use a scratch file (too large for
+// 32-bit positions, or no temporary folder) is scanned once more per batch instead, skipping the blocks of
+// the index that hold none of the batch's features, and its values are read in runs.
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <vector>
 
 #include "platform/dsg/BatchSpool.h"
 #include "platform/dsg/NcFile.h"
 #include "platform/dsg/NcSchema.h"
+#include "platform/dsg/RaggedIndexCounts.h"
+#include "platform/dsg/ReadAhead.h"
 #include "platform/dsg/Variable.h"
 
 namespace VornDSG {
@@ -30,8 +35,15 @@ class IndexedRaggedPositions {
 
     // The variables read at the observations, whose values the second scan groups with the positions where
     // it can; the others are read in runs (text of any length, NetCDF strings and values an overlay made).
-    // Called before the first Select; a variable not named is not read from a batch of the spool.
-    void Spool(const VornNetCDFDSG::NcSchema& schema, const std::vector<const Variable*>& vars);
+    // Called before the first Select; a variable not named is not read from a batch of the spool. Without
+    // positions, a batch read back from the spool does not know them where every variable is spooled (they
+    // are of no use then but to Positions, which asks for them), and the scratch file is the smaller.
+    void Spool(const VornNetCDFDSG::NcSchema& schema, const std::vector<const Variable*>& vars,
+               bool positions = true);
+
+    // The counts of a scan made before (the entry's, when it checked the index), so that the index is not
+    // scanned again to count; called before the first Select.
+    void UseCounts(const RaggedIndexCounts& counts);
 
     // Loads the batch that holds feature i and returns the number of its observations. Features are asked
     // for in ascending order; asking for an earlier one scans again.
@@ -47,7 +59,7 @@ class IndexedRaggedPositions {
     // The same values of a spooled variable as the batch read them back from the scratch file, valid until
     // the next batch loads; null when the variable is not spooled or there is no scratch file.
     const VornNetCDFDSG::RawBlock* SpooledValues(const Variable& var) const;
-    size_t FirstInBatch(size_t i) const { return static_cast<size_t>(offsets_[i - first_]); }
+    size_t FirstInBatch(size_t i) const { return static_cast<size_t>(cur_.offsets[i - cur_.first]); }
     // Changes with every batch loaded; equal for the same batch.
     size_t BatchId() const { return batch_; }
 
@@ -69,8 +81,6 @@ class IndexedRaggedPositions {
     bool Partition(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema);
     // Loads the batch that holds feature i.
     void LoadBatch(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, size_t i);
-    // Makes offsets_ for features [first, end) and returns, per feature, where its next position goes.
-    std::vector<uint64_t> StartBatch(size_t first, size_t end);
     void Collect(size_t first, size_t end, size_t start, std::vector<uint64_t>& next);
 
     const Variable& index_;
@@ -82,6 +92,8 @@ class IndexedRaggedPositions {
     size_t batch_ = 0;  // batches loaded so far
 
     bool counted_ = false;
+    bool collected_ = false;  // the count collected every position, all in one batch
+    bool planned_ = false;
     std::vector<uint64_t> counts_;  // observations per feature
     // Per block of the index, the least and greatest feature it names (least > greatest: none).
     std::vector<size_t> blockLeast_, blockMost_;
@@ -95,38 +107,72 @@ class IndexedRaggedPositions {
     // found by a scan of the index and its values are read in runs.
     bool fromSpool_ = false;
     // Some variable read is not spooled, so that a batch's positions are kept ascending for runs to read
-    // it in (found_ and place_); else they are kept in feature order alone (ordered_).
+    // it in (found and place); else they are kept in feature order alone (ordered).
     bool runsNeeded_ = true;
-    std::vector<uint32_t> ordered_;
-    std::vector<uint32_t> chunkPlace_;  // the places of the records of one chunk read back
-    // Load a batch from the spool, and the values of spooled variables from it.
-    void LoadSpooled(const VornNetCDFDSG::NcFile& file, size_t b, std::vector<uint64_t>& next);
-    // Spooled variable v's values at observations [j, j + n) of the block read into the records given (none
-    // where null).
-    void FillSlots(size_t v, size_t j, size_t n, unsigned char* const* slots) const;
-    // The spooled values of n records read back into the batch's blocks, record k's at place[k].
-    void ScatterValues(const unsigned char* records, size_t n, const uint32_t* place);
-    // The spooled variables: raw bytes and elements an observation, each one's values of the batch in
-    // feature order, whether they are still to be handed over, and a block of them along the file.
+    bool positionsWanted_ = true;
+    // The fields of a record of the spool: the feature's place in its batch in featureBytes_ (1, 2 or 4,
+    // as the largest batch needs), its position where positioned_, then the spooled values.
+    size_t featureBytes_ = 4;
+    bool positioned_ = true;
+    size_t ValueField(size_t v) const { return spool_->FieldOffset(v + (positioned_ ? 2 : 1)); }
+    // The spooled variables: raw bytes and elements an observation.
     struct Spooled {
         const Variable* var;
         nc_type type;
         size_t bytes;
         size_t width;
-        VornNetCDFDSG::RawBlock batch;
-        VornNetCDFDSG::RawBlock read;
     };
     std::vector<Spooled> spooled_;
 
-    // The batch: features [first_, end_), the observations of feature first_ + f from element offsets_[f]
-    // of a gathered block.
-    size_t first_ = 0;
-    size_t end_ = 0;
-    std::vector<uint64_t> offsets_;
-    // The batch's positions ascending (in the order of the scan) and, for each, its place in feature order.
-    std::vector<uint64_t> found_;
-    std::vector<uint32_t> place_;
-    // The runs Gather reads: entries [first, last] of found_ each, close enough to be read at once.
+    // A batch: features [first, end), the observations of feature first + f from element offsets[f] of a
+    // gathered block; the positions ascending (in the order of the scan) with, for each, its place in
+    // feature order; from the spool, each spooled variable's values in feature order.
+    struct Loaded {
+        size_t first = 0;
+        size_t end = 0;
+        std::vector<uint64_t> offsets;
+        std::vector<uint64_t> found;
+        std::vector<uint32_t> place;
+        std::vector<uint32_t> ordered;
+        std::vector<VornNetCDFDSG::RawBlock> values;
+        std::vector<uint32_t> chunkPlace;  // the places of the records of one chunk read back
+    };
+    // Makes into's offsets for the features of batch b and returns, per feature, where its next position
+    // goes.
+    std::vector<uint64_t> StartBatch(size_t b, Loaded& into) const;
+    // Reads batch b back from the spool; throws, naming the scratch file, for a record outside it.
+    void ReadBack(const VornNetCDFDSG::NcFile& file, size_t b, Loaded& into);
+    // The places in feature order of n records read back (into.chunkPlace), and their positions.
+    template <size_t kBytes>
+    void Place(const VornNetCDFDSG::NcFile& file, const unsigned char* records, size_t n,
+               std::vector<uint64_t>& next, Loaded& into) const;
+    // The spooled values of n records read back into a batch's blocks, record k's at place[k].
+    void ScatterValues(const unsigned char* records, size_t n, const uint32_t* place, Loaded& into) const;
+    // Takes the batch read ahead when it is batch b, after waiting for it.
+    bool TakeAhead(size_t b);
+    // Reads the batch after b back from the spool on a thread of its own, where it is there.
+    void ReadAheadAfter(const VornNetCDFDSG::NcFile& file, size_t b);
+    Loaded cur_;
+    Loaded next_;
+    size_t nextBatch_ = 0;
+    std::future<void> pending_;
+
+    // One block of the index with the spooled variables' values beside it, as the pass reads them.
+    struct PassBlock {
+        VornNetCDFDSG::RawBlock index;
+        std::vector<double> features;
+        std::vector<VornNetCDFDSG::RawBlock> values;
+    };
+    void ReadPassBlock(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, size_t block,
+                       PassBlock& into) const;
+    // Appends the records of a pass block that starts at observation start.
+    void SpoolBlock(const PassBlock& from, size_t start);
+    // Appends the records of observations [j, j + n) of a pass block, all of batch b, with each variable's
+    // values copied in a loop of its own.
+    void SpoolRun(const PassBlock& from, size_t start, size_t j, size_t n, size_t b);
+    PassBlock pass_[2];
+
+    // The runs Gather reads: entries [first, last] of cur_.found each, close enough to be read at once.
     struct Run {
         size_t first, last;
     };
@@ -134,6 +180,8 @@ class IndexedRaggedPositions {
     void FindRuns();
     VornNetCDFDSG::RawBlock block_;
     std::vector<double> values_;
+    // Last, so that it stops (and its job under way ends) before the blocks it reads into go.
+    std::unique_ptr<ReadAhead> ahead_;
 };
 
 }  // namespace VornDSG

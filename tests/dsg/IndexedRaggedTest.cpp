@@ -41,6 +41,8 @@ class ScratchFolder {
     std::optional<std::string> old_;
 };
 
+void WriteOwned(const std::filesystem::path& path, size_t stations, const std::vector<int>& owner);
+
 // A time series of `stations` stations whose observations are spread over them in a scrambled order, some
 // unused; time and value of an observation are its position.
 std::vector<int> WriteScrambled(const std::filesystem::path& path, size_t stations, size_t observations) {
@@ -53,6 +55,14 @@ std::vector<int> WriteScrambled(const std::filesystem::path& path, size_t statio
     }
     // A station with most observations, to be held whole by a batch smaller than it.
     for (size_t j = 0; j < observations; j += 2) owner[j] = 1;
+    WriteOwned(path, stations, owner);
+    return owner;
+}
+
+// A time series of `stations` stations whose observation j belongs to station owner[j] (none where it is
+// NC_FILL_INT); time and value of an observation are its position.
+void WriteOwned(const std::filesystem::path& path, size_t stations, const std::vector<int>& owner) {
+    const size_t observations = owner.size();
     int nc, dStation, dObs, vLon, vLat, vId, vIndex, vTime, vValue;
     Check(nc_create(path.c_str(), NC_CLOBBER, &nc));
     Check(nc_def_dim(nc, "station", stations, &dStation));
@@ -81,7 +91,6 @@ std::vector<int> WriteScrambled(const std::filesystem::path& path, size_t statio
     Check(nc_put_var_double(nc, vTime, positions.data()));
     Check(nc_put_var_double(nc, vValue, positions.data()));
     Check(nc_close(nc));
-    return owner;
 }
 
 template <typename Record>
@@ -215,6 +224,45 @@ TEST(IndexedRagged, PositionsAreTheSameWithTheValuesSpooled) {
         EXPECT_EQ(read, expected) << "station " << i;
     }
     EXPECT_EQ(spooled.Scans(), 2u);
+}
+
+// A record of the scratch file names its feature by its place in the batch, in one, two or four bytes as the
+// batches' features need: batches of a few, of thousands and of more than 65,536 stations read the same.
+TEST(IndexedRagged, FeaturesOfWideBatchesAreRegroupedAlike) {
+    struct Case {
+        const char* what;
+        size_t stations, observations, budget;
+    };
+    const Case cases[] = {{"a few stations a batch", 9, 300, 20},
+                          {"thousands of stations a batch", 2000, 6000, 1500},
+                          {"more than 65,536 stations a batch", 140000, 300000, 200000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const auto path = dir.Path() / "scrambled.nc";
+        // Every station a few observations, spread over the file.
+        std::vector<int> owner(c.observations);
+        for (size_t j = 0; j < owner.size(); ++j) owner[j] = static_cast<int>(j * 7919 % c.stations);
+        WriteOwned(path, c.stations, owner);
+        std::vector<std::vector<double>> expected(c.stations);
+        for (size_t j = 0; j < owner.size(); ++j) {
+            if (owner[j] != NC_FILL_INT)
+                expected[static_cast<size_t>(owner[j])].push_back(static_cast<double>(j));
+        }
+        auto entry = VornDSG::DsgEntry::Open(path, nullptr);
+        ScratchFolder folder(dir.Path());
+        VornDSG::DsgFeatureCursor cursor(entry, Filter({}, {"value"}), c.budget);
+        auto record = cursor.NewRecord();
+        const auto& station = dynamic_cast<const ProfileFeature&>(*record);
+        std::vector<double> values;
+        for (size_t s = 0; s < c.stations; ++s) {
+            ASSERT_TRUE(cursor.Next(record));
+            ASSERT_EQ(station.wksProfile.levels, expected[s]) << "station " << s;
+            station.ObservationValues(0).ToDoubles(values);
+            ASSERT_EQ(values, expected[s]) << "station " << s;
+        }
+        EXPECT_FALSE(cursor.Next(record));
+    }
 }
 
 TEST(IndexedRagged, RefusesAFeatureBeyondTheLimit) {
