@@ -256,6 +256,7 @@ void DsgFeatureCursor::ReadDoubles(const Variable& var, size_t i, std::vector<do
                   });
         at += run.count;
     }
+    ReleaseLongRead(var);
 }
 
 void DsgFeatureCursor::ReadArray(const Variable& var, size_t i, System::NcVariantArray& out) {
@@ -270,6 +271,7 @@ void DsgFeatureCursor::ReadArray(const Variable& var, size_t i, System::NcVarian
         at += run.count;
     }
     out.Recount();
+    ReleaseLongRead(var);
 }
 
 void DsgFeatureCursor::Observations(size_t i) {
@@ -279,6 +281,7 @@ void DsgFeatureCursor::Observations(size_t i) {
     ForPieces(s, 0, nObs_, [&](const VornNetCDFDSG::RawBlock& b, size_t e, size_t n, size_t d) {
         obsCoordinate_->DecodeDoubles(b, e, n, coordinate_.data() + d);
     });
+    ReleaseLongRead(*obsCoordinate_);
     // One rule for every representation, whatever variables are read: a slot is an observation exactly when
     // its observation coordinate (time; z for profiles) has a value. A missing coordinate marks a void in the
     // file's storage (an incomplete array's padding, an unused slot of a shared time axis or a ragged array).
@@ -380,6 +383,15 @@ void DsgFeatureCursor::ReleaseLongReads() {
     if (obsBlock_.count > kWindow) obsBlock_ = VornNetCDFDSG::RawBlock();
     if (scratch_.capacity() > kWindow) std::vector<double>().swap(scratch_);
     if (coordinate_.capacity() > kWindow) std::vector<double>().swap(coordinate_);
+}
+
+void DsgFeatureCursor::ReleaseLongRead(const Variable& var) {
+    if (obsBlock_.count > kWindow) obsBlock_ = VornNetCDFDSG::RawBlock();
+    for (Window& w : windows_) {
+        if (w.var != &var || w.count <= kWindow) continue;
+        w.count = 0;
+        w.block = VornNetCDFDSG::RawBlock();
+    }
 }
 
 bool DsgFeatureCursor::Next(Feature& record) {

@@ -74,6 +74,9 @@ class DsgFeatureCursor {
     void Observations(size_t i);
 
     void ReleaseLongReads();
+    // Drops the raw values of one variable read whole for a feature longer than the window, once decoded, so
+    // that a long feature is never held as every variable's raw values beside its decoded ones.
+    void ReleaseLongRead(const Variable& var);
     void FillBase(Feature& record, size_t i);
     void FillPoint(PointFeature& record, size_t i);
     void FillProfile(ProfileFeature& record, size_t i);
