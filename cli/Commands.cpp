@@ -175,6 +175,8 @@ ComPtr<IGPEnvironmentManager> MakeEnvironment(const CommandLine& line, std::stri
 
 // A message by what it says; a tool may carry a message of its validation into its run.
 using MessageKey = std::tuple<LONG, LONG, std::string>;
+// Looked up by a key of references, so that a large message is not copied to be looked up.
+using PrintedMessages = std::set<MessageKey, std::less<>>;
 
 MessageKey KeyOf(const MessageLine& line) {
     return {line.level, line.number, line.text};
@@ -191,7 +193,7 @@ std::vector<std::string> RefusedChoices(const MessageLine& line, const ToolParam
 // Prints the validation's parameter messages that say something, keeping in `printed` what it printed; true
 // when one is an error.
 bool ReportValidation(IGPMessages* messages, const ToolParameters& parameters, bool json, nlohmann::json* out,
-                      std::set<MessageKey>* printed) {
+                      PrintedMessages* printed) {
     bool error = false;
     LONG count = 0;
     if (messages != nullptr) messages->GetCount(&count);
@@ -217,8 +219,7 @@ bool ReportValidation(IGPMessages* messages, const ToolParameters& parameters, b
 
 // Prints the run's messages; on the terminal, one that validation printed already is left out. The JSON
 // report keeps both lists whole.
-bool ReportExecution(IGPMessages* messages, bool json, nlohmann::json* out,
-                     const std::set<MessageKey>& printed) {
+bool ReportExecution(IGPMessages* messages, bool json, nlohmann::json* out, const PrintedMessages& printed) {
     bool error = false;
     LONG count = 0;
     messages->GetCount(&count);
@@ -229,8 +230,8 @@ bool ReportExecution(IGPMessages* messages, bool json, nlohmann::json* out,
         error = error || line.level >= kErrorLevel;
         if (json) {
             out->push_back(MessageJson(line));
-        } else if (printed.count(KeyOf(line)) == 0) {
-            std::cout << FormatMessageLine(line) << "\n";
+        } else if (printed.find(std::forward_as_tuple(line.level, line.number, line.text)) == printed.end()) {
+            WriteMessageLine(std::cout, line);
         }
     }
     return error;
@@ -276,7 +277,7 @@ ComPtr<ITrackCancel> MakeTracker(ProgressPrinter* printer) {
 }
 
 int Execute(IGPFunction* tool, const ToolParameters& parameters, IGPEnvironmentManager* environment,
-            bool json, nlohmann::json* report, const std::set<MessageKey>& printed) {
+            bool json, nlohmann::json* report, const PrintedMessages& printed) {
     ComPtr<IGPMessages> messages;
     if (FAILED(AfCreateInstance(CLSID_GPMessages, messages.Put()))) {
         Fail("cannot create the message list");
@@ -391,7 +392,7 @@ int HelpWithValues(const CommandLine& line, const ToolInfo& info) {
         return kExitFailure;
     }
     nlohmann::json messages = nlohmann::json::array();
-    std::set<MessageKey> printed;
+    PrintedMessages printed;
     bool invalid = false;
     if (line.json) {
         invalid = ReportValidation(validation.Get(), parameters, true, &messages, &printed);
@@ -469,7 +470,7 @@ int RunTool(const CommandLine& line, const ToolCatalog& catalog) {
     ComPtr<IGPMessages> validation;
     const HRESULT validated = Validate(info.tool.Get(), parameters, environment.Get(), &validation);
     nlohmann::json validationLines = nlohmann::json::array();
-    std::set<MessageKey> printed;
+    PrintedMessages printed;
     const bool invalid =
         ReportValidation(validation.Get(), parameters, line.json, &validationLines, &printed);
     report["validation"] = validationLines;

@@ -28,10 +28,21 @@ MessageLine ReadMessage(IGPMessage* message) {
     return line;
 }
 
-std::string FormatMessageLine(const MessageLine& line, const std::string& parameter) {
+namespace {
+// "LEVEL NUMBER [parameter]: ", what comes before a message's text.
+std::string Prefix(const MessageLine& line, const std::string& parameter) {
     std::string text = LevelName(line.level) + " " + std::to_string(line.number);
     if (!parameter.empty()) text += " [" + parameter + "]";
-    return text + ": " + line.text;
+    return text + ": ";
+}
+}  // namespace
+
+std::string FormatMessageLine(const MessageLine& line, const std::string& parameter) {
+    return Prefix(line, parameter) + line.text;
+}
+
+void WriteMessageLine(std::ostream& out, const MessageLine& line, const std::string& parameter) {
+    out << Prefix(line, parameter) << line.text << "\n";
 }
 
 nlohmann::json MessageJson(const MessageLine& line, const std::string& parameter) {

@@ -61,7 +61,9 @@ class Reader {
 
     std::vector<ModelVariable> Variables(const netCDF::NcGroup& group) const {
         std::vector<ModelVariable> variables;
-        for (const auto& [name, variable] : group.getVars(netCDF::NcGroup::Current)) {
+        const auto all = group.getVars(netCDF::NcGroup::Current);
+        variables.reserve(all.size());
+        for (const auto& [name, variable] : all) {
             ModelVariable& v = variables.emplace_back();
             v.name = name;
             // NetCDF-C: netcdf-cxx4's NcVar::getType throws for user-defined types.

@@ -4,6 +4,7 @@
 // each rather than two strings apiece.
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -42,6 +43,7 @@ class ModelAttributeList {
 
     // Room for `count` attributes of `textBytes` bytes of names and values in all.
     void Reserve(std::size_t count, std::size_t textBytes);
+    // Throws std::length_error when the list's text would pass 4 GiB.
     void Add(std::string_view name, std::optional<std::string_view> valueText);
 
     std::size_t size() const { return entries_.size(); }
@@ -51,12 +53,13 @@ class ModelAttributeList {
     Iterator end() const { return Iterator(this, entries_.size()); }
 
   private:
+    // Where the attribute's name and values end in the text; each begins where the one before ends.
     struct Entry {
-        std::size_t nameEnd = 0;
-        std::size_t valueEnd = 0;
-        bool hasValue = false;
+        std::uint32_t nameEnd = 0;
+        std::uint32_t valueEnd = 0;
     };
 
     std::string text_;
     std::vector<Entry> entries_;
+    std::vector<bool> hasValues_;
 };
