@@ -20,6 +20,7 @@ constexpr size_t kIndexBlock = RaggedIndexCounts::kBlock;
 constexpr size_t kGap = 64;  // positions this close are read together, the gap with them
 // Raw bytes an observation of one variable that the scratch file takes; a longer text is read in runs.
 constexpr size_t kMostSpooledBytes = 256;
+constexpr uint32_t kNoBatch = std::numeric_limits<uint32_t>::max();
 
 // Calls f with the size of a value as a constant for the sizes of the numeric types (so that copies of one
 // value compile to a move), else with 0.
@@ -40,16 +41,11 @@ void WithSize(size_t size, F f) {
 }
 
 // Unsigned numbers of 1, 2 or 4 bytes in the records of the spool.
-void StoreUnsigned(unsigned char* to, size_t bytes, uint32_t v) {
-    if (bytes == 1) {
-        const uint8_t u = static_cast<uint8_t>(v);
-        std::memcpy(to, &u, 1);
-    } else if (bytes == 2) {
-        const uint16_t u = static_cast<uint16_t>(v);
-        std::memcpy(to, &u, 2);
-    } else {
-        std::memcpy(to, &v, 4);
-    }
+template <size_t kBytes>
+void StoreUnsigned(unsigned char* to, uint32_t v) {
+    using U = std::conditional_t<kBytes == 1, uint8_t, std::conditional_t<kBytes == 2, uint16_t, uint32_t>>;
+    const U u = static_cast<U>(v);
+    std::memcpy(to, &u, sizeof u);
 }
 
 template <size_t kBytes>
@@ -261,8 +257,24 @@ void IndexedRaggedPositions::ReadPassBlock(const VornNetCDFDSG::NcFile& file,
     const size_t start = block * kIndexBlock;
     const size_t n = std::min(kIndexBlock, obsLength_ - start);
     index_.Read(file, schema, {start}, {n}, into.index);
-    into.features.resize(n);
-    index_.DecodeDoubles(into.index, 0, n, into.features.data());
+    // Each observation's batch (kNoBatch for a missing index) and place in it, here on the read-ahead thread,
+    // so that the pass has only the copying left to do.
+    const double features = static_cast<double>(featureCount_);
+    into.batch.resize(n);
+    into.place.resize(n);
+    constexpr size_t kPiece = 4096;
+    double feature[kPiece];
+    for (size_t p = 0; p < n; p += kPiece) {
+        const size_t m = std::min(kPiece, n - p);
+        index_.DecodeDoubles(into.index, p, m, feature);
+        for (size_t j = 0; j < m; ++j) {
+            const bool valid = feature[j] >= 0 && feature[j] < features;
+            const uint32_t f = valid ? static_cast<uint32_t>(static_cast<int64_t>(feature[j])) : 0;
+            const uint32_t b = batchOf_[f];
+            into.batch[p + j] = valid ? b : kNoBatch;
+            into.place[p + j] = f - static_cast<uint32_t>(batchStart_[b]);
+        }
+    }
     into.values.resize(spooled_.size());
     for (size_t v = 0; v < spooled_.size(); ++v) {
         const Spooled& s = spooled_[v];
@@ -274,39 +286,37 @@ void IndexedRaggedPositions::ReadPassBlock(const VornNetCDFDSG::NcFile& file,
 }
 
 void IndexedRaggedPositions::SpoolBlock(const PassBlock& from, size_t start) {
-    const double features = static_cast<double>(featureCount_);
-    const double* feature = from.features.data();
-    const uint32_t* batchOf = batchOf_.data();
-    const size_t total = from.features.size();
+    const uint32_t* batch = from.batch.data();
+    const size_t total = from.batch.size();
     size_t j = 0;
     while (j < total) {
-        if (!(feature[j] >= 0 && feature[j] < features)) {
-            ++j;
-            continue;
-        }
-        // A run of observations of one batch: in files whose features take turns, most neighbours are.
-        const size_t b = batchOf[static_cast<size_t>(feature[j])];
+        const uint32_t b = batch[j];
         size_t end = j + 1;
-        while (end < total && feature[end] >= 0 && feature[end] < features &&
-               batchOf[static_cast<size_t>(feature[end])] == b) {
-            ++end;
-        }
-        while (j < end) {  // as much of the run as the batch's buffer holds at a time
+        // A run of observations of one batch: in files whose features take turns, most neighbours are.
+        while (end < total && batch[end] == b) ++end;
+        while (b != kNoBatch && j < end) {  // as much of the run as the batch's buffer holds at a time
             const size_t n = std::min(end - j, spool_->Room(b));
             SpoolRun(from, start, j, n, b);
             j += n;
         }
+        j = end;
     }
 }
 
 void IndexedRaggedPositions::SpoolRun(const PassBlock& from, size_t start, size_t j, size_t n, size_t b) {
     unsigned char* const out = spool_->AppendRun(b, n);
-    const size_t stride = spool_->RecordBytes(), first = batchStart_[b];
-    for (size_t k = 0; k < n; ++k) {
-        unsigned char* record = out + k * stride;
-        StoreUnsigned(record, featureBytes_,
-                      static_cast<uint32_t>(static_cast<size_t>(from.features[j + k]) - first));
-        if (positioned_) StoreUnsigned(record + featureBytes_, 4, static_cast<uint32_t>(start + j + k));
+    const size_t stride = spool_->RecordBytes();
+    const uint32_t* place = from.place.data() + j;
+    WithSize(featureBytes_, [&](auto constant) {
+        constexpr size_t kBytes = decltype(constant)::value;
+        if constexpr (kBytes == 1 || kBytes == 2 || kBytes == 4) {
+            for (size_t k = 0; k < n; ++k) StoreUnsigned<kBytes>(out + k * stride, place[k]);
+        }
+    });
+    if (positioned_) {
+        for (size_t k = 0; k < n; ++k) {
+            StoreUnsigned<4>(out + k * stride + featureBytes_, static_cast<uint32_t>(start + j + k));
+        }
     }
     for (size_t v = 0; v < spooled_.size(); ++v) {
         const size_t bytes = spooled_[v].bytes;

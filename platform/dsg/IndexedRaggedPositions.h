@@ -160,7 +160,8 @@ class IndexedRaggedPositions {
     // One block of the index with the spooled variables' values beside it, as the pass reads them.
     struct PassBlock {
         VornNetCDFDSG::RawBlock index;
-        std::vector<double> features;
+        std::vector<uint32_t> batch;  // each observation's batch
+        std::vector<uint32_t> place;  // its feature's place in the batch
         std::vector<VornNetCDFDSG::RawBlock> values;
     };
     void ReadPassBlock(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, size_t block,
