@@ -5,9 +5,9 @@
 //     by time and an event table of every observation);
 // and each once more with "ogr2ogr -f GPKG" through GDAL's netCDF vector driver, in the same run. Prints
 // each one's wall time and peak memory (the largest resident size of its process) for each N. Beside the
-// trajectory, GDAL's own floor for the same route: route_floor_bench writes one line string with z and m of
-// N vertices to a GeoPackage through OGR; with two N or more, the growth of both peaks per vertex between
-// the smallest and the largest N closes the report.
+// trajectory, GDAL's own floor for the same route: route_floor_bench writes one line string with m (the
+// trajectory has no z) of N vertices to a GeoPackage through OGR; with two N or more, the growth of both
+// peaks per vertex between the smallest and the largest N closes the report.
 //
 //   series_to_gpkg_bench [scratch folder (default $TMPDIR or /tmp)] [N... (default 1000000 10000000)]
 //
