@@ -94,6 +94,12 @@ class Reader {
         std::sort(order.begin(), order.end(), [&](int a, int b) {
             return names[static_cast<std::size_t>(a)] < names[static_cast<std::size_t>(b)];
         });
+        // A damaged header may give two attributes one name; NetCDF-C finds attributes by name, so that every
+        // reader of the file sees the first one's values under both, and so must the description.
+        const auto sameName = [&](int a, int b) {
+            return names[static_cast<std::size_t>(a)] == names[static_cast<std::size_t>(b)];
+        };
+        if (std::adjacent_find(order.begin(), order.end(), sameName) != order.end()) header = nullptr;
         std::vector<std::optional<std::string>> texts;
         texts.reserve(names.size());
         std::size_t bytes = 0;

@@ -152,25 +152,42 @@ TEST(DescriptionTables, UserDefinedTypesSurviveClosingAnotherFile) {
               (Rows{{"blob", "blob_t", "", ""}, {"w", "ragged_t", "", ""}}));
 }
 
+// A copy of a fixture whose header names two attributes alike, which ncgen does not write: each `from` in it
+// becomes `to`, a name of the same length.
+std::string WithRenamedAttribute(const ScratchFolder& folder, const std::string& fixture,
+                                 const std::string& from, const std::string& to) {
+    std::string bytes = ReadWholeFile(Fixture(fixture));
+    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at))
+        bytes.replace(at, from.size(), to);
+    const std::string path = folder.File(fixture);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
 // A classic file's attributes are taken from what the header check kept of them; they must read as NetCDF-C
-// reads them.
+// reads them, a header that repeats a name included.
 TEST(DescriptionModel, ClassicHeaderAttributesReadAsNetCDFDoes) {
-    for (const char* fixture : {"classic_values.nc", "root_only.nc", "offset64.nc", "cdf5.nc", "cube.nc"}) {
-        const ncio::NcHandle kept = ncio::NcOpen(ncio::NcSource(Fixture(fixture)), ncio::NcMode::Read,
-                                                 ncio::NcKeep::HeaderAttributes);
-        ASSERT_NE(kept.HeaderAttributes(), nullptr) << fixture;
+    const ScratchFolder folder;
+    std::vector<std::string> files;
+    for (const char* fixture : {"classic_values.nc", "root_only.nc", "offset64.nc", "cdf5.nc", "cube.nc"})
+        files.push_back(Fixture(fixture));
+    files.push_back(WithRenamedAttribute(folder, "repeated_name.nc", "twin_b", "twin_a"));
+    for (const std::string& file : files) {
+        const ncio::NcHandle kept =
+            ncio::NcOpen(ncio::NcSource(file), ncio::NcMode::Read, ncio::NcKeep::HeaderAttributes);
+        ASSERT_NE(kept.HeaderAttributes(), nullptr) << file;
         const DescriptionModel fromHeader = ReadDescriptionModel(kept);
-        const DescriptionModel fromNetCDF = ModelOf(Fixture(fixture));
-        ASSERT_EQ(fromHeader.groups.size(), fromNetCDF.groups.size()) << fixture;
+        const DescriptionModel fromNetCDF = ModelOf(file);
+        ASSERT_EQ(fromHeader.groups.size(), fromNetCDF.groups.size()) << file;
         const auto same = [&](const ModelAttributeList& a, const ModelAttributeList& b) {
-            ASSERT_EQ(a.size(), b.size()) << fixture;
+            ASSERT_EQ(a.size(), b.size()) << file;
             for (std::size_t i = 0; i < a.size(); ++i) {
-                EXPECT_EQ(a[i].name, b[i].name) << fixture;
-                EXPECT_EQ(a[i].valueText, b[i].valueText) << fixture << " " << a[i].name;
+                EXPECT_EQ(a[i].name, b[i].name) << file;
+                EXPECT_EQ(a[i].valueText, b[i].valueText) << file << " " << a[i].name;
             }
         };
         same(fromHeader.groups[0].attributes, fromNetCDF.groups[0].attributes);
-        ASSERT_EQ(fromHeader.groups[0].variables.size(), fromNetCDF.groups[0].variables.size()) << fixture;
+        ASSERT_EQ(fromHeader.groups[0].variables.size(), fromNetCDF.groups[0].variables.size()) << file;
         for (std::size_t v = 0; v < fromHeader.groups[0].variables.size(); ++v)
             same(fromHeader.groups[0].variables[v].attributes, fromNetCDF.groups[0].variables[v].attributes);
     }
