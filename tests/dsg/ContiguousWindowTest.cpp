@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DsgTestSupport.h"
+#include "MixedObservations.h"
 
 namespace {
 
@@ -31,52 +32,26 @@ void WriteRagged(const std::filesystem::path& path) {
     size_t observations = 0;
     for (int n : kRowSizes) observations += static_cast<size_t>(n);
     const size_t stations = kRowSizes.size();
-    int nc, dStation, dObs, dChars, vLon, vLat, vRow, vTime, vLevel, vFlag, vCode, vLabel;
+    int nc, dStation, dObs, vLon, vLat, vRow;
     Check(nc_create(path.c_str(), NC_CLOBBER | NC_NETCDF4, &nc));
     Check(nc_def_dim(nc, "station", stations, &dStation));
     Check(nc_def_dim(nc, "obs", observations, &dObs));
-    Check(nc_def_dim(nc, "code_len", 3, &dChars));
     Check(nc_def_var(nc, "lon", NC_DOUBLE, 1, &dStation, &vLon));
     Check(nc_put_att_text(nc, vLon, "units", 12, "degrees_east"));
     Check(nc_def_var(nc, "lat", NC_DOUBLE, 1, &dStation, &vLat));
     Check(nc_put_att_text(nc, vLat, "units", 13, "degrees_north"));
     Check(nc_def_var(nc, "row_size", NC_INT, 1, &dStation, &vRow));
     Check(nc_put_att_text(nc, vRow, "sample_dimension", 3, "obs"));
-    Check(nc_def_var(nc, "time", NC_DOUBLE, 1, &dObs, &vTime));
-    Check(nc_put_att_text(nc, vTime, "units", 20, "days since 2000-01-01"));
-    Check(nc_def_var(nc, "level", NC_SHORT, 1, &dObs, &vLevel));
-    const float half = 0.5f;
-    Check(nc_put_att_float(nc, vLevel, "scale_factor", NC_FLOAT, 1, &half));
-    Check(nc_def_var(nc, "flag", NC_BYTE, 1, &dObs, &vFlag));
-    const int codeDims[] = {dObs, dChars};
-    Check(nc_def_var(nc, "code", NC_CHAR, 2, codeDims, &vCode));
-    Check(nc_def_var(nc, "label", NC_STRING, 1, &dObs, &vLabel));
+    const MixedObservations mixed = DefineMixedObservations(nc, dObs);
     Check(nc_put_att_text(nc, NC_GLOBAL, "featureType", 10, "timeSeries"));
     Check(nc_enddef(nc));
     std::vector<double> xy(stations), time(observations);
     for (size_t s = 0; s < stations; ++s) xy[s] = static_cast<double>(s);
-    std::vector<short> level(observations);
-    std::vector<signed char> flag(observations);
-    std::string code(observations * 3, '\0');
-    std::vector<std::string> labels(observations);
-    std::vector<const char*> labelPointers(observations);
-    for (size_t j = 0; j < observations; ++j) {
-        time[j] = IsGap(j) ? NC_FILL_DOUBLE : static_cast<double>(j);
-        level[j] = static_cast<short>(j % 1000);
-        flag[j] = static_cast<signed char>(j % 100);
-        code[j * 3] = static_cast<char>('a' + j % 26);
-        code[j * 3 + 1] = static_cast<char>('a' + j / 26 % 26);
-        labels[j] = "L" + std::to_string(j);
-        labelPointers[j] = labels[j].c_str();
-    }
+    for (size_t j = 0; j < observations; ++j) time[j] = IsGap(j) ? NC_FILL_DOUBLE : static_cast<double>(j);
     Check(nc_put_var_double(nc, vLon, xy.data()));
     Check(nc_put_var_double(nc, vLat, xy.data()));
     Check(nc_put_var_int(nc, vRow, kRowSizes.data()));
-    Check(nc_put_var_double(nc, vTime, time.data()));
-    Check(nc_put_var_short(nc, vLevel, level.data()));
-    Check(nc_put_var_schar(nc, vFlag, flag.data()));
-    Check(nc_put_var_text(nc, vCode, code.data()));
-    Check(nc_put_var_string(nc, vLabel, labelPointers.data()));
+    WriteMixedObservations(nc, mixed, time);
     Check(nc_close(nc));
 }
 
@@ -96,20 +71,9 @@ TEST(ContiguousWindows, FeaturesAcrossWindowsReadAsTheirPositions) {
         }
         start += static_cast<size_t>(kRowSizes[s]);
         ASSERT_EQ(read[s].wksProfile.levels, expected);
-        std::vector<double> levels, flags;
-        read[s].ObservationValues(0).ToDoubles(levels);
-        read[s].ObservationValues(1).ToDoubles(flags);
-        ASSERT_EQ(levels.size(), expected.size());
-        ASSERT_EQ(flags.size(), expected.size());
-        for (size_t v = 2; v < 4; ++v) ASSERT_EQ(read[s].ObservationValues(v).size(), expected.size());
-        for (size_t k = 0; k < expected.size(); ++k) {
-            const size_t j = static_cast<size_t>(expected[k]);
-            const std::string code{static_cast<char>('a' + j % 26), static_cast<char>('a' + j / 26 % 26)};
-            ASSERT_EQ(levels[k], static_cast<double>(j % 1000) / 2) << j;
-            ASSERT_EQ(flags[k], static_cast<double>(j % 100)) << j;
-            ASSERT_EQ(Text(read[s].ObservationValues(2)[k]), code) << j;
-            ASSERT_EQ(Text(read[s].ObservationValues(3)[k]), "L" + std::to_string(j)) << j;
-        }
+        for (size_t v = 0; v < 4; ++v) ASSERT_EQ(read[s].ObservationValues(v).size(), expected.size());
+        for (size_t k = 0; k < expected.size(); ++k)
+            ASSERT_TRUE(HoldsMixedValues(read[s], k, static_cast<size_t>(expected[k])));
     }
 }
 
