@@ -18,6 +18,9 @@ using VornNetCDFDSG::RawBlock;
 namespace {
 
 constexpr size_t kCheckBlock = RaggedIndexCounts::kBlock;
+// Instances of an indexed ragged file beyond its observations have none, and each costs the reader memory:
+// up to this many of them are read, so that a small file declaring billions cannot take gigabytes.
+constexpr size_t kMostInstancesBeyondObservations = size_t{1} << 22;
 
 std::string NumberText(double v) {
     if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
@@ -140,6 +143,13 @@ void DsgEntry::CheckRaggedStructure(const NcFile& file) {
 
 void DsgEntry::CheckIndex(const NcFile& file, size_t obsLength) {
     // The cursor's batches are planned from the counts, so that it need not scan the index to count again.
+    if (layout_.instanceCount - std::min(layout_.instanceCount, obsLength) >
+        kMostInstancesBeyondObservations) {
+        file.Fail("dimension " + schema_.dims[layout_.instanceDim].name + " declares " +
+                  std::to_string(layout_.instanceCount) + " instances for the " + std::to_string(obsLength) +
+                  " observations of the ragged index " + coords_.index->Name() + ", more than " +
+                  std::to_string(kMostInstancesBeyondObservations) + " beyond them");
+    }
     auto counts = std::make_shared<RaggedIndexCounts>();
     counts->counts.assign(layout_.instanceCount, 0);
     const size_t blocks = (obsLength + kCheckBlock - 1) / kCheckBlock;

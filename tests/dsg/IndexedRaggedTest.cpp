@@ -266,6 +266,15 @@ TEST(IndexedRagged, FeaturesOfWideBatchesAreRegroupedAlike) {
     }
 }
 
+// A few hundred bytes declaring two billion trajectories: refused at the open, before anything is counted.
+TEST(IndexedRagged, RefusesInstancesFarBeyondItsObservations) {
+    const std::string error = ErrorOf([] { OpenEntry("index_unbacked_instances.nc"); });
+    EXPECT_NE(error.find("dimension trajectory declares 2000000000 instances for the 4 observations"),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find("index_unbacked_instances.nc"), std::string::npos) << error;
+}
+
 TEST(IndexedRagged, RefusesAFeatureBeyondTheLimit) {
     TempDir dir;
     const auto path = dir.Path() / "scrambled.nc";
