@@ -241,6 +241,8 @@ bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
     for (size_t k = 0; k < blocks.size(); ++k) {
         reading.get();
         if (k + 1 < blocks.size()) readAhead(k + 1);
+        // Here rather than on the read-ahead thread, whose reads of the file take longer than the copying.
+        AssignPassBlock(pass_[k % 2], blocks[k] * kIndexBlock);
         SpoolBlock(pass_[k % 2], blocks[k] * kIndexBlock);
     }
     // The blocks of the pass are of no more use: the batches to come are read back from the spool.
@@ -257,8 +259,19 @@ void IndexedRaggedPositions::ReadPassBlock(const VornNetCDFDSG::NcFile& file,
     const size_t start = block * kIndexBlock;
     const size_t n = std::min(kIndexBlock, obsLength_ - start);
     index_.Read(file, schema, {start}, {n}, into.index);
-    // Each observation's batch (kNoBatch for a missing index) and place in it, here on the read-ahead thread,
-    // so that the pass has only the copying left to do.
+    into.values.resize(spooled_.size());
+    for (size_t v = 0; v < spooled_.size(); ++v) {
+        const Spooled& s = spooled_[v];
+        s.var->Read(file, schema, {start}, {n}, into.values[v]);
+        if (into.values[v].type != s.type || into.values[v].bytes.size() != n * s.bytes) {
+            file.Fail("variable " + s.var->Name() + " read back in another form than its own");
+        }
+    }
+}
+
+void IndexedRaggedPositions::AssignPassBlock(PassBlock& into, size_t start) const {
+    // Each observation's batch (kNoBatch for a missing index) and place in it.
+    const size_t n = std::min(kIndexBlock, obsLength_ - start);
     const double features = static_cast<double>(featureCount_);
     into.batch.resize(n);
     into.place.resize(n);
@@ -273,14 +286,6 @@ void IndexedRaggedPositions::ReadPassBlock(const VornNetCDFDSG::NcFile& file,
             const uint32_t b = batchOf_[f];
             into.batch[p + j] = valid ? b : kNoBatch;
             into.place[p + j] = f - static_cast<uint32_t>(batchStart_[b]);
-        }
-    }
-    into.values.resize(spooled_.size());
-    for (size_t v = 0; v < spooled_.size(); ++v) {
-        const Spooled& s = spooled_[v];
-        s.var->Read(file, schema, {start}, {n}, into.values[v]);
-        if (into.values[v].type != s.type || into.values[v].bytes.size() != n * s.bytes) {
-            file.Fail("variable " + s.var->Name() + " read back in another form than its own");
         }
     }
 }

@@ -166,6 +166,9 @@ class IndexedRaggedPositions {
     };
     void ReadPassBlock(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, size_t block,
                        PassBlock& into) const;
+    // Works out the batch and place of each observation of a pass block read, which starts at observation
+    // start.
+    void AssignPassBlock(PassBlock& into, size_t start) const;
     // Appends the records of a pass block that starts at observation start.
     void SpoolBlock(const PassBlock& from, size_t start);
     // Appends the records of observations [j, j + n) of a pass block, all of batch b, with each variable's
