@@ -8,12 +8,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <thread>
 
 namespace VornDSG {
 namespace {
 
 // Bytes buffered for writing, over all batches: within the memory the cursor's batch takes anyway.
 constexpr size_t kBufferBytes = size_t{4} << 20;
+
+// Closing the file frees its pages and its room on disk, a good part of a second for a large one: a thread
+// of its own does it, so that the reader's caller goes on meanwhile.
+void CloseAside(int fd) {
+    try {
+        std::thread([fd] { close(fd); }).detach();
+    } catch (const std::system_error&) {
+        close(fd);
+    }
+}
 
 }  // namespace
 
@@ -57,7 +68,7 @@ BatchSpool::BatchSpool(int fd, std::string path, const VornNetCDFDSG::NcFile& fi
 
 BatchSpool::~BatchSpool() {
     writer_.reset();
-    close(fd_);
+    CloseAside(fd_);
 }
 
 void BatchSpool::Fail(const std::string& what, int error) const {
@@ -69,11 +80,20 @@ void BatchSpool::Flush(size_t b) {
     if (parts_[b] + written_[b] + held_[b] > parts_[b + 1]) Fail("fill", EOVERFLOW);
     if (held_[b] == 0) return;
     chunks_[b].push_back(Span{static_cast<uint32_t>(end_), static_cast<uint16_t>(held_[b])});
+    if (held_[b] < room_) Close(writer_->Slot(slotOf_[b]), held_[b]);
     const off_t at = static_cast<off_t>(end_ * recordBytes_);
     if (const int error = writer_->Write(slotOf_[b], held_[b] * recordBytes_, at)) Fail("write", error);
     end_ += held_[b];
     written_[b] += held_[b];
     held_[b] = 0;
+}
+
+void BatchSpool::Close(unsigned char* slot, size_t n) const {
+    for (size_t v = 1; v < fieldOffset_.size(); ++v) {
+        const size_t bytes =
+            (v + 1 < fieldOffset_.size() ? fieldOffset_[v + 1] : recordBytes_) - fieldOffset_[v];
+        std::memmove(slot + n * fieldOffset_[v], slot + room_ * fieldOffset_[v], n * bytes);
+    }
 }
 
 void BatchSpool::Finish() {

@@ -3,8 +3,9 @@
 // an observation, of fields of fixed sizes (its feature within the batch and its raw value of each spooled
 // variable, for example). One pass along the file fills a buffer per batch; each full buffer is appended to
 // the file as a chunk, by a thread of its own that writes neighbouring chunks in one call (see
-// ScratchWriter), so that the file system takes long writes however many batches share the buffers. Each
-// batch is then read back chunk by chunk, its records in the order of the file.
+// ScratchWriter), so that the file system takes long writes however many batches share the buffers. A chunk
+// holds its records field by field (each field of every record, then the next field), so that runs of
+// values are copied in and out whole. Each batch is then read back chunk by chunk, in the order of the file.
 // The file is removed from its folder as soon as it is made, so that nothing is left behind however the
 // reader ends.
 
@@ -34,7 +35,8 @@ class BatchSpool {
 
     const std::string& Path() const { return path_; }
     size_t RecordBytes() const { return recordBytes_; }
-    // Where field v starts within a record.
+    // Where field v starts within a chunk of n records: the field of record k is at n * FieldOffset(v) + k *
+    // its size.
     size_t FieldOffset(size_t v) const { return fieldOffset_[v]; }
 
     // Records that batch b's buffer has room for, at least one: the buffer is written out first when full.
@@ -43,18 +45,21 @@ class BatchSpool {
         if (held_[b] == room_) Flush(b);
         return room_ - held_[b];
     }
-    // The next n records (at most Room(b)) of batch b, one after the other, valid until the next call.
-    unsigned char* AppendRun(size_t b, size_t n) {
-        unsigned char* at = writer_->Slot(slotOf_[b]) + held_[b] * recordBytes_;
+    // Takes the next n records (at most Room(b)) of batch b and returns the first one's place in the buffer,
+    // for Field.
+    size_t AppendRun(size_t b, size_t n) {
+        const size_t at = held_[b];
         held_[b] += n;
         return at;
     }
+    // Field v of the records in batch b's buffer, valid until the next call of Room.
+    unsigned char* Field(size_t b, size_t v) { return writer_->Slot(slotOf_[b]) + room_ * fieldOffset_[v]; }
     // Writes out every buffer and ends the appending: every batch can then be read back.
     void Finish();
 
     // Whether batch b can be read back: a batch is read once, and its list of chunks dropped.
     bool Held(size_t b) const { return !released_[b]; }
-    // Reads batch b's records back a chunk at a time, calling visit(records, n) for each chunk in order.
+    // Reads batch b's records back a chunk at a time, calling visit(chunk, n) for each chunk in order.
     template <typename Visit>
     void ReadBatch(size_t b, Visit visit) {
         released_[b] = true;
@@ -70,6 +75,8 @@ class BatchSpool {
     BatchSpool(int fd, std::string path, const VornNetCDFDSG::NcFile& file, std::vector<size_t> fieldBytes,
                std::vector<uint64_t> parts);
     void Flush(size_t b);
+    // Moves the fields of a buffer that holds fewer records than it has room for next to one another.
+    void Close(unsigned char* slot, size_t n) const;
     void ReadRecords(uint64_t first, size_t n);
     [[noreturn]] void Fail(const std::string& what, int error) const;
 

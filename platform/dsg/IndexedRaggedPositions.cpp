@@ -241,6 +241,8 @@ bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
     for (size_t k = 0; k < blocks.size(); ++k) {
         reading.get();
         if (k + 1 < blocks.size()) readAhead(k + 1);
+        // Here rather than on the read-ahead thread, whose reads of the file take longer than the copying.
+        AssignPassBlock(pass_[k % 2], blocks[k] * kIndexBlock);
         SpoolBlock(pass_[k % 2], blocks[k] * kIndexBlock);
     }
     // The blocks of the pass are of no more use: the batches to come are read back from the spool.
@@ -257,8 +259,19 @@ void IndexedRaggedPositions::ReadPassBlock(const VornNetCDFDSG::NcFile& file,
     const size_t start = block * kIndexBlock;
     const size_t n = std::min(kIndexBlock, obsLength_ - start);
     index_.Read(file, schema, {start}, {n}, into.index);
-    // Each observation's batch (kNoBatch for a missing index) and place in it, here on the read-ahead thread,
-    // so that the pass has only the copying left to do.
+    into.values.resize(spooled_.size());
+    for (size_t v = 0; v < spooled_.size(); ++v) {
+        const Spooled& s = spooled_[v];
+        s.var->Read(file, schema, {start}, {n}, into.values[v]);
+        if (into.values[v].type != s.type || into.values[v].bytes.size() != n * s.bytes) {
+            file.Fail("variable " + s.var->Name() + " read back in another form than its own");
+        }
+    }
+}
+
+void IndexedRaggedPositions::AssignPassBlock(PassBlock& into, size_t start) const {
+    // Each observation's batch (kNoBatch for a missing index) and place in it.
+    const size_t n = std::min(kIndexBlock, obsLength_ - start);
     const double features = static_cast<double>(featureCount_);
     into.batch.resize(n);
     into.place.resize(n);
@@ -273,14 +286,6 @@ void IndexedRaggedPositions::ReadPassBlock(const VornNetCDFDSG::NcFile& file,
             const uint32_t b = batchOf_[f];
             into.batch[p + j] = valid ? b : kNoBatch;
             into.place[p + j] = f - static_cast<uint32_t>(batchStart_[b]);
-        }
-    }
-    into.values.resize(spooled_.size());
-    for (size_t v = 0; v < spooled_.size(); ++v) {
-        const Spooled& s = spooled_[v];
-        s.var->Read(file, schema, {start}, {n}, into.values[v]);
-        if (into.values[v].type != s.type || into.values[v].bytes.size() != n * s.bytes) {
-            file.Fail("variable " + s.var->Name() + " read back in another form than its own");
         }
     }
 }
@@ -304,43 +309,38 @@ void IndexedRaggedPositions::SpoolBlock(const PassBlock& from, size_t start) {
 }
 
 void IndexedRaggedPositions::SpoolRun(const PassBlock& from, size_t start, size_t j, size_t n, size_t b) {
-    unsigned char* const out = spool_->AppendRun(b, n);
-    const size_t stride = spool_->RecordBytes();
+    const size_t at = spool_->AppendRun(b, n);
     const uint32_t* place = from.place.data() + j;
     WithSize(featureBytes_, [&](auto constant) {
         constexpr size_t kBytes = decltype(constant)::value;
         if constexpr (kBytes == 1 || kBytes == 2 || kBytes == 4) {
-            for (size_t k = 0; k < n; ++k) StoreUnsigned<kBytes>(out + k * stride, place[k]);
+            unsigned char* to = spool_->Field(b, 0) + at * kBytes;
+            for (size_t k = 0; k < n; ++k) StoreUnsigned<kBytes>(to + k * kBytes, place[k]);
         }
     });
     if (positioned_) {
-        for (size_t k = 0; k < n; ++k) {
-            StoreUnsigned<4>(out + k * stride + featureBytes_, static_cast<uint32_t>(start + j + k));
-        }
+        unsigned char* to = spool_->Field(b, 1) + at * sizeof(uint32_t);
+        const uint32_t first = static_cast<uint32_t>(start + j);
+        for (size_t k = 0; k < n; ++k)
+            StoreUnsigned<4>(to + k * sizeof(uint32_t), first + static_cast<uint32_t>(k));
     }
     for (size_t v = 0; v < spooled_.size(); ++v) {
         const size_t bytes = spooled_[v].bytes;
-        const unsigned char* values = from.values[v].bytes.data() + j * bytes;
-        unsigned char* to = out + ValueField(v);
-        WithSize(bytes, [&](auto constant) {
-            constexpr size_t kSize = decltype(constant)::value;
-            const size_t size = kSize != 0 ? kSize : bytes;
-            for (size_t k = 0; k < n; ++k) std::memcpy(to + k * stride, values + k * size, size);
-        });
+        std::memcpy(spool_->Field(b, ValueField(v)) + at * bytes, from.values[v].bytes.data() + j * bytes,
+                    n * bytes);
     }
 }
 
-void IndexedRaggedPositions::ScatterValues(const unsigned char* records, size_t n, const uint32_t* place,
+void IndexedRaggedPositions::ScatterValues(const unsigned char* chunk, size_t n, const uint32_t* place,
                                            Loaded& into) const {
-    const size_t stride = spool_->RecordBytes();
     for (size_t v = 0; v < spooled_.size(); ++v) {
         unsigned char* to = into.values[v].bytes.data();
-        const unsigned char* from = records + ValueField(v);
+        const unsigned char* from = chunk + n * spool_->FieldOffset(ValueField(v));
         const size_t bytes = spooled_[v].bytes;
         WithSize(bytes, [&](auto constant) {
             constexpr size_t kSize = decltype(constant)::value;
             const size_t size = kSize != 0 ? kSize : bytes;
-            for (size_t k = 0; k < n; ++k) std::memcpy(to + size_t{place[k]} * size, from + k * stride, size);
+            for (size_t k = 0; k < n; ++k) std::memcpy(to + size_t{place[k]} * size, from + k * size, size);
         });
     }
 }
@@ -378,17 +378,17 @@ void IndexedRaggedPositions::ReadBack(const VornNetCDFDSG::NcFile& file, size_t 
 template <size_t kBytes>
 void IndexedRaggedPositions::Place(const VornNetCDFDSG::NcFile& file, const unsigned char* records, size_t n,
                                    std::vector<uint64_t>& next, Loaded& into) const {
-    const size_t stride = spool_->RecordBytes(), features = into.end - into.first;
+    const size_t features = into.end - into.first;
+    const unsigned char* positions = positioned_ ? records + n * spool_->FieldOffset(1) : nullptr;
     for (size_t k = 0; k < n; ++k) {
-        const unsigned char* record = records + k * stride;
-        const size_t f = LoadUnsigned<kBytes>(record);
+        const size_t f = LoadUnsigned<kBytes>(records + k * kBytes);
         if (f >= features || next[f] >= into.offsets[f + 1]) {
             file.Fail("the scratch file " + spool_->Path() + " holds an observation outside its batch");
         }
         const uint32_t place = static_cast<uint32_t>(next[f]++);
         into.chunkPlace[k] = place;
         if (!positioned_) continue;
-        const uint32_t position = LoadUnsigned<4>(record + kBytes);
+        const uint32_t position = LoadUnsigned<4>(positions + k * sizeof(uint32_t));
         if (runsNeeded_) {
             into.found.push_back(position);
             into.place.push_back(place);

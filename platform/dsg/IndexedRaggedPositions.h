@@ -114,7 +114,7 @@ class IndexedRaggedPositions {
     // as the largest batch needs), its position where positioned_, then the spooled values.
     size_t featureBytes_ = 4;
     bool positioned_ = true;
-    size_t ValueField(size_t v) const { return spool_->FieldOffset(v + (positioned_ ? 2 : 1)); }
+    size_t ValueField(size_t v) const { return v + (positioned_ ? 2 : 1); }
     // The spooled variables: raw bytes and elements an observation.
     struct Spooled {
         const Variable* var;
@@ -146,8 +146,8 @@ class IndexedRaggedPositions {
     template <size_t kBytes>
     void Place(const VornNetCDFDSG::NcFile& file, const unsigned char* records, size_t n,
                std::vector<uint64_t>& next, Loaded& into) const;
-    // The spooled values of n records read back into a batch's blocks, record k's at place[k].
-    void ScatterValues(const unsigned char* records, size_t n, const uint32_t* place, Loaded& into) const;
+    // The spooled values of a chunk of n records read back into a batch's blocks, record k's at place[k].
+    void ScatterValues(const unsigned char* chunk, size_t n, const uint32_t* place, Loaded& into) const;
     // Takes the batch read ahead when it is batch b, after waiting for it.
     bool TakeAhead(size_t b);
     // Reads the batch after b back from the spool on a thread of its own, where it is there.
@@ -166,6 +166,9 @@ class IndexedRaggedPositions {
     };
     void ReadPassBlock(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, size_t block,
                        PassBlock& into) const;
+    // Works out the batch and place of each observation of a pass block read, which starts at observation
+    // start.
+    void AssignPassBlock(PassBlock& into, size_t start) const;
     // Appends the records of a pass block that starts at observation start.
     void SpoolBlock(const PassBlock& from, size_t start);
     // Appends the records of observations [j, j + n) of a pass block, all of batch b, with each variable's
