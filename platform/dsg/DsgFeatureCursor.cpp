@@ -372,15 +372,9 @@ void DsgFeatureCursor::FillTrajectory(TrajectoryFeature& record, size_t i) {
     for (size_t k = 0; k < observation_.size(); ++k) ReadArray(*observation_[k], i, arrays[k]);
 }
 
-// A feature longer than the read-ahead window was read whole; its raw values are decoded into the record
-// by now, and are not kept beside it.
-void DsgFeatureCursor::ReleaseLongReads() {
-    for (Window& w : windows_) {
-        if (w.count <= kWindow) continue;
-        w.count = 0;
-        w.block = VornNetCDFDSG::RawBlock();
-    }
-    if (obsBlock_.count > kWindow) obsBlock_ = VornNetCDFDSG::RawBlock();
+// A feature longer than the read-ahead window was decoded through columns of its length; its raw values went
+// as each variable was decoded (ReleaseLongRead), the columns go once the record holds its values.
+void DsgFeatureCursor::ReleaseLongColumns() {
     if (scratch_.capacity() > kWindow) std::vector<double>().swap(scratch_);
     if (coordinate_.capacity() > kWindow) std::vector<double>().swap(coordinate_);
 }
@@ -409,10 +403,10 @@ bool DsgFeatureCursor::Next(Feature& record) {
             FillPoint(*point, i);
         } else if (profile) {
             FillProfile(*profile, i);
-            ReleaseLongReads();
+            ReleaseLongColumns();
         } else {
             FillTrajectory(*trajectory, i);
-            ReleaseLongReads();
+            ReleaseLongColumns();
         }
         return true;
     }

@@ -73,7 +73,7 @@ class DsgFeatureCursor {
     // Feature i's observations, as runs of its slots, and their coordinate values.
     void Observations(size_t i);
 
-    void ReleaseLongReads();
+    void ReleaseLongColumns();
     // Drops the raw values of one variable read whole for a feature longer than the window, once decoded, so
     // that a long feature is never held as every variable's raw values beside its decoded ones.
     void ReleaseLongRead(const Variable& var);
