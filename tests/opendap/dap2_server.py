@@ -291,8 +291,10 @@ class Handler(BaseHTTPRequestHandler):
         file = os.path.join(self.server.root, name)
         if suffix not in ("dds", "das", "dods") or not os.path.isfile(file):
             return self.dap_error(404, "no data set " + path)
+        # NetCDF-C and HDF5 are not thread-safe: one request at a time reads through them, or handler threads
+        # serving at once corrupt the library's heap.
         try:
-            with netCDF4.Dataset(file) as ds:
+            with self.server.netcdf_lock, netCDF4.Dataset(file) as ds:
                 ds.set_auto_maskandscale(False)
                 if suffix == "das":
                     return self.reply(200, "dods_das", das_text(ds).encode())
@@ -335,6 +337,7 @@ def main():
     server.root = args.root
     server.log_path = args.log
     server.log_lock = threading.Lock()
+    server.netcdf_lock = threading.Lock()
     server.lifetime = args.lifetime
     server.stopping = threading.Event()
     open(args.log, "w").close()
