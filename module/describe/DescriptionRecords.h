@@ -1,6 +1,6 @@
 #pragma once
 // Row records of the description tables: one per dimension, variable or attribute of a group, kept only while
-// a table is built.
+// a table's order is worked out.
 
 #include <algorithm>
 #include <cstdint>
@@ -18,18 +18,10 @@ struct AttributeRecord {
     std::u16string valueText;
 };
 
-struct DimensionRecord {
+// A row's name and where its dimension, variable or attribute is in the model.
+struct IndexRecord {
     std::u16string name;
-    std::uint64_t size = 0;
-    std::vector<std::u16string> variableNames;
-};
-
-struct VariableRecord {
-    std::u16string name;
-    std::u16string typeName;
-    std::vector<std::u16string> dimensionNames;
-    // The attributes as their cell shows them (FormatAttributeList).
-    std::u16string attributeList;
+    std::uint32_t index = 0;
 };
 
 // Rows are listed by name without regard to case. Names equal but for case keep the order they were read in

@@ -1,6 +1,7 @@
 #pragma once
-// The table builders of a file description: each adds the columns and rows of one group (or, for the groups
-// table, of the whole file) to an empty table, from the model read of the file.
+// The table builders of a file description: each adds the columns of one group's table (or, for the groups
+// table, of the whole file's) to an empty table, and the rows that make its cells from the model as the table
+// is written. The table reads the model: it must not outlive it.
 
 #include "module/describe/DescriptionModel.h"
 #include "module/describe/ReportTable.h"

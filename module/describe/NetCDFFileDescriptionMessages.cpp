@@ -1,6 +1,4 @@
 // The table messages of a NetCDFFileDescription.
-#include <vector>
-
 #include "module/describe/NetCDFFileDescription.h"
 #include "platform/runtime/String.h"
 #include "platform/runtime/String816.h"
@@ -17,21 +15,13 @@ void NetCDFFileDescription::WriteMessages(const MessageSink& addMessage) const {
 }
 
 void NetCDFFileDescription::AddGroupMessages(const ModelGroup& group, const MessageSink& addMessage) const {
-    // The texts are made first and the tables dropped before the messages take their copies, so that a large
-    // group is held as cells, message text and message at no moment all at once.
-    std::vector<std::u16string> texts;
-    {
-        const GroupTables tables(group);
-        const std::u16string fullName = String816(group.fullName).Str();
-        if (String::CompareNoCase(fullName, u"/") != 0 && tables.HaveRows()) {
-            texts.push_back(ReportTable(u"Group:  " + fullName).ToJson());
-        }
-        for (const ReportTable* table : {&tables.dimensions, &tables.variables, &tables.globalAttributes}) {
-            if (table->HasRows()) texts.push_back(table->ToJson());
-        }
-    }
-    for (std::u16string& text : texts) {
-        addMessage(text);
-        std::u16string().swap(text);
+    // The tables make their cells as their texts are made, and each text is dropped once the message has
+    // its copy: beside the model, only one message's text is held at a time.
+    const GroupTables tables(group);
+    const std::u16string fullName = String816(group.fullName).Str();
+    if (String::CompareNoCase(fullName, u"/") != 0 && tables.HaveRows())
+        addMessage(ReportTable(u"Group:  " + fullName).ToJson());
+    for (const ReportTable* table : {&tables.dimensions, &tables.variables, &tables.globalAttributes}) {
+        if (table->HasRows()) addMessage(table->ToJson());
     }
 }

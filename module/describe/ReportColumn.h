@@ -1,13 +1,11 @@
 #pragma once
-// One column of a report table: a header, an alignment and its cells from top to bottom.
+// One column of a report table: a header and how its cells line up.
 
 #include <string>
-#include <vector>
 
 #include "module/describe/ColumnAlignment.h"
 
 struct ReportColumn {
     std::u16string header;
     ColumnAlignment alignment = ColumnAlignment::Left;
-    std::vector<std::u16string> cells;
 };

@@ -1,6 +1,7 @@
 #include "module/describe/ReportTable.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "module/describe/JsonWriter.h"
@@ -49,12 +50,50 @@ std::u16string_view UpToZero(std::u16string_view text) {
     return text.substr(0, text.find(u'\0'));
 }
 
+// Counts the code units that JsonWriter writes for the same calls, so that a message is allocated once, at
+// its length, however large its table.
+class JsonLength {
+  public:
+    JsonLength& Raw(std::u16string_view piece) {
+        size_ += piece.size();
+        return *this;
+    }
+    JsonLength& Escaped(std::u16string_view text) {
+        for (char16_t c : text) size_ += EscapedSize(c);
+        return *this;
+    }
+    JsonLength& String(std::u16string_view text) {
+        size_ += 2;
+        return Escaped(text);
+    }
+    std::size_t Size() const { return size_; }
+
+  private:
+    static std::size_t EscapedSize(char16_t c) {
+        switch (c) {
+            case u'"':
+            case u'\\':
+            case u'\b':
+            case u'\f':
+            case u'\n':
+            case u'\r':
+            case u'\t':
+                return 2;
+            default:
+                return c < 0x20 ? 6 : 1;
+        }
+    }
+
+    std::size_t size_ = 0;
+};
+
 bool HasHeaderRow(const std::vector<ReportColumn>& columns) {
     return std::any_of(columns.begin(), columns.end(),
                        [](const ReportColumn& c) { return !c.header.empty(); });
 }
 
-void AppendJsonHeaderRow(JsonWriter& json, const std::vector<ReportColumn>& columns) {
+template <class Json>
+void AppendJsonHeaderRow(Json& json, const std::vector<ReportColumn>& columns) {
     json.Raw(u"[");
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i > 0) json.Raw(u",");
@@ -68,22 +107,22 @@ void AppendJsonHeaderRow(JsonWriter& json, const std::vector<ReportColumn>& colu
     json.Raw(u"]");
 }
 
-void AppendJsonDataRow(JsonWriter& json, const std::vector<ReportColumn>& columns, std::size_t row) {
+template <class Json>
+void AppendJsonDataRow(Json& json, const std::vector<std::u16string>& cells) {
     json.Raw(u"[");
-    for (std::size_t i = 0; i < columns.size(); ++i) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
         if (i > 0) json.Raw(u",");
-        const auto& cells = columns[i].cells;
-        const std::u16string_view cell = row < cells.size() ? std::u16string_view(cells[row]) : u"";
         // Most cells hold nothing to clean; they are escaped as they are, without a copy.
-        if (cell.find_first_of(kJsonUnwanted) == std::u16string_view::npos)
-            json.String(cell);
+        if (cells[i].find_first_of(kJsonUnwanted) == std::u16string::npos)
+            json.String(cells[i]);
         else
-            json.String(CleanJsonCellText(cell));
+            json.String(CleanJsonCellText(cells[i]));
     }
     json.Raw(u"]");
 }
 
-void AppendJsonProperties(JsonWriter& json, const ReportTable& table, bool headerRow) {
+template <class Json>
+void AppendJsonProperties(Json& json, const ReportTable& table, bool headerRow) {
     json.Raw(uR"(,"elementProps":{"className":"large","striped":false)");
     json.Raw(headerRow ? uR"(,"noHeader":false)" : uR"(,"noHeader":true)");
     const std::u16string title = CleanJsonCellText(table.Title());
@@ -106,11 +145,28 @@ void AppendJsonProperties(JsonWriter& json, const ReportTable& table, bool heade
     json.Raw(u"}");
 }
 
+template <class Json>
+void AppendJson(Json& json, const ReportTable& table) {
+    json.Raw(uR"(json:{"element":"table","data":[)");
+    const bool headerRow = HasHeaderRow(table.Columns());
+    if (headerRow) AppendJsonHeaderRow(json, table.Columns());
+    std::vector<std::u16string> cells;
+    const std::size_t rows = table.RowCount();
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (headerRow || row > 0) json.Raw(u",");
+        table.RowCells(row, cells);
+        AppendJsonDataRow(json, cells);
+    }
+    json.Raw(u"]");
+    AppendJsonProperties(json, table, headerRow);
+    json.Raw(u"}");
+}
+
 void WriteMarkdownLine(TextFileWriter& out, const std::vector<ReportColumn>& columns,
-                       std::u16string_view (*cellOf)(const ReportColumn&, std::size_t), std::size_t row) {
+                       const std::function<std::u16string_view(std::size_t column)>& cellOf) {
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i == 0) out.Write(u"|");
-        out.Write(u" ").Write(UpToZero(CleanMarkdownCellText(cellOf(columns[i], row)))).Write(u" |");
+        out.Write(u" ").Write(UpToZero(CleanMarkdownCellText(cellOf(i)))).Write(u" |");
     }
     out.EndLine();
 }
@@ -124,64 +180,37 @@ std::u16string CleanMarkdownCellText(std::u16string_view text) {
     return RemoveChars(text, u"|\n\t\r");
 }
 
-ReportColumn& ReportTable::AddColumn(std::u16string header, ColumnAlignment alignment) {
-    columns_.push_back(ReportColumn{std::move(header), alignment, {}});
-    return columns_.back();
+void ReportTable::AddColumn(std::u16string header, ColumnAlignment alignment) {
+    columns_.push_back(ReportColumn{std::move(header), alignment});
 }
 
-void ReportTable::AddRow(std::vector<std::u16string> cells) {
-    for (std::size_t i = 0; i < cells.size() && i < columns_.size(); ++i) {
-        columns_[i].cells.push_back(std::move(cells[i]));
-    }
-}
-
-std::size_t ReportTable::RowCount() const {
-    std::size_t rows = 0;
-    for (const auto& column : columns_) rows = std::max(rows, column.cells.size());
-    return rows;
+void ReportTable::RowCells(std::size_t row, std::vector<std::u16string>& cells) const {
+    cells.resize(columns_.size());
+    for (std::u16string& cell : cells) cell.clear();
+    if (rows_) rows_->Fill(row, cells);
 }
 
 std::u16string ReportTable::ToJson() const {
+    JsonLength length;
+    AppendJson(length, *this);
     JsonWriter json;
-    // Room for the cells and their quotes and separators, so that a large table is not copied as it grows.
-    std::size_t size = 1024;
-    for (const auto& column : columns_) {
-        for (const auto& cell : column.cells) size += cell.size() + 3;
-    }
-    json.Reserve(size);
-    json.Raw(uR"(json:{"element":"table","data":[)");
-    const bool headerRow = HasHeaderRow(columns_);
-    if (headerRow) AppendJsonHeaderRow(json, columns_);
-    const std::size_t rows = RowCount();
-    for (std::size_t row = 0; row < rows; ++row) {
-        if (headerRow || row > 0) json.Raw(u",");
-        AppendJsonDataRow(json, columns_, row);
-    }
-    json.Raw(u"]");
-    AppendJsonProperties(json, *this, headerRow);
-    json.Raw(u"}");
+    json.Reserve(length.Size());
+    AppendJson(json, *this);
     return json.Take();
 }
 
 void ReportTable::WriteMarkdown(TextFileWriter& out) const {
     if (!title_.empty())
         out.Write(u"### ").Write(UpToZero(CleanMarkdownCellText(title_))).EndLine().EndLine();
-    WriteMarkdownLine(
-        out, columns_, [](const ReportColumn& c, std::size_t) { return std::u16string_view(c.header); }, 0);
-    WriteMarkdownLine(
-        out, columns_,
-        [](const ReportColumn& c, std::size_t) {
-            return AlignmentName(kMarkdownAlignmentNames, c.alignment);
-        },
-        0);
+    WriteMarkdownLine(out, columns_, [&](std::size_t i) { return std::u16string_view(columns_[i].header); });
+    WriteMarkdownLine(out, columns_, [&](std::size_t i) {
+        return AlignmentName(kMarkdownAlignmentNames, columns_[i].alignment);
+    });
+    std::vector<std::u16string> cells;
     const std::size_t rows = RowCount();
     for (std::size_t row = 0; row < rows; ++row) {
-        WriteMarkdownLine(
-            out, columns_,
-            [](const ReportColumn& c, std::size_t r) {
-                return r < c.cells.size() ? std::u16string_view(c.cells[r]) : std::u16string_view();
-            },
-            row);
+        RowCells(row, cells);
+        WriteMarkdownLine(out, columns_, [&](std::size_t i) { return std::u16string_view(cells[i]); });
     }
     if (footnotes_.empty()) return;
     out.EndLine();

@@ -1,13 +1,16 @@
 #pragma once
-// A small table of text: a title, footnotes and columns of cells. It is shown in two forms: the text of a
-// table message ("json:" followed by a JSON object that the message view draws as a table) and a markdown
-// section. A table has as many rows as its longest column; shorter columns have empty cells at the bottom.
+// A small table of text: a title, footnotes, columns and the rows that fill them. It is shown in two forms:
+// the text of a table message ("json:" followed by a JSON object that the message view draws as a table) and
+// a markdown section. The rows are made as the table is written (ReportRows), each form going through them
+// once; a table without rows is its title, footnotes and headers alone.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "module/describe/ReportColumn.h"
+#include "module/describe/ReportRows.h"
 
 class TextFileWriter;
 
@@ -20,17 +23,17 @@ class ReportTable {
     const std::vector<ReportColumn>& Columns() const { return columns_; }
 
     void AddFootnote(std::u16string text) { footnotes_.push_back(std::move(text)); }
-    // The new column, to which the caller may add cells (the reference holds until the next column is added).
-    ReportColumn& AddColumn(std::u16string header, ColumnAlignment alignment);
-    // Adds one cell to each column, from the left; cells beyond the last column are dropped.
-    void AddRow(std::vector<std::u16string> cells);
-    // Removes every column with its cells; the title and the footnotes stay.
-    void ClearColumns() { columns_.clear(); }
+    void AddColumn(std::u16string header, ColumnAlignment alignment);
+    // The rows, whose cells go to the columns from the left; a row's cells beyond the last column are
+    // dropped, and those it leaves out are empty.
+    void SetRows(std::unique_ptr<const ReportRows> rows) { rows_ = std::move(rows); }
 
-    std::size_t RowCount() const;
+    std::size_t RowCount() const { return rows_ ? rows_->Count() : 0; }
     bool HasRows() const { return RowCount() > 0; }
+    // The cells of row `row` (below RowCount()), one per column, into `cells`.
+    void RowCells(std::size_t row, std::vector<std::u16string>& cells) const;
 
-    // The complete text of a table message.
+    // The complete text of a table message, made at its exact length.
     std::u16string ToJson() const;
     // Appends the table as a markdown section.
     void WriteMarkdown(TextFileWriter& out) const;
@@ -39,6 +42,7 @@ class ReportTable {
     std::u16string title_;
     std::vector<std::u16string> footnotes_;
     std::vector<ReportColumn> columns_;
+    std::unique_ptr<const ReportRows> rows_;
 };
 
 // Cell texts without the characters that the message view's table cannot hold: double quote, line feed, tab

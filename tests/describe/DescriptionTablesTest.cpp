@@ -14,20 +14,34 @@ std::string Fixture(const std::string& name) {
     return std::string(NCGP_DESCRIBE_FIXTURE_DIR) + "/" + name;
 }
 
-Rows RowsOf(const ReportTable& table) {
-    Rows rows(table.RowCount());
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        for (const auto& column : table.Columns()) {
-            rows[r].push_back(r < column.cells.size() ? UTF8Util::ToUtf8(column.cells[r]) : "");
-        }
+// What a table shows, taken while the model it reads is there.
+struct Shown {
+    std::vector<std::string> headers;
+    std::vector<ColumnAlignment> alignments;
+    Rows rows;
+};
+
+Shown ShownOf(const ReportTable& table) {
+    Shown shown;
+    for (const auto& column : table.Columns()) {
+        shown.headers.push_back(UTF8Util::ToUtf8(column.header));
+        shown.alignments.push_back(column.alignment);
     }
-    return rows;
+    std::vector<std::u16string> cells;
+    for (std::size_t r = 0; r < table.RowCount(); ++r) {
+        table.RowCells(r, cells);
+        shown.rows.emplace_back();
+        for (const auto& cell : cells) shown.rows.back().push_back(UTF8Util::ToUtf8(cell));
+    }
+    return shown;
 }
 
-std::vector<std::string> HeadersOf(const ReportTable& table) {
-    std::vector<std::string> headers;
-    for (const auto& column : table.Columns()) headers.push_back(UTF8Util::ToUtf8(column.header));
-    return headers;
+const Rows& RowsOf(const Shown& table) {
+    return table.rows;
+}
+
+const std::vector<std::string>& HeadersOf(const Shown& table) {
+    return table.headers;
 }
 
 DescriptionModel ModelOf(const std::string& path) {
@@ -43,17 +57,17 @@ const ModelGroup& GroupOf(const DescriptionModel& model, const std::string& full
 }
 
 template <class Builder, class Part>
-ReportTable Build(Builder build, const Part& part) {
+Shown Build(Builder build, const Part& part) {
     ReportTable table;
     build(part, table);
-    return table;
+    return ShownOf(table);
 }
 }  // namespace
 
 TEST(DescriptionTables, DimensionsAreSortedWithoutCaseAndListTheirVariables) {
-    const ReportTable table = Build(BuildDimensionsTable, ModelOf(Fixture("root_only.nc")).groups[0]);
+    const Shown table = Build(BuildDimensionsTable, ModelOf(Fixture("root_only.nc")).groups[0]);
     EXPECT_EQ(HeadersOf(table), (std::vector<std::string>{"Dimension", "Size", "Variables"}));
-    EXPECT_EQ(table.Columns()[1].alignment, ColumnAlignment::Center);
+    EXPECT_EQ(table.alignments[1], ColumnAlignment::Center);
     EXPECT_EQ(RowsOf(table), (Rows{{"Lat", "2", "Temp, temp"},
                                    {"lon", "3", "Temp, precip, temp"},
                                    {"time", "2", "Temp, precip, temp"},
@@ -61,7 +75,7 @@ TEST(DescriptionTables, DimensionsAreSortedWithoutCaseAndListTheirVariables) {
 }
 
 TEST(DescriptionTables, VariablesShowTypeDimensionsAndAttributes) {
-    const ReportTable table = Build(BuildVariablesTable, ModelOf(Fixture("root_only.nc")).groups[0]);
+    const Shown table = Build(BuildVariablesTable, ModelOf(Fixture("root_only.nc")).groups[0]);
     EXPECT_EQ(HeadersOf(table),
               (std::vector<std::string>{"Variable", "Data Type", "Dimensions", "Attributes"}));
     // temp and Temp are equal without case: they keep the byte order of the file's map.
@@ -73,7 +87,7 @@ TEST(DescriptionTables, VariablesShowTypeDimensionsAndAttributes) {
 }
 
 TEST(DescriptionTables, GlobalAttributesAreSortedWithoutCase) {
-    const ReportTable table = Build(BuildGlobalAttributesTable, ModelOf(Fixture("root_only.nc")).groups[0]);
+    const Shown table = Build(BuildGlobalAttributesTable, ModelOf(Fixture("root_only.nc")).groups[0]);
     EXPECT_EQ(HeadersOf(table), (std::vector<std::string>{"Attribute Name", "Attribute Value"}));
     // ncgen stores "" as one zero character: a text that is empty, not an attribute without values.
     EXPECT_EQ(RowsOf(table),
@@ -100,7 +114,7 @@ TEST(DescriptionTables, AttributesWithoutValuesGetNoRowOrOnlyTheirName) {
 }
 
 TEST(DescriptionTables, GroupsAreListedByShortNameWithTheirFullNames) {
-    const ReportTable table = Build(BuildGroupsTable, ModelOf(Fixture("all_types.nc4")));
+    const Shown table = Build(BuildGroupsTable, ModelOf(Fixture("all_types.nc4")));
     EXPECT_EQ(HeadersOf(table), std::vector<std::string>{"Name"});
     EXPECT_EQ(RowsOf(table), (Rows{{"/"}, {"/b/a"}, {"/b"}, {"/empty"}}));
 }

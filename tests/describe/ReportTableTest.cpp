@@ -13,12 +13,30 @@ nlohmann::json ParseMessage(const std::u16string& message) {
     return nlohmann::json::parse(text.substr(5));
 }
 
+using Cells = std::vector<std::vector<std::u16string>>;
+
+// Rows kept as their cells.
+class StoredRows final : public ReportRows {
+  public:
+    explicit StoredRows(Cells rows) : rows_(std::move(rows)) {}
+    std::size_t Count() const override { return rows_.size(); }
+    void Fill(std::size_t row, std::span<std::u16string> cells) const override {
+        for (std::size_t i = 0; i < cells.size() && i < rows_[row].size(); ++i) cells[i] = rows_[row][i];
+    }
+
+  private:
+    Cells rows_;
+};
+
+void SetRows(ReportTable& table, Cells rows) {
+    table.SetRows(std::make_unique<StoredRows>(std::move(rows)));
+}
+
 ReportTable TwoColumnTable() {
     ReportTable table(u"Dimensions");
-    auto& names = table.AddColumn(u"Dimension", ColumnAlignment::Left);
-    names.cells = {u"lat", u"lon"};
-    auto& sizes = table.AddColumn(u"Size", ColumnAlignment::Center);
-    sizes.cells = {u"180", u"360"};
+    table.AddColumn(u"Dimension", ColumnAlignment::Left);
+    table.AddColumn(u"Size", ColumnAlignment::Center);
+    SetRows(table, {{u"lat", u"180"}, {u"lon", u"360"}});
     return table;
 }
 
@@ -44,7 +62,8 @@ TEST(ReportTableJson, WritesTheWholeMessageInItsFixedOrder) {
 
 TEST(ReportTableJson, WithoutHeadersTheFirstRowOpensTheDataDirectly) {
     ReportTable table;
-    table.AddColumn(u"", ColumnAlignment::Right).cells = {u"a", u"b"};
+    table.AddColumn(u"", ColumnAlignment::Right);
+    SetRows(table, {{u"a"}, {u"b"}});
     EXPECT_EQ(TextEncoding::Utf16ToUtf8(table.ToJson()),
               R"(json:{"element":"table","data":[["a"],["b"]],"elementProps":{"className":"large",)"
               R"("striped":false,"noHeader":true,"0":{"align":"right","pad":"0px","wrap":true}}})");
@@ -52,17 +71,19 @@ TEST(ReportTableJson, WithoutHeadersTheFirstRowOpensTheDataDirectly) {
 
 TEST(ReportTableJson, HeaderOfQuotesOnlyStillWritesTheHeaderRow) {
     ReportTable table;
-    table.AddColumn(u"\"\"", ColumnAlignment::Left).cells = {u"x"};
+    table.AddColumn(u"\"\"", ColumnAlignment::Left);
+    SetRows(table, {{u"x"}});
     const std::string text = TextEncoding::Utf16ToUtf8(table.ToJson());
     EXPECT_NE(text.find(R"([[{"data":"","prop":{"font-weight":"bold"}}],["x"]])"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("noHeader":false)"), std::string::npos);
 }
 
-TEST(ReportTableJson, ShortColumnsGetEmptyCells) {
+TEST(ReportTableJson, ShortRowsGetEmptyCellsAndLongRowsLoseTheirLastCells) {
     ReportTable table;
-    table.AddColumn(u"A", ColumnAlignment::Left).cells = {u"1", u"2", u"3"};
-    table.AddColumn(u"B", ColumnAlignment::Left).cells = {u"x"};
+    table.AddColumn(u"A", ColumnAlignment::Left);
+    table.AddColumn(u"B", ColumnAlignment::Left);
     table.AddColumn(u"C", ColumnAlignment::Left);
+    SetRows(table, {{u"1", u"x"}, {u"2"}, {u"3", u"", u"", u"dropped"}});
     EXPECT_EQ(table.RowCount(), 3u);
     const auto json = ParseMessage(table.ToJson());
     EXPECT_EQ(json["data"].dump(), R"([[{"data":"A","prop":{"font-weight":"bold"}},)"
@@ -81,7 +102,8 @@ TEST(ReportTableJson, FootnotesComeAfterTheTitleAndBeforeTheColumns) {
     ReportTable table(u"T");
     table.AddFootnote(u"first");
     table.AddFootnote(u"sec\"ond");
-    table.AddColumn(u"A", ColumnAlignment::Left).cells = {u"1"};
+    table.AddColumn(u"A", ColumnAlignment::Left);
+    SetRows(table, {{u"1"}});
     const std::string text = TextEncoding::Utf16ToUtf8(table.ToJson());
     EXPECT_NE(text.find(R"("title":"T","footnote":["first","second"],"0":{)"), std::string::npos) << text;
 }
@@ -107,10 +129,14 @@ TEST(ReportTableJson, AnyCellTextKeepsTheMessageValidJson) {
     };
     for (const auto& c : cases) {
         ReportTable table(c.cell);
-        table.AddColumn(c.cell, ColumnAlignment::Left).cells = {c.cell};
+        table.AddColumn(c.cell, ColumnAlignment::Left);
+        SetRows(table, {{c.cell}});
         table.AddFootnote(c.cell);
+        const std::u16string message = table.ToJson();
+        // The message is made at its length: no room is left over that a large table would double.
+        EXPECT_EQ(message.capacity(), message.size()) << TextEncoding::Utf16ToUtf8(c.cell);
         nlohmann::json json;
-        ASSERT_NO_THROW(json = ParseMessage(table.ToJson())) << TextEncoding::Utf16ToUtf8(c.cell);
+        ASSERT_NO_THROW(json = ParseMessage(message)) << TextEncoding::Utf16ToUtf8(c.cell);
         const std::string shown = TextEncoding::Utf16ToUtf8(c.shown);
         EXPECT_EQ(json["data"][1][0].get<std::string>(), shown);
         EXPECT_EQ(json["elementProps"]["footnote"][0].get<std::string>(), shown);
@@ -128,7 +154,8 @@ TEST(ReportTableCleaning, RemovesOnlyTheCharactersOfEachForm) {
 
 TEST(ReportTableMarkdown, WritesTitleHeaderAlignmentAndRows) {
     ReportTable table = TwoColumnTable();
-    table.AddColumn(u"Right", ColumnAlignment::Right).cells = {u"r|1"};
+    table.AddColumn(u"Right", ColumnAlignment::Right);
+    SetRows(table, {{u"lat", u"180", u"r|1"}, {u"lon", u"360"}});
     EXPECT_EQ(Markdown(table),
               "### Dimensions\n\n"
               "| Dimension | Size | Right |\n"
@@ -143,7 +170,8 @@ TEST(ReportTableMarkdown, TitleOnlyTableIsItsTitleAndThreeEmptyLines) {
 
 TEST(ReportTableMarkdown, FootnotesEndTheSectionBetweenEmptyLines) {
     ReportTable table;
-    table.AddColumn(u"A", ColumnAlignment::Left).cells = {u"1"};
+    table.AddColumn(u"A", ColumnAlignment::Left);
+    SetRows(table, {{u"1"}});
     table.AddFootnote(u"one");
     table.AddFootnote(u"t\two");
     EXPECT_EQ(Markdown(table), "| A |\n| :--- |\n| 1 |\n\n- one\n- two\n\n");
@@ -151,6 +179,7 @@ TEST(ReportTableMarkdown, FootnotesEndTheSectionBetweenEmptyLines) {
 
 TEST(ReportTableMarkdown, TextStopsAtAZeroCharacter) {
     ReportTable table;
-    table.AddColumn(u"A", ColumnAlignment::Left).cells = {std::u16string(u"ab\0cd", 5)};
+    table.AddColumn(u"A", ColumnAlignment::Left);
+    SetRows(table, {{std::u16string(u"ab\0cd", 5)}});
     EXPECT_EQ(Markdown(table), "| A |\n| :--- |\n| ab |\n");
 }
