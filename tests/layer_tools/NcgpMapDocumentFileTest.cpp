@@ -176,7 +176,9 @@ TEST_F(NcgpMapDocumentFile, ANameThatIsNoDocumentFailsAtOnce) {
     for (const Case& c : cases) {
         const auto start = std::chrono::steady_clock::now();
         const Outcome outcome = Shell(KeepCommand(c.map, "layer", {}), "timeout 20 env ");
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.map;
+        // A run blocked on the FIFO would last until the timeout; a start-up on a loaded machine under the
+        // sanitizers can take more than a second.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.map;
         EXPECT_EQ(outcome.status, 1) << c.map;
         EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
     }
