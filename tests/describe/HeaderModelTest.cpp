@@ -166,6 +166,16 @@ ClassicFileBytes Lax() {
     return f;
 }
 
+// Counts of CDF-5 past those of the other formats: a dimension and a record count of 2^63 and more.
+ClassicFileBytes Cdf5Counts(std::uint64_t count) {
+    ClassicFileBytes f;
+    f.version = 5;
+    f.recordCount = count;
+    f.dimensions = {{"time", 0}, {"big", count}, {"n", 1}};
+    f.variables = {{"v", {2}, NC_UINT64, {}}};
+    return f;
+}
+
 // Every type of CDF-5, in variables and in attributes.
 ClassicFileBytes Cdf5Types() {
     ClassicFileBytes f;
@@ -213,6 +223,8 @@ TEST(HeaderDescriptionModel, EqualsNetCDFReadingOfEveryClassicFile) {
         {"values, no cube", Values("Chronotope Survey")},
         {"CDF-5 types", Cdf5Types()},
         {"lax names and values", Lax()},
+        {"CDF-5 counts of 2^63", Cdf5Counts(std::uint64_t{1} << 63)},
+        {"CDF-5 counts of 2^64 - 2", Cdf5Counts(~std::uint64_t{1})},
     };
     for (const auto& [label, file] : made)
         cases.push_back({label.c_str(), Write(folder, label + ".nc", file), true});
