@@ -1,7 +1,8 @@
 // Differential libFuzzer target of the header-only description: every input is written to a file and taken
 // both ways, by NetCDF-C (ncio's open as the tool makes it when NetCDF-C reads the file) and by the header
 // alone (ncio::ClassicHeader). A file whose header is plain must open in NetCDF-C, and the two description
-// models must be equal; anything else is a finding (the target aborts, naming it).
+// models must be equal, and equal to the model read with every attribute value from NetCDF-C too (where
+// NetCDF-C can find the attributes by name); anything else is a finding (the target aborts, naming it).
 //
 // Build (clang, from the repository root):
 //   cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
@@ -52,6 +53,19 @@ std::string Text(const DescriptionModel& model) {
     return out.str();
 }
 
+// NetCDF-C looks attributes up by their names normalised: a name that is not ASCII may not be found, or
+// find another attribute whose name normalises alike.
+bool AsciiAttributeNames(const ncio::ClassicHeader& header) {
+    const ncio::ClassicHeaderAttributes& attributes = header.Attributes();
+    for (int variable = NC_GLOBAL; variable < static_cast<int>(header.Variables().size()); ++variable) {
+        for (int number = 0; number < attributes.Count(variable); ++number) {
+            for (unsigned char c : attributes.Name(*attributes.Find(variable, number)))
+                if (c >= 0x80) return false;
+        }
+    }
+    return true;
+}
+
 [[noreturn]] void Finding(const std::string& what) {
     std::fprintf(stderr, "classic_header_fuzz: %s\n", what.c_str());
     std::abort();
@@ -81,5 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string fromHeader = Text(ReadHeaderDescriptionModel(*header));
     if (fromHeader != fromNetCDF)
         Finding("models differ:\n--- header\n" + fromHeader + "\n--- NetCDF-C\n" + fromNetCDF);
+    if (!AsciiAttributeNames(*header)) return 0;
+    std::string valuesFromNetCDF;
+    try {
+        valuesFromNetCDF = Text(ReadDescriptionModel(ncio::NcOpen(ncio::NcSource(path))));
+    } catch (const std::exception& e) {
+        Finding(std::string("a plain header whose values NetCDF-C cannot read: ") + e.what());
+    }
+    if (fromHeader != valuesFromNetCDF)
+        Finding("models differ:\n--- header\n" + fromHeader + "\n--- NetCDF-C's values\n" + valuesFromNetCDF);
     return 0;
 }

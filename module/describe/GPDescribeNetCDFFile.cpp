@@ -212,8 +212,8 @@ HRESULT GPDescribeNetCDFFile::Describe(IArray* values, ITrackCancel* trackCancel
         return E_FAIL;
     }
     input_.Release();
-    // What NetCDF-C held of the file lies in whole pages between the model's allocations; handing them back
-    // now keeps them from adding to the peak that the outputs reach.
+    // What NetCDF-C or the kept header held of the file lies in whole pages between the model's allocations;
+    // handing them back now keeps them from adding to the peak that the outputs reach.
     malloc_trim(0);
     if (!description) {
         AddText(service.Get(), messages, GPMessageInformative, MakeFileTitle(input.Str()));

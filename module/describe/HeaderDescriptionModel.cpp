@@ -46,9 +46,8 @@ template <class NameOf>
 std::vector<std::size_t> ByName(std::size_t count, NameOf nameOf) {
     std::vector<std::size_t> order(count);
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return std::string_view(nameOf(a)) < std::string_view(nameOf(b));
-    });
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return nameOf(a) < nameOf(b); });
     return order;
 }
 
@@ -73,7 +72,7 @@ std::vector<ModelDimension> Dimensions(const ncio::ClassicHeader& header) {
     const auto& all = header.Dimensions();
     std::vector<ModelDimension> dimensions;
     dimensions.reserve(all.size());
-    for (std::size_t id : ByName(all.size(), [&](std::size_t d) { return all[d].name; })) {
+    for (std::size_t id : ByName(all.size(), [&](std::size_t d) { return std::string_view(all[d].name); })) {
         const bool unlimited = all[id].length == 0;
         dimensions.push_back({all[id].name, unlimited ? header.RecordCount() : all[id].length, unlimited});
     }
@@ -84,7 +83,7 @@ std::vector<ModelVariable> Variables(const ncio::ClassicHeader& header) {
     const auto& all = header.Variables();
     std::vector<ModelVariable> variables;
     variables.reserve(all.size());
-    for (std::size_t id : ByName(all.size(), [&](std::size_t v) { return all[v].name; })) {
+    for (std::size_t id : ByName(all.size(), [&](std::size_t v) { return std::string_view(all[v].name); })) {
         ModelVariable& v = variables.emplace_back();
         v.name = all[id].name;
         v.typeName = ClassicTypeName(all[id].type);

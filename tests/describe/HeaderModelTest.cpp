@@ -153,6 +153,29 @@ ClassicFileBytes Values(const std::string& description) {
     return f;
 }
 
+// What NetCDF-C opens without complaint though it would not write it: names with a slash, a control
+// character, bytes that are not UTF-8 or blanks around them; a _FillValue of another type or of two values;
+// a dimension of 2^32 - 1 that no variable uses.
+ClassicFileBytes Lax() {
+    ClassicFileBytes f;
+    f.dimensions = {{"x", 1}, {"big", 0xFFFFFFFFu}};
+    f.attributes = {ClassicAttribute::Text("\xFF", "a"), ClassicAttribute::Text(" a ", "b")};
+    f.variables = {{"a/b", {0}, NC_FLOAT, {ClassicAttribute::Ints("_FillValue", {5})}},
+                   {"a\x01b", {0}, NC_FLOAT, {ClassicAttribute::Ints("_FillValue", {1, 2})}},
+                   {"a\xFF", {}, NC_CHAR, {ClassicAttribute::Text("_FillValue", "x")}}};
+    return f;
+}
+
+// Counts of CDF-5 past those of the other formats: a dimension and a record count of 2^63 and more.
+ClassicFileBytes Cdf5Counts(std::uint64_t count) {
+    ClassicFileBytes f;
+    f.version = 5;
+    f.recordCount = count;
+    f.dimensions = {{"time", 0}, {"big", count}, {"n", 1}};
+    f.variables = {{"v", {2}, NC_UINT64, {}}};
+    return f;
+}
+
 // Every type of CDF-5, in variables and in attributes.
 ClassicFileBytes Cdf5Types() {
     ClassicFileBytes f;
@@ -199,6 +222,9 @@ TEST(HeaderDescriptionModel, EqualsNetCDFReadingOfEveryClassicFile) {
         {"values, a panel cube cut short", Values(std::string("Chronotope Survey Panel Cube\0x", 30))},
         {"values, no cube", Values("Chronotope Survey")},
         {"CDF-5 types", Cdf5Types()},
+        {"lax names and values", Lax()},
+        {"CDF-5 counts of 2^63", Cdf5Counts(std::uint64_t{1} << 63)},
+        {"CDF-5 counts of 2^64 - 2", Cdf5Counts(~std::uint64_t{1})},
     };
     for (const auto& [label, file] : made)
         cases.push_back({label.c_str(), Write(folder, label + ".nc", file), true});
@@ -244,4 +270,20 @@ TEST(HeaderDescriptionModel, DamagedHeaderIsRefusedWithTheCheckText) {
     EXPECT_FALSE(description.IsOpen());
     EXPECT_EQ(UTF8Util::ToUtf8(description.OpenError()),
               "damaged NetCDF header: records whose data lie past the end of the file (a truncated file?)");
+}
+
+// A URL goes to NetCDF-C as before: no header is read, and its failure is NetCDF-C's.
+TEST(HeaderDescriptionModel, AUrlIsOpenedByNetCDF) {
+    const std::string url = "http://127.0.0.1:1/nothing.nc";
+    OpenedInput input;
+    input.Refresh(url);
+    EXPECT_FALSE(input.IsOpen());
+    EXPECT_EQ(input.Handle().Header(), nullptr);
+    try {
+        ncio::NcOpen(ncio::NcSource(url), ncio::NcMode::Read, ncio::NcKeep::Header);
+        ADD_FAILURE() << url << " opened";
+    } catch (const ncio::NcOpenError& e) {
+        EXPECT_NE(e.Status(), NC_NOERR);
+        EXPECT_EQ(input.OpenError(), e.Reason());
+    }
 }
