@@ -30,6 +30,7 @@ template <class Count, class List>
 std::vector<int> Ids(Count count, List list) {
     int n = 0;
     CheckNetCDF(count(&n));
+    if (n < 0) throw std::runtime_error("NetCDF-C gave a negative count");
     std::vector<int> ids(static_cast<std::size_t>(n));
     if (n > 0) CheckNetCDF(list(ids.data()));
     return ids;
