@@ -10,13 +10,6 @@ namespace ncgp {
 
 namespace {
 
-// NetCDF-C and the forty libraries it needs, all bound at load time, are loaded first and on their own
-// (through netcdf-cxx4, which the module needs as well): inside the module's load, every one of their
-// symbols would be looked up through each library that the module needs directly before reaching theirs, a
-// fifth of the instructions of a small run. Where the library is missing the module's load finds what it
-// needs as before.
-constexpr const char* kLoadedFirst[] = {"libnetcdf_c++4.so.1"};
-
 template <class Fn>
 bool Resolve(void* handle, const char* name, Fn* fn, std::string* error) {
     *fn = reinterpret_cast<Fn>(dlsym(handle, name));
@@ -38,10 +31,10 @@ bool ToolModule::Locate(const std::string& path, std::string* error) {
 
 bool ToolModule::Load(std::string* error) const {
     if (handle_ == nullptr && loadError_.empty()) {
-        // Lazy binding: resolving every function of the module's whole dependency tree up front (NetCDF-C,
-        // HDF5, curl, GDAL and theirs) costs more than a small tool run itself. The module is linked with
-        // --no-undefined, so a symbol cannot be missing at call time.
-        for (const char* library : kLoadedFirst) dlopen(library, RTLD_LAZY | RTLD_LOCAL);
+        // Lazy binding: resolving every function of the module's whole dependency tree up front costs more
+        // than a small tool run itself. The module is linked with --no-undefined, so a symbol cannot be
+        // missing at call time. NetCDF-C and GDAL are not among its dependencies: the platform loads each on
+        // its first call (platform/runtime/LazyBinding.h).
         void* handle = dlopen(path_.c_str(), RTLD_LAZY | RTLD_LOCAL);
         if (handle == nullptr) {
             const char* reason = dlerror();

@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <netcdf>
 #include <string>
 
 #include "fuzz/FuzzScratchFile.h"

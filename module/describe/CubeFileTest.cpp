@@ -2,8 +2,19 @@
 
 #include <netcdf.h>
 
+#include <string>
+#include <string_view>
+
 #include "module/describe/AttributeValues.h"
 #include "platform/runtime/String.h"
+#include "platform/runtime/String816.h"
+
+namespace {
+bool IsCubeDescription(const String& text) {
+    return text.CompareNoCase(u"Chronotope Survey Cube") == 0 ||
+           text.CompareNoCase(u"Chronotope Survey Panel Cube") == 0;
+}
+}  // namespace
 
 bool IsCubeFile(int ncid) {
     const AttributeLocation at{ncid, NC_GLOBAL, "description"};
@@ -16,7 +27,19 @@ bool IsCubeFile(int ncid) {
     std::vector<Variant> values;
     if (!ReadAttributeValues(at, type, length, values) || values.empty() || values[0].Type() != VT_BSTR)
         return false;
-    const String text(values[0].Get().bstrVal);
-    return text.CompareNoCase(u"Chronotope Survey Cube") == 0 ||
-           text.CompareNoCase(u"Chronotope Survey Panel Cube") == 0;
+    return IsCubeDescription(String(values[0].Get().bstrVal));
+}
+
+bool IsCubeHeader(const ncio::ClassicHeaderAttributes& header) {
+    const long long count = header.Count(NC_GLOBAL);
+    for (int number = 0; number < count; ++number) {
+        const auto& entry = *header.Find(NC_GLOBAL, number);
+        if (header.Name(entry) != "description") continue;
+        if (entry.type != NC_CHAR || entry.length < 1) return false;
+        // A char attribute is one text, up to its first zero byte.
+        std::string_view chars(header.Chars(entry), static_cast<std::size_t>(entry.length));
+        chars = chars.substr(0, chars.find('\0'));
+        return IsCubeDescription(String(String816(chars).Str()));
+    }
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include "module/describe/DescriptionModelReader.h"
 #include "module/describe/DescriptionTables.h"
+#include "module/describe/HeaderDescriptionModel.h"
 #include "platform/ncio/NcOpen.h"
 #include "platform/runtime/String816.h"
 
@@ -13,18 +14,23 @@ NetCDFFileDescription::NetCDFFileDescription(std::u16string path) : path_(std::m
     ncio::NcHandle file;
     try {
         file = ncio::NcOpen(ncio::NcSource(String816Helper::convert(path_)), ncio::NcMode::Read,
-                            ncio::NcKeep::HeaderAttributes);
+                            ncio::NcKeep::Header);
     } catch (const ncio::NcOpenError& e) {
         openError_ = String816(e.Reason()).Str();
         return;
     }
-    model_ = ReadDescriptionModel(file);
+    model_ = ReadModel(file);
     CountVariables();
 }
 
 NetCDFFileDescription::NetCDFFileDescription(std::u16string path, const ncio::NcHandle& file)
-    : path_(std::move(path)), model_(ReadDescriptionModel(file)) {
+    : path_(std::move(path)), model_(ReadModel(file)) {
     CountVariables();
+}
+
+DescriptionModel NetCDFFileDescription::ReadModel(const ncio::NcHandle& file) {
+    if (file.Id() < 0 && file.Header() != nullptr) return ReadHeaderDescriptionModel(*file.Header());
+    return ReadDescriptionModel(file);
 }
 
 void NetCDFFileDescription::CountVariables() {

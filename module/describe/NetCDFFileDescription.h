@@ -1,8 +1,8 @@
 #pragma once
 // The description of one NetCDF file: its groups, and per group its dimensions, variables and attributes, as
 // table messages, a markdown file or a CDL-like text file. The file is read once, into a DescriptionModel
-// (DescriptionModelReader: netcdf-cxx4 over ncio's open), when the description is made; every output is
-// written from that model.
+// (HeaderDescriptionModel for a plain classic file, else DescriptionModelReader: netcdf-cxx4 over ncio's
+// open), when the description is made; every output is written from that model.
 //
 // A file that cannot be opened gives an empty description whose OpenError says why. NetCDF errors while the
 // file is read are thrown (std::exception: netCDF::exceptions::NcException or std::runtime_error) by the
@@ -60,6 +60,8 @@ class NetCDFFileDescription {
         ReportTable globalAttributes{u"Global Attributes"};
     };
 
+    // From the header alone when the file is open by its header alone, else through NetCDF-C.
+    static DescriptionModel ReadModel(const ncio::NcHandle& file);
     void CountVariables();
     // Starts an output's count of variables, or moves it on by `variables`.
     void StartProgress() const;

@@ -28,7 +28,7 @@ void OpenedInput::Refresh(const std::string& path) {
     path_ = path;
     identity_ = identity;
     try {
-        handle_ = ncio::NcOpen(ncio::NcSource(path), ncio::NcMode::Read, ncio::NcKeep::HeaderAttributes);
+        handle_ = ncio::NcOpen(ncio::NcSource(path), ncio::NcMode::Read, ncio::NcKeep::Header);
     } catch (const ncio::NcOpenError& e) {
         openError_ = e.Reason();
     }
@@ -46,8 +46,12 @@ bool OpenedInput::IsCube() {
     if (!IsOpen()) return false;
     if (!cube_) {
         try {
-            ncio::NcLock lock;
-            cube_ = IsCubeFile(handle_.Id());
+            if (handle_.Id() < 0) {
+                cube_ = IsCubeHeader(*handle_.HeaderAttributes());
+            } else {
+                ncio::NcLock lock;
+                cube_ = IsCubeFile(handle_.Id());
+            }
         } catch (const std::exception&) {
             cube_ = false;
         }

@@ -2,7 +2,8 @@
 // The tool's input, opened once for all the calls of one run: validation opens it (or learns why it does not
 // open) and the cube check and the description use that same open, for as long as the path names the same,
 // unchanged file: the same device and inode, size and modification time. A changed or replaced file, another
-// path, or a URL (which has no such identity) is opened anew.
+// path, or a URL (which has no such identity) is opened anew. A plain classic file is open by its header
+// alone (ncio::NcKeep::Header), which serves the cube check and the description with no NetCDF-C call.
 
 #include <sys/types.h>
 

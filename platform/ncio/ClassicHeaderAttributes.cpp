@@ -2,8 +2,11 @@
 
 namespace ncio {
 
-unsigned char* ClassicHeaderAttributes::Add(nc_type type, std::uint64_t length, std::size_t bytes) {
-    entries_.push_back({type, length, values_.size()});
+unsigned char* ClassicHeaderAttributes::Add(std::string_view name, nc_type type, std::uint64_t length,
+                                            std::size_t bytes) {
+    entries_.push_back(
+        {type, static_cast<std::uint32_t>(name.size()), length, values_.size(), names_.size()});
+    names_ += name;
     values_.resize(values_.size() + bytes);
     return values_.data() + entries_.back().offset;
 }

@@ -1,15 +1,17 @@
 #pragma once
-// Every attribute of a classic-format header as the header check met it: its type, its length and its values
-// as the header stores them (big-endian, without the padding), by variable id (NC_GLOBAL for the file's own
-// attributes) and attribute number, which are the numbers NetCDF-C gives them. A reader that goes through
-// the attributes by number need not look each one up by name, which NetCDF-C does by normalising the name
-// every time.
+// Every attribute of a classic-format header as the header check met it: its name, its type, its length and
+// its values as the header stores them (big-endian, without the padding), by variable id (NC_GLOBAL for the
+// file's own attributes) and attribute number, which are the numbers NetCDF-C gives them. A reader that goes
+// through the attributes by number need not look each one up by name, which NetCDF-C does by normalising the
+// name every time.
 
 #include <netcdf.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -19,20 +21,26 @@ class ClassicHeaderAttributes {
   public:
     struct Entry {
         nc_type type = NC_NAT;
+        std::uint32_t nameBytes = 0;
         std::uint64_t length = 0;
         std::size_t offset = 0;  // of the first value byte in the values kept
+        std::size_t nameOffset = 0;
     };
 
     // Starts the attributes of the next list: the global ones first, then each variable's in turn.
     void StartList() { firsts_.push_back(entries_.size()); }
     // Adds an attribute whose `bytes` value bytes the caller then writes at the returned place.
-    unsigned char* Add(nc_type type, std::uint64_t length, std::size_t bytes);
+    unsigned char* Add(std::string_view name, nc_type type, std::uint64_t length, std::size_t bytes);
 
     // How many attributes the variable has as the header lists them; -1 for a variable it does not list.
     long long Count(int variable) const;
     // Nothing for a variable or an attribute number that the header does not list.
     const Entry* Find(int variable, int attribute) const;
 
+    // The name as the header holds it, every byte of it.
+    std::string_view Name(const Entry& entry) const {
+        return std::string_view(names_).substr(entry.nameOffset, entry.nameBytes);
+    }
     // The text of a char attribute, every byte of it.
     const char* Chars(const Entry& entry) const {
         return reinterpret_cast<const char*>(values_.data() + entry.offset);
@@ -48,6 +56,7 @@ class ClassicHeaderAttributes {
     // The first entry of each list: index 0 the global attributes, index v + 1 those of variable v.
     std::vector<std::size_t> firsts_;
     std::vector<unsigned char> values_;
+    std::string names_;
 };
 
 template <class T>

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ncio/ClassicHeader.h"
 #include "platform/ncio/ClassicHeaderAttributes.h"
 #include "platform/ncio/SequentialFileReader.h"
 
@@ -26,6 +27,10 @@ class ClassicHeaderCheck {
     // is left empty.
     static std::optional<std::string> Check(
         const std::filesystem::path& path, std::optional<ClassicHeaderAttributes>* attributes,
+        std::size_t bufferBytes = SequentialFileReader::kDefaultBufferBytes);
+    // The same check; for a sound classic header `header` receives the whole header, else it is left empty.
+    static std::optional<std::string> Check(
+        const std::filesystem::path& path, std::optional<ClassicHeader>* header,
         std::size_t bufferBytes = SequentialFileReader::kDefaultBufferBytes);
 };
 

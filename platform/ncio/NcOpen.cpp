@@ -26,13 +26,12 @@ int OpenFlags(NcMode mode) {
     return NC_NOWRITE;
 }
 
-NcHandle OpenWithNetCDF(const std::string& text, NcMode mode,
-                        std::shared_ptr<const ClassicHeaderAttributes> headerAttributes) {
+NcHandle OpenWithNetCDF(const std::string& text, NcMode mode, std::shared_ptr<const ClassicHeader> header) {
     NcLock lock;
     int ncid = -1;
     const int status = nc_open(text.c_str(), OpenFlags(mode), &ncid);
     if (status != NC_NOERR) throw NcOpenError(status, text, nc_strerror(status));
-    return NcHandle(ncid, text, std::move(headerAttributes));
+    return NcHandle(ncid, text, std::move(header));
 }
 
 // Refuses a path that leads (links followed) to anything but a regular file: NetCDF-C would wait forever on a
@@ -102,15 +101,14 @@ NcHandle OpenUrl(const NcSource& source, NcMode mode) {
 NcHandle OpenFile(const std::string& path, NcMode mode, NcKeep keep) {
     RefuseSpecialFile(path);
     if (auto earlier = NetCDFOpenMemo::EarlierFailure(path)) throw NcOpenError(NC_NOERR, path, *earlier);
-    std::optional<ClassicHeaderAttributes> headerAttributes;
-    if (auto problem =
-            ClassicHeaderCheck::Check(path, keep == NcKeep::HeaderAttributes ? &headerAttributes : nullptr)) {
+    std::optional<ClassicHeader> header;
+    if (auto problem = ClassicHeaderCheck::Check(path, keep == NcKeep::Nothing ? nullptr : &header)) {
         NetCDFOpenMemo::RecordFailure(path, *problem);
         throw NcOpenError(NC_NOERR, path, *problem);
     }
-    std::shared_ptr<const ClassicHeaderAttributes> shared;
-    if (headerAttributes)
-        shared = std::make_shared<const ClassicHeaderAttributes>(std::move(*headerAttributes));
+    std::shared_ptr<const ClassicHeader> shared;
+    if (header) shared = std::make_shared<const ClassicHeader>(std::move(*header));
+    if (shared && keep == NcKeep::Header && !shared->NotPlain()) return NcHandle(-1, path, std::move(shared));
     try {
         return OpenWithNetCDF(path, mode, std::move(shared));
     } catch (const NcOpenError& e) {

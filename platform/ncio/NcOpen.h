@@ -2,8 +2,8 @@
 // The one open of NetCDF data sets. For a local file it asks, always in this order: is it a regular file
 // (links followed; a FIFO, device or folder is refused, naming what it is), has the file failed to open
 // before (NetCDFOpenMemo), is its classic header sound (ClassicHeaderCheck), does NetCDF-C open it (under
-// NcLock). A failure of the last two is remembered, so that the file is not handed to NetCDF-C again. A URL
-// goes to NetCDF-C as it is.
+// NcLock), unless the header alone is asked for and is plain. A failure of the last two is remembered, so
+// that the file is not handed to NetCDF-C again. A URL goes to NetCDF-C as it is.
 
 #include <stdexcept>
 #include <string>
@@ -31,8 +31,10 @@ class NcOpenError : public std::runtime_error {
 };
 
 // What the handle keeps of a classic file's header besides the check's verdict: its attributes, for a reader
-// that goes through all of them (NcHandle::HeaderAttributes).
-enum class NcKeep { Nothing, HeaderAttributes };
+// that goes through all of them (NcHandle::HeaderAttributes); or the whole header, with NetCDF-C left
+// uncalled when the header is plain (ClassicHeader::NotPlain), for a reader that reads nothing but the
+// header (NcHandle::Header).
+enum class NcKeep { Nothing, HeaderAttributes, Header };
 
 // Throws NcOpenError.
 NcHandle NcOpen(const NcSource& source, NcMode mode = NcMode::Read, NcKeep keep = NcKeep::Nothing);

@@ -356,6 +356,26 @@ TEST_F(NcgpTest, ListAndHelpDoNotNeedTheUnitsDatabase) {
     }
 }
 
+// NetCDF-C and the tens of libraries it brings are loaded by the first run that reads a file through it, not
+// by listing tools or showing their parameters. The loader's own log (LD_DEBUG=files) names what it loads.
+TEST_F(NcgpTest, OnlyARunThatReadsAFileLoadsNetCDF) {
+    const auto loadsNetCDF = [](const Result& result) {
+        return result.err.find("file=libnetcdf.so") != std::string::npos;
+    };
+    const std::string log = "LD_DEBUG=files";
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"list"}, {"help", "MakeNetCDFRasterLayer"}, {"help", "DescribeNetCDFFile"}}) {
+        const Result result = Run(arguments, log);
+        EXPECT_EQ(result.status, 0) << result.out;
+        EXPECT_FALSE(loadsNetCDF(result)) << arguments.back();
+    }
+    const Result run = Run({"--map", (folder / "map.json").string(), "run", "MakeNetCDFRasterLayer",
+                            NCGP_CLI_FIXTURES "/choices.nc", "sst", "lon", "lat", "sst_layer"},
+                           log);
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(loadsNetCDF(run));
+}
+
 TEST_F(NcgpTest, AFolderGivenAsAnInputFileIsCalledAFolder) {
     std::filesystem::create_directories(folder / "d.nc");
     const Result result = Run({"run", "DescribeNetCDFFile", (folder / "d.nc").string()});

@@ -70,6 +70,18 @@ TEST(DescriptionMessages, GroupsTableThenEachGroupWithContent) {
     EXPECT_EQ(Table(messages[5])["data"].dump(), "[]");
 }
 
+// Groups of one short name are listed in the order of a walk that takes each group's children in the file's
+// order before what lies below them, not in the order of their full names.
+TEST(DescriptionMessages, GroupsOfEqualNamesKeepTheirListingOrder) {
+    const auto messages = Messages("nested_groups.nc4");
+    const nlohmann::json groups = Table(messages.at(1));
+    std::vector<std::string> listed;
+    for (const auto& row : groups["data"])
+        if (row[0].is_string()) listed.push_back(row[0].get<std::string>());
+    EXPECT_EQ(listed, (std::vector<std::string>{"/", "/a", "/a/a", "/m/a", "/z/a", "/z/a/a", "/z/b", "/m",
+                                                "/z", "/a/z", "/m/a/z"}));
+}
+
 TEST(DescriptionMessages, AwkwardTextsStayValidJson) {
     const auto messages = Messages("awkward_text.nc4");
     ASSERT_EQ(messages.size(), 4u);

@@ -59,8 +59,12 @@ std::optional<std::string> VerdictForEveryBuffer(const fs::path& file) {
         std::optional<ncio::ClassicHeaderAttributes> attributes;
         EXPECT_EQ(ncio::ClassicHeaderCheck::Check(file, &attributes, size), verdict)
             << "buffer of " << size << " bytes, attributes kept";
+        std::optional<ncio::ClassicHeader> header;
+        EXPECT_EQ(ncio::ClassicHeaderCheck::Check(file, &header, size), verdict)
+            << "buffer of " << size << " bytes, header kept";
         if (verdict) {
             EXPECT_FALSE(attributes) << "attributes kept of a damaged header";
+            EXPECT_FALSE(header) << "header kept of a damaged header";
         }
     }
     return verdict;
