@@ -1,12 +1,16 @@
 #include "platform/gp/GPMessage.h"
 
+#include "platform/gp/GPMessageText.h"
 #include "platform/gp/GPText.h"
 #include "platform/runtime/ClassTable.h"
 
 static HostClassRegistration registration(CLSID_GPMessage, &CreateHostObject<GPMessage>);
 
-ComPtr<IGPMessage> GPMessage::Make(LONG level, LONG number, std::u16string text) {
-    return ComPtr<IGPMessage>::Attach(new GPMessage(level, number, std::move(text)));
+GPMessage::GPMessage(LONG level, LONG number, std::u16string_view text)
+    : level_(level), number_(number), text_(GPMessageText::Encode(text)) {}
+
+ComPtr<IGPMessage> GPMessage::Make(LONG level, LONG number, std::u16string_view text) {
+    return ComPtr<IGPMessage>::Attach(new GPMessage(level, number, text));
 }
 
 HRESULT GPMessage::GetType(LONG* level) {
@@ -21,12 +25,12 @@ HRESULT GPMessage::PutType(LONG level) {
 }
 
 HRESULT GPMessage::GetDescription(BSTR* text) {
-    return GPText::CopyOut(text_, text);
+    return GPMessageText::CopyOut(text_, text);
 }
 
 HRESULT GPMessage::PutDescription(const OLECHAR* text) {
     try {
-        text_ = GPText::View(text);
+        text_ = GPMessageText::Encode(GPText::View(text));
         return S_OK;
     } catch (...) {
         return E_OUTOFMEMORY;
@@ -47,7 +51,12 @@ HRESULT GPMessage::PutErrorCode(LONG number) {
 HRESULT GPMessage::Clone(IClone** copy) {
     if (copy == nullptr) return E_POINTER;
     try {
-        *copy = new GPMessage(level_, number_, text_);
+        std::string text = text_;
+        auto* message = new GPMessage();
+        message->level_ = level_;
+        message->number_ = number_;
+        message->text_ = std::move(text);
+        *copy = message;
         return S_OK;
     } catch (...) {
         *copy = nullptr;
@@ -65,7 +74,7 @@ HRESULT GPMessage::IsEqual(IClone* other, VARIANT_BOOL* equal) {
     message->GetType(&level);
     message->GetErrorCode(&number);
     message->GetDescription(&text);
-    if (level == level_ && number == number_ && text.View() == std::u16string_view(text_))
+    if (level == level_ && number == number_ && GPMessageText::Equal(text_, text.View()))
         *equal = VARIANT_TRUE;
     return S_OK;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// One message: level (0 informative, 50 warning, 100 error), host message number and text.
+// One message: level (0 informative, 50 warning, 100 error), host message number and text. The text is kept
+// as GPMessageText holds it.
 
 #include <string>
+#include <string_view>
 
 #include "platform/com/ComObject.h"
 #include "platform/com/ComPtr.h"
@@ -11,9 +13,8 @@
 class GPMessage final : public ComObject<GPMessage, IGPMessage, IClone> {
   public:
     GPMessage() = default;
-    GPMessage(LONG level, LONG number, std::u16string text)
-        : level_(level), number_(number), text_(std::move(text)) {}
-    static ComPtr<IGPMessage> Make(LONG level, LONG number, std::u16string text);
+    GPMessage(LONG level, LONG number, std::u16string_view text);
+    static ComPtr<IGPMessage> Make(LONG level, LONG number, std::u16string_view text);
 
     HRESULT GetType(LONG* level) override;
     HRESULT PutType(LONG level) override;
@@ -28,5 +29,5 @@ class GPMessage final : public ComObject<GPMessage, IGPMessage, IClone> {
   private:
     LONG level_ = 0;
     LONG number_ = 0;
-    std::u16string text_;
+    std::string text_;
 };

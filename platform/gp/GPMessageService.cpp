@@ -7,12 +7,23 @@
 
 static HostClassRegistration registration(CLSID_GPMessageService, &CreateHostObject<GPMessageService>);
 
+namespace {
+// The message of that number with its insertions filled. A text that is its insertion alone is taken from the
+// caller's text as it is, with no filled copy in between: a table message can hold megabytes.
+ComPtr<IGPMessage> MakeFilled(LONG level, LONG number, const OLECHAR* text1, const OLECHAR* text2) {
+    const char16_t* pattern = GPMessageCatalogue::Find(number);
+    if (pattern != nullptr && std::u16string_view(pattern) == u"%s")
+        return GPMessage::Make(level, number, GPText::View(text1));
+    return GPMessage::Make(level, number,
+                           GPMessageCatalogue::Format(number, GPText::View(text1), GPText::View(text2)));
+}
+}  // namespace
+
 HRESULT GPMessageService::Add(LONG level, LONG number, const OLECHAR* text1, const OLECHAR* text2,
                               IGPMessages* messages) {
     if (messages == nullptr) return E_POINTER;
     try {
-        auto text = GPMessageCatalogue::Format(number, GPText::View(text1), GPText::View(text2));
-        return messages->Add(GPMessage::Make(level, number, std::move(text)).Get());
+        return messages->Add(MakeFilled(level, number, text1, text2).Get());
     } catch (...) {
         return E_OUTOFMEMORY;
     }
@@ -22,9 +33,7 @@ HRESULT GPMessageService::AddToParameter(LONG level, LONG number, const OLECHAR*
                                          LONG index, IGPMessages* messages) {
     if (messages == nullptr) return E_POINTER;
     try {
-        auto text = GPMessageCatalogue::Format(number, GPText::View(text1), GPText::View(text2));
-        return messages->ReplaceParameterMessage(index,
-                                                 GPMessage::Make(level, number, std::move(text)).Get());
+        return messages->ReplaceParameterMessage(index, MakeFilled(level, number, text1, text2).Get());
     } catch (...) {
         return E_OUTOFMEMORY;
     }

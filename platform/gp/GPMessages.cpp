@@ -39,7 +39,7 @@ HRESULT GPMessages::Add(IGPMessage* message) {
 
 HRESULT GPMessages::AddMessage(LONG level, LONG number, const OLECHAR* text) {
     try {
-        auto message = GPMessage::Make(level, number, std::u16string(GPText::View(text)));
+        auto message = GPMessage::Make(level, number, GPText::View(text));
         return Add(message.Get());
     } catch (...) {
         return E_OUTOFMEMORY;
