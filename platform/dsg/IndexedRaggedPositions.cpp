@@ -216,6 +216,8 @@ bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
     for (const Spooled& s : spooled_) bytes.push_back(s.bytes);
     spool_ = BatchSpool::Create(file, bytes, part_);
     if (!spool_) return false;
+    rawIndex_ = featureCount_ > 0 && !index_.IsPacked() &&
+                !index_.MissingWithin(0, static_cast<long double>(featureCount_ - 1));
     // With runs to read, the positions of a batch read back must come in the order of the file.
     firstHalf_.clear();
     halfOf_.clear();
@@ -279,9 +281,10 @@ void IndexedRaggedPositions::ReadPassBlock(const VornNetCDFDSG::NcFile& file,
 void IndexedRaggedPositions::AssignPassBlock(PassBlock& into, size_t start) const {
     // Each observation's batch (kNoBatch for a missing index) and place in it.
     const size_t n = std::min(kIndexBlock, obsLength_ - start);
-    const double features = static_cast<double>(featureCount_);
     into.batch.resize(n);
     into.place.resize(n);
+    if (rawIndex_ && AssignRaw(into)) return;
+    const double features = static_cast<double>(featureCount_);
     constexpr size_t kPiece = 4096;
     double feature[kPiece];
     for (size_t p = 0; p < n; p += kPiece) {
@@ -295,6 +298,31 @@ void IndexedRaggedPositions::AssignPassBlock(PassBlock& into, size_t start) cons
             into.place[p + j] = f - static_cast<uint32_t>(batchStart_[b]);
         }
     }
+}
+
+bool IndexedRaggedPositions::AssignRaw(PassBlock& into) const {
+    const size_t n = into.batch.size();
+    if (into.index.count < n) return false;
+    return ncio::VisitNcNumber(
+        into.index.type,
+        [&]<typename T>() {
+            if constexpr (!std::is_integral_v<T>) {
+                return false;
+            } else {
+                const T* v = into.index.As<T>();
+                for (size_t j = 0; j < n; ++j) {
+                    // The entry checked the index: one outside the features (a negative one too, converted)
+                    // is no value.
+                    const bool valid = static_cast<uint64_t>(v[j]) < featureCount_;
+                    const uint32_t f = valid ? static_cast<uint32_t>(v[j]) : 0;
+                    const uint32_t b = batchOf_[f];
+                    into.batch[j] = valid ? b : kNoBatch;
+                    into.place[j] = f - static_cast<uint32_t>(batchStart_[b]);
+                }
+                return true;
+            }
+        },
+        [] { return false; });
 }
 
 void IndexedRaggedPositions::SpoolBlock(const PassBlock& from, size_t start) {

@@ -5,11 +5,12 @@
 // budget of positions. A second scan then reads the index and the spooled variables along the file in long
 // reads, each next block read on a thread of its own while the one before is spooled, and writes every
 // observation, with its values, to a scratch file grouped by batch (see BatchSpool), from which each batch is
-// read back whole, the next one on that thread while the one before is consumed: the file is read once in
-// order whatever its size and layout, and memory stays the same however many observations it holds. A file
-// whose observations fit the budget is scanned once; one that cannot use a scratch file (too large for
-// 32-bit positions, or no temporary folder) is scanned once more per batch instead, skipping the blocks of
-// the index that hold none of the batch's features, and its values are read in runs.
+// read back whole, the next one on that thread (its later half on another) while the one before is consumed:
+// the file is read once in order whatever its size and layout, and memory stays the same however many
+// observations it holds. A file whose observations fit the budget is scanned once; one that cannot use a
+// scratch file (too large for 32-bit positions, or no temporary folder) is scanned once more per batch
+// instead, skipping the blocks of the index that hold none of the batch's features, and its values are read
+// in runs.
 
 #include <cstddef>
 #include <cstdint>
@@ -180,6 +181,10 @@ class IndexedRaggedPositions {
     // Works out the batch and place of each observation of a pass block read, which starts at observation
     // start.
     void AssignPassBlock(PassBlock& into, size_t start) const;
+    // The same from the raw values of an index of integers; false, having done nothing, for another index.
+    bool AssignRaw(PassBlock& into) const;
+    // The index's raw values in range are all features (see Variable::MissingWithin).
+    bool rawIndex_ = false;
     // Appends the records of a pass block that starts at observation start.
     void SpoolBlock(const PassBlock& from, size_t start);
     // Appends the records of observations [j, j + n) of a pass block, all of batch b, with each variable's
