@@ -58,12 +58,14 @@ BatchSpool::BatchSpool(int fd, std::string path, const VornNetCDFDSG::NcFile& fi
     // Two buffers a batch: the batches of a file whose features take turns fill theirs together.
     const size_t batches = parts_.size() - 1;
     room_ = std::clamp<size_t>(kBufferBytes / (2 * batches * recordBytes_), 16, 4096);  // fits Span
+    chunkRecords_ = room_;
     writer_ = std::make_unique<ScratchWriter>(fd_, 2 * batches, room_ * recordBytes_, batches);
     for (size_t b = 0; b < batches; ++b) slotOf_.push_back(b);
     held_.assign(batches, 0);
     released_.assign(batches, false);
     written_.assign(batches, 0);
     chunks_.resize(batches);
+    for (size_t b = 0; b < batches; ++b) chunks_[b].reserve((parts_[b + 1] - parts_[b] + room_ - 1) / room_);
 }
 
 BatchSpool::~BatchSpool() {
@@ -106,10 +108,10 @@ void BatchSpool::Finish() {
     room_ = 0;
 }
 
-void BatchSpool::ReadRecords(uint64_t first, size_t n) {
-    piece_.resize(n * recordBytes_);
-    unsigned char* data = piece_.data();
-    size_t bytes = piece_.size();
+void BatchSpool::ReadRecords(uint64_t first, size_t n, std::vector<unsigned char>& piece) const {
+    piece.resize(n * recordBytes_);
+    unsigned char* data = piece.data();
+    size_t bytes = piece.size();
     off_t at = static_cast<off_t>(first * recordBytes_);
     while (bytes > 0) {
         const ssize_t done = pread(fd_, data, bytes, at);

@@ -57,17 +57,38 @@ class BatchSpool {
     // Writes out every buffer and ends the appending: every batch can then be read back.
     void Finish();
 
+    // Records of batch b before its later half of chunks, known from the start: every chunk of a batch but
+    // the last is full.
+    uint64_t FirstHalf(size_t b) const {
+        const uint64_t n = parts_[b + 1] - parts_[b], chunks = (n + chunkRecords_ - 1) / chunkRecords_;
+        return chunks / 2 * chunkRecords_;
+    }
+    // Records of batch b appended so far.
+    uint64_t Appended(size_t b) const { return written_[b] + held_[b]; }
+
+    // Where a chunk is: its first record in the file and its records.
+    struct Span {
+        uint32_t first;
+        uint16_t count;
+    };
     // Whether batch b can be read back: a batch is read once, and its list of chunks dropped.
     bool Held(size_t b) const { return !released_[b]; }
-    // Reads batch b's records back a chunk at a time, calling visit(chunk, n) for each chunk in order.
-    template <typename Visit>
-    void ReadBatch(size_t b, Visit visit) {
+    // Hands batch b's chunks over for reading back, in order; those of its later half start at
+    // chunks.size() / 2.
+    std::vector<Span> TakeChunks(size_t b) {
         released_[b] = true;
-        const std::vector<Span> chunks = std::move(chunks_[b]);
+        std::vector<Span> chunks = std::move(chunks_[b]);
         chunks_[b] = {};
-        for (const Span& c : chunks) {
-            ReadRecords(c.first, c.count);
-            visit(static_cast<const unsigned char*>(piece_.data()), size_t{c.count});
+        return chunks;
+    }
+    // Reads chunks [begin, end) back into piece one at a time, calling visit(chunk, n) for each; safe to call
+    // from several threads at once, each with a piece of its own.
+    template <typename Visit>
+    void ReadChunks(const Span* begin, const Span* end, std::vector<unsigned char>& piece,
+                    Visit visit) const {
+        for (const Span* c = begin; c != end; ++c) {
+            ReadRecords(c->first, c->count, piece);
+            visit(static_cast<const unsigned char*>(piece.data()), size_t{c->count});
         }
     }
 
@@ -77,7 +98,7 @@ class BatchSpool {
     void Flush(size_t b);
     // Moves the fields of a buffer that holds fewer records than it has room for next to one another.
     void Close(unsigned char* slot, size_t n) const;
-    void ReadRecords(uint64_t first, size_t n);
+    void ReadRecords(uint64_t first, size_t n, std::vector<unsigned char>& piece) const;
     [[noreturn]] void Fail(const std::string& what, int error) const;
 
     int fd_;
@@ -86,20 +107,15 @@ class BatchSpool {
     std::vector<uint64_t> parts_;
     std::vector<size_t> fieldOffset_;
     size_t recordBytes_ = 0;
-    size_t room_ = 0;  // records buffered per batch
+    size_t room_ = 0;          // records buffered per batch, while appending
+    size_t chunkRecords_ = 0;  // records of each chunk but a batch's last
     std::unique_ptr<ScratchWriter> writer_;
     std::vector<size_t> slotOf_;  // each batch's slot of the writer
     std::vector<size_t> held_;
     std::vector<bool> released_;
-    std::vector<uint64_t> written_;  // records written per batch
-    uint64_t end_ = 0;               // records in the file
-    // Each batch's chunks: the first record of each and its records.
-    struct Span {
-        uint32_t first;
-        uint16_t count;
-    };
-    std::vector<std::vector<Span>> chunks_;
-    std::vector<unsigned char> piece_;
+    std::vector<uint64_t> written_;          // records written per batch
+    uint64_t end_ = 0;                       // records in the file
+    std::vector<std::vector<Span>> chunks_;  // each batch's
 };
 
 }  // namespace VornDSG

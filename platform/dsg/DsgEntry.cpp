@@ -9,6 +9,7 @@
 #include "platform/dsg/GridMappingWkt.h"
 #include "platform/dsg/ReadAhead.h"
 #include "platform/dsg/UnitSystem.h"
+#include "platform/ncio/NcTypeDispatch.h"
 
 namespace VornDSG {
 
@@ -171,6 +172,7 @@ void DsgEntry::CheckIndex(const NcFile& file, size_t obsLength) {
         pending.get();
         if (b + 1 < blocks) pending = read(b + 1);
         const RawBlock& block = raw[b % 2];
+        if (CheckRawIndexBlock(file, block, b, *counts)) continue;
         values.resize(block.count);
         coords_.index->DecodeDoubles(block, 0, block.count, values.data());
         CheckIndexBlock(file, values, b, *counts);
@@ -199,6 +201,47 @@ void DsgEntry::CheckIndexBlock(const NcFile& file, const std::vector<double>& va
     }
     counts.least[b] = least;
     counts.most[b] = most;
+}
+
+bool DsgEntry::CheckRawIndexBlock(const NcFile& file, const RawBlock& block, size_t b,
+                                  RaggedIndexCounts& counts) const {
+    const Variable& index = *coords_.index;
+    const uint64_t instances = layout_.instanceCount;
+    if (index.IsPacked() || instances == 0 || index.MissingWithin(0, static_cast<long double>(instances - 1)))
+        return false;
+    return ncio::VisitNcNumber(
+        block.type,
+        [&]<typename T>() {
+            if constexpr (!std::is_integral_v<T>) {
+                return false;
+            } else {
+                const T* v = block.As<T>();
+                uint64_t* count = counts.counts.data();
+                size_t least = std::numeric_limits<size_t>::max(), most = 0;
+                for (size_t i = 0; i < block.count; ++i) {
+                    // A negative value converts to one beyond any count of instances.
+                    if (static_cast<uint64_t>(v[i]) >= instances) {  // no value, or a fault
+                        CheckOutside(file, block, b, i, static_cast<double>(v[i]));
+                        continue;
+                    }
+                    const size_t f = static_cast<size_t>(v[i]);
+                    ++count[f];
+                    least = std::min(least, f);
+                    most = std::max(most, f);
+                }
+                counts.least[b] = least;
+                counts.most[b] = most;
+                return true;
+            }
+        },
+        [] { return false; });
+}
+
+void DsgEntry::CheckOutside(const NcFile& file, const RawBlock& block, size_t b, size_t i, double v) const {
+    if (std::isnan(coords_.index->DecodeDouble(block, i))) return;
+    file.Fail("ragged index " + coords_.index->Name() + " of observation " +
+              std::to_string(b * kCheckBlock + i) + " is " + NumberText(v) + ", outside the " +
+              std::to_string(layout_.instanceCount) + " instances");
 }
 
 std::shared_ptr<const Variable> DsgEntry::FindVariable(const std::string& name) const {

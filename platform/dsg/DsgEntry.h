@@ -75,6 +75,13 @@ class DsgEntry : public std::enable_shared_from_this<DsgEntry> {
     // Checks the decoded values of block b of the index and counts them.
     void CheckIndexBlock(const VornNetCDFDSG::NcFile& file, const std::vector<double>& values, size_t b,
                          RaggedIndexCounts& counts) const;
+    // The same of the raw values of an index of integers whose every value in range is one; false, having
+    // done nothing, for any other index.
+    bool CheckRawIndexBlock(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::RawBlock& block, size_t b,
+                            RaggedIndexCounts& counts) const;
+    // Fails for value i of block b of the index, v, unless it is no value.
+    void CheckOutside(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::RawBlock& block, size_t b,
+                      size_t i, double v) const;
 
     std::filesystem::path path_;
     std::string pathText_;

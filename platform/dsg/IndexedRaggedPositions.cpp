@@ -216,6 +216,15 @@ bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
     for (const Spooled& s : spooled_) bytes.push_back(s.bytes);
     spool_ = BatchSpool::Create(file, bytes, part_);
     if (!spool_) return false;
+    rawIndex_ = featureCount_ > 0 && !index_.IsPacked() &&
+                !index_.MissingWithin(0, static_cast<long double>(featureCount_ - 1));
+    // With runs to read, the positions of a batch read back must come in the order of the file.
+    firstHalf_.clear();
+    halfOf_.clear();
+    if (!runsNeeded_) {
+        firstHalf_.assign(featureCount_, 0);
+        for (size_t b = 0; b < batches; ++b) halfOf_.push_back(spool_->FirstHalf(b));
+    }
     ++scans_;
     std::vector<size_t> blocks;  // those that name a feature
     for (size_t b = 0; b < blockLeast_.size(); ++b) {
@@ -272,9 +281,10 @@ void IndexedRaggedPositions::ReadPassBlock(const VornNetCDFDSG::NcFile& file,
 void IndexedRaggedPositions::AssignPassBlock(PassBlock& into, size_t start) const {
     // Each observation's batch (kNoBatch for a missing index) and place in it.
     const size_t n = std::min(kIndexBlock, obsLength_ - start);
-    const double features = static_cast<double>(featureCount_);
     into.batch.resize(n);
     into.place.resize(n);
+    if (rawIndex_ && AssignRaw(into)) return;
+    const double features = static_cast<double>(featureCount_);
     constexpr size_t kPiece = 4096;
     double feature[kPiece];
     for (size_t p = 0; p < n; p += kPiece) {
@@ -288,6 +298,31 @@ void IndexedRaggedPositions::AssignPassBlock(PassBlock& into, size_t start) cons
             into.place[p + j] = f - static_cast<uint32_t>(batchStart_[b]);
         }
     }
+}
+
+bool IndexedRaggedPositions::AssignRaw(PassBlock& into) const {
+    const size_t n = into.batch.size();
+    if (into.index.count < n) return false;
+    return ncio::VisitNcNumber(
+        into.index.type,
+        [&]<typename T>() {
+            if constexpr (!std::is_integral_v<T>) {
+                return false;
+            } else {
+                const T* v = into.index.As<T>();
+                for (size_t j = 0; j < n; ++j) {
+                    // The entry checked the index: one outside the features (a negative one too, converted)
+                    // is no value.
+                    const bool valid = static_cast<uint64_t>(v[j]) < featureCount_;
+                    const uint32_t f = valid ? static_cast<uint32_t>(v[j]) : 0;
+                    const uint32_t b = batchOf_[f];
+                    into.batch[j] = valid ? b : kNoBatch;
+                    into.place[j] = f - static_cast<uint32_t>(batchStart_[b]);
+                }
+                return true;
+            }
+        },
+        [] { return false; });
 }
 
 void IndexedRaggedPositions::SpoolBlock(const PassBlock& from, size_t start) {
@@ -309,8 +344,13 @@ void IndexedRaggedPositions::SpoolBlock(const PassBlock& from, size_t start) {
 }
 
 void IndexedRaggedPositions::SpoolRun(const PassBlock& from, size_t start, size_t j, size_t n, size_t b) {
-    const size_t at = spool_->AppendRun(b, n);
     const uint32_t* place = from.place.data() + j;
+    if (!firstHalf_.empty() && spool_->Appended(b) < halfOf_[b]) {
+        const size_t m = static_cast<size_t>(std::min<uint64_t>(n, halfOf_[b] - spool_->Appended(b)));
+        uint32_t* count = firstHalf_.data() + batchStart_[b];
+        for (size_t k = 0; k < m; ++k) ++count[place[k]];
+    }
+    const size_t at = spool_->AppendRun(b, n);
     WithSize(featureBytes_, [&](auto constant) {
         constexpr size_t kBytes = decltype(constant)::value;
         if constexpr (kBytes == 1 || kBytes == 2 || kBytes == 4) {
@@ -364,36 +404,67 @@ void IndexedRaggedPositions::ReadBack(const VornNetCDFDSG::NcFile& file, size_t 
     } else if (positioned_) {
         into.ordered.resize(total);
     }
-    spool_->ReadBatch(b, [&](const unsigned char* records, size_t n) {
-        into.chunkPlace.resize(n);
+    const std::vector<BatchSpool::Span> chunks = spool_->TakeChunks(b);
+    const BatchSpool::Span* const begin = chunks.data();
+    const BatchSpool::Span* const end = begin + chunks.size();
+    const std::vector<uint64_t> last(into.offsets.begin() + 1, into.offsets.end());
+    if (firstHalf_.empty() || chunks.size() < 2) {
+        ReadChunks(file, begin, end, std::move(next), last, into);
+        return;
+    }
+    std::vector<uint64_t> later = next;
+    for (size_t f = 0; f < later.size(); ++f) later[f] += firstHalf_[into.first + f];
+    if (!halves_) halves_ = std::make_unique<ReadAhead>();
+    const BatchSpool::Span* const middle = begin + chunks.size() / 2;
+    std::future<void> half =
+        halves_->Submit([&, middle] { ReadChunks(file, middle, end, later, last, into); });
+    // However the earlier half ends, the later one is not left writing into the batch.
+    struct Settle {
+        std::future<void>& half;
+        ~Settle() {
+            if (half.valid()) half.wait();
+        }
+    } settle{half};
+    ReadChunks(file, begin, middle, std::move(next), later, into);
+    half.get();
+}
+
+void IndexedRaggedPositions::ReadChunks(const VornNetCDFDSG::NcFile& file, const BatchSpool::Span* begin,
+                                        const BatchSpool::Span* end, std::vector<uint64_t> next,
+                                        const std::vector<uint64_t>& limit, Loaded& into) const {
+    std::vector<unsigned char> piece;
+    std::vector<uint32_t> place;
+    spool_->ReadChunks(begin, end, piece, [&](const unsigned char* records, size_t n) {
+        place.resize(n);
         WithSize(featureBytes_, [&](auto constant) {
             constexpr size_t kBytes = decltype(constant)::value;
             if constexpr (kBytes == 1 || kBytes == 2 || kBytes == 4)
-                Place<kBytes>(file, records, n, next, into);
+                Place<kBytes>(file, records, n, next, limit, place.data(), into);
         });
-        ScatterValues(records, n, into.chunkPlace.data(), into);
+        ScatterValues(records, n, place.data(), into);
     });
 }
 
 template <size_t kBytes>
 void IndexedRaggedPositions::Place(const VornNetCDFDSG::NcFile& file, const unsigned char* records, size_t n,
-                                   std::vector<uint64_t>& next, Loaded& into) const {
+                                   std::vector<uint64_t>& next, const std::vector<uint64_t>& limit,
+                                   uint32_t* place, Loaded& into) const {
     const size_t features = into.end - into.first;
     const unsigned char* positions = positioned_ ? records + n * spool_->FieldOffset(1) : nullptr;
     for (size_t k = 0; k < n; ++k) {
         const size_t f = LoadUnsigned<kBytes>(records + k * kBytes);
-        if (f >= features || next[f] >= into.offsets[f + 1]) {
+        if (f >= features || next[f] >= limit[f]) {
             file.Fail("the scratch file " + spool_->Path() + " holds an observation outside its batch");
         }
-        const uint32_t place = static_cast<uint32_t>(next[f]++);
-        into.chunkPlace[k] = place;
+        const uint32_t at = static_cast<uint32_t>(next[f]++);
+        place[k] = at;
         if (!positioned_) continue;
         const uint32_t position = LoadUnsigned<4>(positions + k * sizeof(uint32_t));
         if (runsNeeded_) {
             into.found.push_back(position);
-            into.place.push_back(place);
+            into.place.push_back(at);
         } else {
-            into.ordered[place] = position;
+            into.ordered[at] = position;
         }
     }
 }

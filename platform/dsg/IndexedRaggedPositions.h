@@ -5,11 +5,12 @@
 // budget of positions. A second scan then reads the index and the spooled variables along the file in long
 // reads, each next block read on a thread of its own while the one before is spooled, and writes every
 // observation, with its values, to a scratch file grouped by batch (see BatchSpool), from which each batch is
-// read back whole, the next one on that thread while the one before is consumed: the file is read once in
-// order whatever its size and layout, and memory stays the same however many observations it holds. A file
-// whose observations fit the budget is scanned once; one that cannot use a scratch file (too large for
-// 32-bit positions, or no temporary folder) is scanned once more per batch instead, skipping the blocks of
-// the index that hold none of the batch's features, and its values are read in runs.
+// read back whole, the next one on that thread (its later half on another) while the one before is consumed:
+// the file is read once in order whatever its size and layout, and memory stays the same however many
+// observations it holds. A file whose observations fit the budget is scanned once; one that cannot use a
+// scratch file (too large for 32-bit positions, or no temporary folder) is scanned once more per batch
+// instead, skipping the blocks of the index that hold none of the batch's features, and its values are read
+// in runs.
 
 #include <cstddef>
 #include <cstdint>
@@ -135,17 +136,24 @@ class IndexedRaggedPositions {
         std::vector<uint32_t> place;
         std::vector<uint32_t> ordered;
         std::vector<VornNetCDFDSG::RawBlock> values;
-        std::vector<uint32_t> chunkPlace;  // the places of the records of one chunk read back
     };
     // Makes into's offsets for the features of batch b and returns, per feature, where its next position
     // goes.
     std::vector<uint64_t> StartBatch(size_t b, Loaded& into) const;
     // Reads batch b back from the spool; throws, naming the scratch file, for a record outside it.
+    // A batch's later half of chunks is read on a thread of its own meanwhile, where the order of its
+    // records matters to nothing but their places (see firstHalf_).
     void ReadBack(const VornNetCDFDSG::NcFile& file, size_t b, Loaded& into);
-    // The places in feature order of n records read back (into.chunkPlace), and their positions.
+    // Reads chunks [begin, end) of a batch back into into, the next record of feature first + f going to
+    // place next[f], below limit[f].
+    void ReadChunks(const VornNetCDFDSG::NcFile& file, const BatchSpool::Span* begin,
+                    const BatchSpool::Span* end, std::vector<uint64_t> next,
+                    const std::vector<uint64_t>& limit, Loaded& into) const;
+    // The places in feature order of n records read back (into place), and their positions.
     template <size_t kBytes>
     void Place(const VornNetCDFDSG::NcFile& file, const unsigned char* records, size_t n,
-               std::vector<uint64_t>& next, Loaded& into) const;
+               std::vector<uint64_t>& next, const std::vector<uint64_t>& limit, uint32_t* place,
+               Loaded& into) const;
     // The spooled values of a chunk of n records read back into a batch's blocks, record k's at place[k].
     void ScatterValues(const unsigned char* chunk, size_t n, const uint32_t* place, Loaded& into) const;
     // Takes the batch read ahead when it is batch b, after waiting for it.
@@ -154,6 +162,10 @@ class IndexedRaggedPositions {
     void ReadAheadAfter(const VornNetCDFDSG::NcFile& file, size_t b);
     Loaded cur_;
     Loaded next_;
+    // Per feature, its observations in the earlier half of its batch's chunks, counted by the pass, so that
+    // the later half can be placed without the earlier one; empty when a batch is read back in one piece.
+    std::vector<uint32_t> firstHalf_;
+    std::vector<uint64_t> halfOf_;  // per batch, its records in the earlier half
     size_t nextBatch_ = 0;
     std::future<void> pending_;
 
@@ -169,6 +181,10 @@ class IndexedRaggedPositions {
     // Works out the batch and place of each observation of a pass block read, which starts at observation
     // start.
     void AssignPassBlock(PassBlock& into, size_t start) const;
+    // The same from the raw values of an index of integers; false, having done nothing, for another index.
+    bool AssignRaw(PassBlock& into) const;
+    // The index's raw values in range are all features (see Variable::MissingWithin).
+    bool rawIndex_ = false;
     // Appends the records of a pass block that starts at observation start.
     void SpoolBlock(const PassBlock& from, size_t start);
     // Appends the records of observations [j, j + n) of a pass block, all of batch b, with each variable's
@@ -184,6 +200,8 @@ class IndexedRaggedPositions {
     void FindRuns();
     VornNetCDFDSG::RawBlock block_;
     std::vector<double> values_;
+    // Reads the later halves of batches, called by ahead_'s jobs.
+    std::unique_ptr<ReadAhead> halves_;
     // Last, so that it stops (and its job under way ends) before the blocks it reads into go.
     std::unique_ptr<ReadAhead> ahead_;
 };

@@ -124,6 +124,13 @@ bool Variable::IsMissing(long double raw) const {
     return (hasMin_ && raw < validMin_) || (hasMax_ && raw > validMax_);
 }
 
+bool Variable::MissingWithin(long double least, long double most) const {
+    auto inside = [&](long double v) { return v >= least && v <= most; };
+    if (hasFill_ && inside(fill_)) return true;
+    if (std::any_of(missing_.begin(), missing_.end(), inside)) return true;
+    return (hasMin_ && validMin_ > least) || (hasMax_ && validMax_ < most);
+}
+
 System::NcVariant Variable::FromNumber(long double v) const {
     // Values that the unpacked type cannot hold (a damaged file, a wrong valid range) become no value rather
     // than an undefined conversion.

@@ -46,6 +46,9 @@ class Variable {
     bool IsText() const { return isCharArray_ || isStringType_ || unpackedType_ == NC_CHAR; }
     // Values are stored packed (scale_factor, add_offset): raw values are not the values.
     bool IsPacked() const { return packed_; }
+    // Whether some raw value in [least, most] is no value (a fill value, a missing value or the limit of a
+    // valid range inside it).
+    bool MissingWithin(long double least, long double most) const;
 
     // Reads the values of a hyperslab given over ElementDims.
     void Read(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema,

@@ -429,3 +429,25 @@ TEST(IndexedRagged, AFailedPassLeavesScansBehind) {
 }
 
 }  // namespace
+
+// An index value that is no value marks an unused observation, whether it lies outside the instances (a fill
+// value of -1) or names one of them (a missing value of 1), and each instance keeps only its own.
+TEST(IndexedRagged, IndexValuesThatAreNoValueMarkUnusedObservations) {
+    struct Case {
+        const char* fixture;
+        std::vector<std::vector<double>> times;  // each station's
+    };
+    const Case cases[] = {{"index_fill_outside.nc", {{0, 3}, {2}}},
+                          {"index_missing_inside.nc", {{0, 3}, {}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        auto entry = VornDSG::DsgEntry::Open(Fixture(c.fixture), nullptr);
+        for (size_t budget : {size_t{1}, size_t{1000}}) {  // batches read back from a scratch file, or one
+            SCOPED_TRACE("budget " + std::to_string(budget));
+            const auto read = ReadWithBudget<ProfileFeature>(entry, Filter(), budget);
+            std::vector<std::vector<double>> times;
+            for (const ProfileFeature& station : read) times.push_back(station.wksProfile.levels);
+            EXPECT_EQ(times, c.times);
+        }
+    }
+}
