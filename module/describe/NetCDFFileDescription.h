@@ -41,7 +41,8 @@ class NetCDFFileDescription {
     using ProgressCheck = std::function<bool(std::int64_t done, std::int64_t total)>;
     void SetProgressCheck(ProgressCheck check) { progressCheck_ = std::move(check); }
 
-    // Receives the text of each table message in turn.
+    // Receives the text of each table message in turn; each text is made for its call alone and dropped when
+    // the call returns, so that at most one is held beside the model.
     using MessageSink = std::function<void(const std::u16string& text)>;
     // The file title, then (for an open file) the groups table when there is more than the root group, and
     // per group its title (not for the root) and its non-empty tables.
@@ -51,7 +52,8 @@ class NetCDFFileDescription {
     void WriteCdlFile(const std::u16string& path) const;
 
   private:
-    // The Dimensions, Variables and Global Attributes tables of one group.
+    // The Dimensions, Variables and Global Attributes tables of one group, which make their cells from the
+    // group as they are written.
     struct GroupTables {
         explicit GroupTables(const ModelGroup& group);
         bool HaveRows() const;

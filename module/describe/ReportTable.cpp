@@ -187,7 +187,7 @@ void ReportTable::AddColumn(std::u16string header, ColumnAlignment alignment) {
 void ReportTable::RowCells(std::size_t row, std::vector<std::u16string>& cells) const {
     cells.resize(columns_.size());
     for (std::u16string& cell : cells) cell.clear();
-    if (rows_) rows_->Fill(row, cells);
+    if (row < RowCount()) rows_->Fill(row, cells);
 }
 
 std::u16string ReportTable::ToJson() const {

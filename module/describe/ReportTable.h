@@ -30,7 +30,7 @@ class ReportTable {
 
     std::size_t RowCount() const { return rows_ ? rows_->Count() : 0; }
     bool HasRows() const { return RowCount() > 0; }
-    // The cells of row `row` (below RowCount()), one per column, into `cells`.
+    // The cells of row `row`, one per column, into `cells`; all empty for a row past the last.
     void RowCells(std::size_t row, std::vector<std::u16string>& cells) const;
 
     // The complete text of a table message, made at its exact length.

@@ -90,6 +90,9 @@ TEST(ReportTableJson, ShortRowsGetEmptyCellsAndLongRowsLoseTheirLastCells) {
                                    R"({"data":"B","prop":{"font-weight":"bold"}},)"
                                    R"({"data":"C","prop":{"font-weight":"bold"}}],)"
                                    R"(["1","x",""],["2","",""],["3","",""]])");
+    std::vector<std::u16string> cells{u"left over"};
+    table.RowCells(3, cells);
+    EXPECT_EQ(cells, (std::vector<std::u16string>(3)));
 }
 
 TEST(ReportTableJson, TitleOnlyTableHasAnEmptyDataArray) {
