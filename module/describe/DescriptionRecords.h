@@ -9,14 +9,6 @@
 #include <vector>
 
 #include "platform/runtime/String.h"
-#include "platform/runtime/Variant.h"
-
-struct AttributeRecord {
-    std::u16string name;
-    std::vector<Variant> values;
-    // The values as shown, when they are read as text (user-defined types); else the values are formatted.
-    std::u16string valueText;
-};
 
 // A row's name and where its dimension, variable or attribute is in the model.
 struct IndexRecord {

@@ -116,10 +116,6 @@ std::u16string FormatValueList(const std::vector<Variant>& values) {
     return text;
 }
 
-std::u16string ShownValues(const AttributeRecord& attribute) {
-    return attribute.valueText.empty() ? FormatValueList(attribute.values) : attribute.valueText;
-}
-
 std::u16string FormatAttributeList(const ModelAttributeList& attributes) {
     std::size_t size = 0;
     for (const ModelAttribute attribute : attributes)

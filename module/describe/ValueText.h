@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "module/describe/DescriptionModel.h"
-#include "module/describe/DescriptionRecords.h"
 #include "platform/runtime/Variant.h"
 
 // The text of one value; empty for an empty value or a type the description does not show.
@@ -23,8 +22,6 @@ void AppendNumberText(std::string& out, unsigned long long value);
 void AppendNumberText(std::string& out, double value);
 // The texts of the values joined with "," (no blank); empty for no values.
 std::u16string FormatValueList(const std::vector<Variant>& values);
-// The valueText of the attribute, or else its values formatted.
-std::u16string ShownValues(const AttributeRecord& attribute);
 // Per attribute "name = values" (or the name alone when it has no value text), joined with ", ".
 // The attributes' names and values are UTF-8.
 std::u16string FormatAttributeList(const ModelAttributeList& attributes);
