@@ -188,7 +188,7 @@ class Reader {
 
     // Every group: the root, then the others by short name, groups of equal short names in the order of
     // this walk: a group's children in the file's order, then what lies below each child, the children
-    // taken by name. (The order netcdf-cxx4 listed them in, which earlier descriptions show.)
+    // taken by name, the order that earlier descriptions show.
     std::vector<std::size_t> Listing(int root) const {
         NamedIds walk = Below(root);
         walk.insert(walk.begin(), {GroupName(root), root});

@@ -21,13 +21,37 @@ namespace {
 int OpenFlags(NcMode mode) {
     switch (mode) {
         case NcMode::Read:
+        case NcMode::ReadHeader:
             break;
     }
     return NC_NOWRITE;
 }
 
+// NetCDF-C sizes each variable's chunk cache from the process-wide setting in force at the open; the setting
+// is put back once the open is done. Made under NcLock, so that no other open sees the change.
+class HeaderOnlyChunkCache {
+  public:
+    explicit HeaderOnlyChunkCache(NcMode mode) {
+        if (mode != NcMode::ReadHeader) return;
+        changed_ = nc_get_chunk_cache(&size_, &elements_, &preemption_) == NC_NOERR &&
+                   nc_set_chunk_cache(0, 0, preemption_) == NC_NOERR;
+    }
+    ~HeaderOnlyChunkCache() {
+        if (changed_) nc_set_chunk_cache(size_, elements_, preemption_);
+    }
+    HeaderOnlyChunkCache(const HeaderOnlyChunkCache&) = delete;
+    HeaderOnlyChunkCache& operator=(const HeaderOnlyChunkCache&) = delete;
+
+  private:
+    bool changed_ = false;
+    std::size_t size_ = 0;
+    std::size_t elements_ = 0;
+    float preemption_ = 0;
+};
+
 NcHandle OpenWithNetCDF(const std::string& text, NcMode mode, std::shared_ptr<const ClassicHeader> header) {
     NcLock lock;
+    const HeaderOnlyChunkCache cache(mode);
     int ncid = -1;
     const int status = nc_open(text.c_str(), OpenFlags(mode), &ncid);
     if (status != NC_NOERR) throw NcOpenError(status, text, nc_strerror(status));

@@ -13,8 +13,10 @@
 
 namespace ncio {
 
-// Read only for now; writing joins when something writes through here.
-enum class NcMode { Read };
+// Read only for now; writing joins when something writes through here. ReadHeader promises that no variable's
+// data is read through the open: NetCDF-C then gives the variables of a NetCDF-4 file no chunk cache, which
+// it would otherwise set up for every variable at the open (about 32 KiB each by default).
+enum class NcMode { Read, ReadHeader };
 
 class NcOpenError : public std::runtime_error {
   public:
