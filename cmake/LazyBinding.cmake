@@ -3,10 +3,11 @@
 # the library.
 
 # The trampolines for the functions of LIBRARY (a path) that the objects of OBJECTS (an OBJECT library) call,
-# as an assembly file whose path goes to OUTPUT. GLOBAL: the library is loaded into the global scope.
+# as an assembly file whose path goes to OUTPUT. GLOBAL: the library is loaded into the global scope. NAME:
+# tells apart the files of objects that take from more than one such library.
 function(ncgp_lazy_trampolines)
-  cmake_parse_arguments(ARG "GLOBAL" "OUTPUT;OBJECTS;LIBRARY" "" ${ARGN})
-  set(stub ${CMAKE_CURRENT_BINARY_DIR}/${ARG_OBJECTS}_trampolines.s)
+  cmake_parse_arguments(ARG "GLOBAL" "OUTPUT;OBJECTS;LIBRARY;NAME" "" ${ARGN})
+  set(stub ${CMAKE_CURRENT_BINARY_DIR}/${ARG_OBJECTS}${ARG_NAME}_trampolines.s)
   set(global)
   if(ARG_GLOBAL)
     set(global --global)
@@ -27,6 +28,12 @@ add_library(ncgp_netcdf_c_headers INTERFACE)
 target_include_directories(ncgp_netcdf_c_headers SYSTEM INTERFACE ${NETCDF_INCLUDE_DIRS})
 target_compile_options(ncgp_netcdf_c_headers INTERFACE ${NETCDF_CFLAGS_OTHER})
 find_library(NCGP_NETCDF_C_LIBRARY NAMES netcdf HINTS ${NETCDF_LIBRARY_DIRS} REQUIRED)
+
+# netcdf-cxx4 likewise: its headers, and its library for the trampolines of its member functions.
+add_library(ncgp_netcdf_cxx_headers INTERFACE)
+target_include_directories(ncgp_netcdf_cxx_headers SYSTEM INTERFACE ${NETCDFCXX_INCLUDE_DIRS})
+target_compile_options(ncgp_netcdf_cxx_headers INTERFACE ${NETCDFCXX_CFLAGS_OTHER})
+find_library(NCGP_NETCDF_CXX_LIBRARY NAMES netcdf_c++4 HINTS ${NETCDFCXX_LIBRARY_DIRS} REQUIRED)
 
 # A platform area (ncgp_platform_library) that calls NetCDF-C and loads it on its first call.
 #   ncgp_lazy_netcdf_library(name SOURCES ... DEPENDS ...)

@@ -79,7 +79,11 @@ def main():
     flags = RTLD_LAZY | RTLD_LOCAL
     if objects[:1] == ["--global"]:
         flags, objects = RTLD_LAZY | RTLD_GLOBAL, objects[1:]
-    undefined = {fields[0] for fields in symbols(objects) if fields[1] == "U"}
+    listing = symbols(objects)
+    # A template instantiation that one object leaves undefined and another defines is the objects' own, even
+    # when a C++ library exports its own copy.
+    own = {fields[0] for fields in listing if fields[1] not in ("U", "w", "v")}
+    undefined = {fields[0] for fields in listing if fields[1] == "U"} - own
     provided = defined(library)
     runtime = runtime_symbols()
     wanted = sorted(name for name in undefined if name in provided and name not in runtime)

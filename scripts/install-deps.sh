@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git python3
-  libnetcdf-dev netcdf-bin
+  libnetcdf-dev netcdf-bin libnetcdf-c++4-dev
   libudunits2-dev libudunits2-data
   libgdal-dev gdal-bin
   libpugixml-dev nlohmann-json3-dev

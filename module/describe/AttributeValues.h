@@ -2,6 +2,10 @@
 // Reading the values of a NetCDF attribute into automation values: one value per element for numbers, one
 // text for a char attribute, one text per string of a string attribute, and empty values for user-defined
 // types. The caller holds ncio's NcLock; NetCDF errors are thrown as std::runtime_error (CheckNetCDF).
+//
+// The values are read with NetCDF-C: every NcAtt::getValues overload of netcdf-cxx4 4.3.1 first asks
+// NcAtt::getType, which throws for user-defined types (NetCDFDirectFacts.h) and finds the attribute by name
+// once more for every attribute read.
 
 #include <netcdf.h>
 

@@ -20,6 +20,7 @@ bool IsCubeFile(int ncid) {
     const AttributeLocation at{ncid, NC_GLOBAL, "description"};
     nc_type type = NC_NAT;
     std::size_t length = 0;
+    // NetCDF-C: netcdf-cxx4's NcGroup::getAtt would list every root attribute to find this one.
     const int status = nc_inq_att(at.group, at.variable, at.name.c_str(), &type, &length);
     if (status == NC_ENOTATT) return false;
     CheckNetCDF(status);

@@ -3,11 +3,10 @@
 #include <netcdf.h>
 
 #include <algorithm>
+#include <netcdf>
 #include <numeric>
 #include <stdexcept>
 #include <unordered_map>
-#include <utility>
-#include <vector>
 
 #include "module/describe/AttributeValues.h"
 #include "module/describe/CubeFileTest.h"
@@ -15,120 +14,63 @@
 #include "platform/ncio/NcLock.h"
 
 namespace {
-// A group's dimensions, variables or child groups: each one's name and id.
-using NamedIds = std::vector<std::pair<std::string, int>>;
-
-// In the byte order of the names, those of equal names as they came.
-NamedIds ByName(NamedIds named) {
-    std::stable_sort(named.begin(), named.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    return named;
-}
-
-// Asks `count` for how many ids there are, then `list` for them.
-template <class Count, class List>
-std::vector<int> Ids(Count count, List list) {
-    int n = 0;
-    CheckNetCDF(count(&n));
-    if (n < 0) throw std::runtime_error("NetCDF-C gave a negative count");
-    std::vector<int> ids(static_cast<std::size_t>(n));
-    if (n > 0) CheckNetCDF(list(ids.data()));
-    return ids;
-}
-
-std::string GroupName(int group) {
-    char name[NC_MAX_NAME + 1] = {};
-    CheckNetCDF(nc_inq_grpname(group, name));
-    return name;
-}
-
-std::string DimensionName(int group, int dimension) {
-    char name[NC_MAX_NAME + 1] = {};
-    CheckNetCDF(nc_inq_dimname(group, dimension, name));
-    return name;
-}
-
-// The child groups of a group, in the file's order.
-NamedIds ChildGroups(int group) {
-    NamedIds children;
-    for (int id : Ids([&](int* n) { return nc_inq_grps(group, n, nullptr); },
-                      [&](int* ids) { return nc_inq_grps(group, nullptr, ids); }))
-        children.emplace_back(GroupName(id), id);
-    return children;
-}
-
-// Walks the file with NetCDF-C, taking dimensions, variables, attributes and child groups in the byte order
-// of their names, the order the model keeps.
+// Walks the file through netcdf-cxx4, whose maps hand out dimensions, variables, attributes and child groups
+// in the byte order of their names, the order the model keeps.
 class Reader {
   public:
     explicit Reader(const ncio::ClassicHeaderAttributes* rootHeader) : rootHeader_(rootHeader) {}
 
     DescriptionModel Read(int ncid) {
+        // The root group over ncio's open: a netCDF::NcFile would close the file, and its close resets the
+        // process-wide state that netcdf-cxx4 keeps of user-defined types.
+        const netCDF::NcGroup root(ncid);
         rootId_ = ncid;
-        ReadGroup(ncid, GroupName(ncid));
-        model_.listing = Listing(ncid);
+        ReadGroup(root);
+        model_.listing = Listing(root);
         model_.cube = IsCubeFile(ncid);
         return std::move(model_);
     }
 
   private:
-    std::size_t ReadGroup(int group, std::string name) {
+    std::size_t ReadGroup(const netCDF::NcGroup& group) {
         const std::size_t index = model_.groups.size();
-        indexOfGroup_[group] = index;
+        indexOfGroup_[group.getId()] = index;
         model_.groups.emplace_back();
         {
             ModelGroup& g = model_.groups.back();
-            g.name = std::move(name);
-            g.fullName = GroupFullName(group);
+            g.name = group.getName();
+            // NetCDF-C: netcdf-cxx4's getName(true) frees the full name with the wrong delete.
+            g.fullName = GroupFullName(group.getId());
             g.dimensions = Dimensions(group);
             g.variables = Variables(group);
-            g.attributes = Attributes(group, NC_GLOBAL);
+            g.attributes = Attributes(group.getId(), NC_GLOBAL);
         }
         std::vector<std::size_t> children;
-        for (auto& [childName, child] : ByName(ChildGroups(group)))
-            children.push_back(ReadGroup(child, std::move(childName)));
+        for (const auto& [name, child] : group.getGroups(netCDF::NcGroup::ChildrenGrps))
+            children.push_back(ReadGroup(child));
         model_.groups[index].children = std::move(children);
         return index;
     }
 
-    static std::vector<ModelDimension> Dimensions(int group) {
-        const std::vector<int> unlimited =
-            Ids([&](int* n) { return nc_inq_unlimdims(group, n, nullptr); },
-                [&](int* ids) { return nc_inq_unlimdims(group, nullptr, ids); });
-        NamedIds named;
-        for (int id : Ids([&](int* n) { return nc_inq_dimids(group, n, nullptr, 0); },
-                          [&](int* ids) { return nc_inq_dimids(group, nullptr, ids, 0); }))
-            named.emplace_back(DimensionName(group, id), id);
+    static std::vector<ModelDimension> Dimensions(const netCDF::NcGroup& group) {
         std::vector<ModelDimension> dimensions;
-        dimensions.reserve(named.size());
-        for (auto& [name, id] : ByName(std::move(named))) {
-            std::size_t length = 0;
-            CheckNetCDF(nc_inq_dimlen(group, id, &length));
-            const bool isUnlimited = std::find(unlimited.begin(), unlimited.end(), id) != unlimited.end();
-            dimensions.push_back({std::move(name), length, isUnlimited});
-        }
+        for (const auto& [name, dimension] : group.getDims(netCDF::NcGroup::Current))
+            dimensions.push_back({name, dimension.getSize(), dimension.isUnlimited()});
         return dimensions;
     }
 
-    std::vector<ModelVariable> Variables(int group) const {
-        NamedIds named;
-        for (int id : Ids([&](int* n) { return nc_inq_varids(group, n, nullptr); },
-                          [&](int* ids) { return nc_inq_varids(group, nullptr, ids); })) {
-            char name[NC_MAX_NAME + 1] = {};
-            CheckNetCDF(nc_inq_varname(group, id, name));
-            named.emplace_back(name, id);
-        }
+    std::vector<ModelVariable> Variables(const netCDF::NcGroup& group) const {
         std::vector<ModelVariable> variables;
-        variables.reserve(named.size());
-        for (auto& [name, id] : ByName(std::move(named))) {
+        const auto all = group.getVars(netCDF::NcGroup::Current);
+        variables.reserve(all.size());
+        for (const auto& [name, variable] : all) {
             ModelVariable& v = variables.emplace_back();
-            v.name = std::move(name);
-            v.typeName = VariableTypeName(group, id);
-            const int variable = id;
-            for (int dimension : Ids([&](int* n) { return nc_inq_varndims(group, variable, n); },
-                                     [&](int* ids) { return nc_inq_vardimid(group, variable, ids); }))
-                v.dimensionNames.push_back(DimensionName(group, dimension));
-            v.attributes = Attributes(group, id);
+            v.name = name;
+            // NetCDF-C: netcdf-cxx4's NcVar::getType throws for user-defined types.
+            v.typeName = VariableTypeName(group.getId(), variable.getId());
+            for (const netCDF::NcDim& dimension : variable.getDims())
+                v.dimensionNames.push_back(dimension.getName());
+            v.attributes = Attributes(group.getId(), variable.getId());
         }
         return variables;
     }
@@ -139,6 +81,7 @@ class Reader {
     ModelAttributeList Attributes(int group, int variable) const {
         int count = 0;
         CheckNetCDF(nc_inq_varnatts(group, variable, &count));
+        if (count < 0) throw std::runtime_error("NetCDF-C gave a negative attribute count");
         const ncio::ClassicHeaderAttributes* header = group == rootId_ ? rootHeader_ : nullptr;
         if (header != nullptr && header->Count(variable) != count) header = nullptr;
         std::vector<std::string> names(static_cast<std::size_t>(count));
@@ -182,33 +125,23 @@ class Reader {
         const AttributeLocation at{group, variable, name};
         nc_type type = NC_NAT;
         std::size_t length = 0;
+        // NetCDF-C: NcAtt::getType throws for user types.
         CheckNetCDF(nc_inq_att(group, variable, name.c_str(), &type, &length));
+        // NetCDF-C: every NcAtt::getValues asks NcAtt::getType first (AttributeValues.h).
         return AttributeValueText(at, type, length);
     }
 
-    // Every group: the root, then the others by short name, groups of equal short names in the order of
-    // this walk: a group's children in the file's order, then what lies below each child, the children
-    // taken by name, the order that earlier descriptions show.
-    std::vector<std::size_t> Listing(int root) const {
-        NamedIds walk = Below(root);
-        walk.insert(walk.begin(), {GroupName(root), root});
+    // netcdf-cxx4's own walk of every group: the root, then the others by short name, groups of equal short
+    // names in the order it meets them (each group's children in the file's order, then what lies below
+    // each child, the children taken by name).
+    std::vector<std::size_t> Listing(const netCDF::NcGroup& root) const {
         std::vector<std::size_t> listing;
-        for (const auto& [name, group] : ByName(std::move(walk))) {
-            const auto found = indexOfGroup_.find(group);
+        for (const auto& [name, group] : root.getGroups(netCDF::NcGroup::AllGrps)) {
+            const auto found = indexOfGroup_.find(group.getId());
             if (found == indexOfGroup_.end()) throw std::runtime_error("a group of the file was not read");
             listing.push_back(found->second);
         }
         return listing;
-    }
-
-    // The groups below `group` in the order of the walk above, by name.
-    static NamedIds Below(int group) {
-        NamedIds walk = ChildGroups(group);
-        for (const auto& [name, child] : ByName(walk)) {
-            NamedIds deeper = Below(child);
-            walk.insert(walk.end(), deeper.begin(), deeper.end());
-        }
-        return ByName(std::move(walk));
     }
 
     const ncio::ClassicHeaderAttributes* rootHeader_;

@@ -1,6 +1,9 @@
 #pragma once
-// Facts of the open file that the description shows by name: types (enum, compound, vlen and opaque types by
-// the name the file gives them) and full group names. The caller holds ncio's NcLock.
+// Facts that the description reads from NetCDF-C directly, where netcdf-cxx4 4.3.1 gets them wrong: it looks
+// user-defined types up in process-wide state that closing any NcFile resets, and over the id that ncio
+// opened NcVar::getType and NcAtt::getType throw for every enum, compound, vlen or opaque type
+// (NcAtt::getType can also hand back a type with an unset id); NcGroup::getName(true) frees the full name
+// with the wrong delete. The calls below ask the open file itself. The caller holds ncio's NcLock.
 
 #include <netcdf.h>
 

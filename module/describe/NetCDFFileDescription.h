@@ -1,13 +1,13 @@
 #pragma once
 // The description of one NetCDF file: its groups, and per group its dimensions, variables and attributes, as
 // table messages, a markdown file or a CDL-like text file. The file is read once, into a DescriptionModel
-// (HeaderDescriptionModel for a plain classic file, else DescriptionModelReader: NetCDF-C over ncio's open),
-// when the description is made; every output is written from that model.
+// (HeaderDescriptionModel for a plain classic file, else DescriptionModelReader: netcdf-cxx4 over ncio's
+// open), when the description is made; every output is written from that model.
 //
 // A file that cannot be opened gives an empty description whose OpenError says why. NetCDF errors while the
-// file is read are thrown (std::runtime_error) by the constructor; failures to create or write a description
-// file are thrown (std::runtime_error) by the writers; a description file is put in place only once it is
-// complete.
+// file is read are thrown (std::exception: netCDF::exceptions::NcException or std::runtime_error) by the
+// constructor; failures to create or write a description file are thrown (std::runtime_error) by the
+// writers; a description file is put in place only once it is complete.
 
 #include <cstdint>
 #include <functional>

@@ -357,23 +357,31 @@ TEST_F(NcgpTest, ListAndHelpDoNotNeedTheUnitsDatabase) {
 }
 
 // NetCDF-C and the tens of libraries it brings are loaded by the first run that reads a file through it, not
-// by listing tools or showing their parameters. The loader's own log (LD_DEBUG=files) names what it loads.
-TEST_F(NcgpTest, OnlyARunThatReadsAFileLoadsNetCDF) {
-    const auto loadsNetCDF = [](const Result& result) {
-        return result.err.find("file=libnetcdf.so") != std::string::npos;
+// by listing tools or showing their parameters, nor by describing a classic file, whose header is read
+// without it. The loader's own log (LD_DEBUG=files) names what it loads.
+TEST_F(NcgpTest, OnlyARunThatReadsAFileThroughNetCDFLoadsIt) {
+    const auto loads = [](const Result& result, const std::string& library) {
+        return result.err.find("file=" + library) != std::string::npos;
     };
     const std::string log = "LD_DEBUG=files";
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {"list"}, {"help", "MakeNetCDFRasterLayer"}, {"help", "DescribeNetCDFFile"}}) {
+             {"list"},
+             {"help", "MakeNetCDFRasterLayer"},
+             {"help", "DescribeNetCDFFile"},
+             {"run", "DescribeNetCDFFile", NCGP_CLI_FIXTURES "/choices.nc"}}) {
         const Result result = Run(arguments, log);
         EXPECT_EQ(result.status, 0) << result.out;
-        EXPECT_FALSE(loadsNetCDF(result)) << arguments.back();
+        EXPECT_FALSE(loads(result, "libnetcdf")) << arguments.back();
     }
+    const Result described = Run({"run", "DescribeNetCDFFile", NCGP_CLI_FIXTURES "/huge_sparse.nc4"}, log);
+    EXPECT_EQ(described.status, 0) << described.out;
+    EXPECT_TRUE(loads(described, "libnetcdf.so"));
+    EXPECT_TRUE(loads(described, "libnetcdf_c++4.so"));
     const Result run = Run({"--map", (folder / "map.json").string(), "run", "MakeNetCDFRasterLayer",
                             NCGP_CLI_FIXTURES "/choices.nc", "sst", "lon", "lat", "sst_layer"},
                            log);
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_TRUE(loadsNetCDF(run));
+    EXPECT_TRUE(loads(run, "libnetcdf.so"));
 }
 
 TEST_F(NcgpTest, AFolderGivenAsAnInputFileIsCalledAFolder) {
