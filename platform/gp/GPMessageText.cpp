@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/com/TextEncoding.h"
+
 namespace GPMessageText {
 namespace {
 bool IsHighSurrogate(char16_t c) {
@@ -10,24 +12,6 @@ bool IsHighSurrogate(char16_t c) {
 
 bool IsLowSurrogate(char16_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-void Append(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // Calls point(c) for every code point of the text, an unpaired surrogate being its own code point.
@@ -78,7 +62,7 @@ std::string Encode(std::u16string_view text) {
     ForEachCodePoint(text, [&](char32_t c) { size += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; });
     std::string out;
     out.reserve(size);
-    ForEachCodePoint(text, [&](char32_t c) { Append(out, c); });
+    ForEachCodePoint(text, [&](char32_t c) { TextEncoding::AppendUtf8(out, c); });
     return out;
 }
 
