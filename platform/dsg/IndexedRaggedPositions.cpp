@@ -197,7 +197,7 @@ void IndexedRaggedPositions::Plan() {
 }
 
 bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
-                                       const VornNetCDFDSG::NcSchema& schema) {
+                                       const VornNetCDFDSG::NcSchema& schema, size_t kept) {
     const size_t batches = Batches();
     constexpr uint64_t kMost = std::numeric_limits<uint32_t>::max();
     if (obsLength_ > kMost || featureCount_ > kMost || batches > kMost) return false;
@@ -214,8 +214,14 @@ bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
     std::vector<size_t> bytes{featureBytes_};
     if (positioned_) bytes.push_back(sizeof(uint32_t));
     for (const Spooled& s : spooled_) bytes.push_back(s.bytes);
-    spool_ = BatchSpool::Create(file, bytes, part_);
+    // The kept batch takes no room in the scratch file.
+    std::vector<uint64_t> spooledParts = part_;
+    const uint64_t keptCount = part_[kept + 1] - part_[kept];
+    for (size_t b = kept + 1; b < spooledParts.size(); ++b) spooledParts[b] -= keptCount;
+    spool_ = BatchSpool::Create(file, bytes, spooledParts);
     if (!spool_) return false;
+    kept_ = kept;
+    keptNext_ = StartSpooledBatch(kept, cur_);
     rawIndex_ = featureCount_ > 0 && !index_.IsPacked() &&
                 !index_.MissingWithin(0, static_cast<long double>(featureCount_ - 1));
     // With runs to read, the positions of a batch read back must come in the order of the file.
@@ -252,13 +258,17 @@ bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
         if (k + 1 < blocks.size()) readAhead(k + 1);
         // Here rather than on the read-ahead thread, whose reads of the file take longer than the copying.
         AssignPassBlock(pass_[k % 2], blocks[k] * kIndexBlock);
-        SpoolBlock(pass_[k % 2], blocks[k] * kIndexBlock);
+        SpoolBlock(file, pass_[k % 2], blocks[k] * kIndexBlock);
     }
     // The blocks of the pass are of no more use: the batches to come are read back from the spool.
     for (PassBlock& p : pass_) p = PassBlock();
     block_ = {};
     values_ = {};
     spool_->Finish();
+    for (size_t f = 0; f < keptNext_.size(); ++f) {
+        if (keptNext_[f] != cur_.offsets[f + 1]) KeptChanged(file, cur_.first + f);
+    }
+    spool_->TakeChunks(kept);  // none: the batch is read from no file
     return true;
 }
 
@@ -325,7 +335,13 @@ bool IndexedRaggedPositions::AssignRaw(PassBlock& into) const {
         [] { return false; });
 }
 
-void IndexedRaggedPositions::SpoolBlock(const PassBlock& from, size_t start) {
+void IndexedRaggedPositions::KeptChanged(const VornNetCDFDSG::NcFile& file, size_t feature) const {
+    file.Fail("the observations of feature " + std::to_string(feature) +
+              " changed while the file was read: the index no longer names as many");
+}
+
+void IndexedRaggedPositions::SpoolBlock(const VornNetCDFDSG::NcFile& file, const PassBlock& from,
+                                        size_t start) {
     const uint32_t* batch = from.batch.data();
     const size_t total = from.batch.size();
     size_t j = 0;
@@ -334,12 +350,49 @@ void IndexedRaggedPositions::SpoolBlock(const PassBlock& from, size_t start) {
         size_t end = j + 1;
         // A run of observations of one batch: in files whose features take turns, most neighbours are.
         while (end < total && batch[end] == b) ++end;
-        while (b != kNoBatch && j < end) {  // as much of the run as the batch's buffer holds at a time
+        if (b != kNoBatch && b == kept_) KeepRun(file, from, start, j, end - j);
+        while (b != kNoBatch && b != kept_ &&
+               j < end) {  // as much of the run as the batch's buffer holds at a time
             const size_t n = std::min(end - j, spool_->Room(b));
             SpoolRun(from, start, j, n, b);
             j += n;
         }
         j = end;
+    }
+}
+
+void IndexedRaggedPositions::KeepRun(const VornNetCDFDSG::NcFile& file, const PassBlock& from, size_t start,
+                                     size_t j, size_t n) {
+    uint32_t* place = keptPlace_.data();
+    if (keptPlace_.size() < n) {
+        keptPlace_.resize(n);
+        place = keptPlace_.data();
+    }
+    const uint32_t* feature = from.place.data() + j;
+    const size_t features = keptNext_.size();
+    for (size_t k = 0; k < n; ++k) {
+        const uint32_t f = feature[k];
+        if (f >= features || keptNext_[f] >= cur_.offsets[f + 1]) KeptChanged(file, cur_.first + f);
+        const uint32_t at = static_cast<uint32_t>(keptNext_[f]++);
+        place[k] = at;
+        if (!positioned_) continue;
+        const uint32_t position = static_cast<uint32_t>(start + j + k);
+        if (runsNeeded_) {
+            cur_.found.push_back(position);
+            cur_.place.push_back(at);
+        } else {
+            cur_.ordered[at] = position;
+        }
+    }
+    for (size_t v = 0; v < spooled_.size(); ++v) {
+        unsigned char* to = cur_.values[v].bytes.data();
+        const size_t bytes = spooled_[v].bytes;
+        const unsigned char* values = from.values[v].bytes.data() + j * bytes;
+        WithSize(bytes, [&](auto constant) {
+            constexpr size_t kSize = decltype(constant)::value;
+            const size_t size = kSize != 0 ? kSize : bytes;
+            for (size_t k = 0; k < n; ++k) std::memcpy(to + size_t{place[k]} * size, values + k * size, size);
+        });
     }
 }
 
@@ -385,7 +438,7 @@ void IndexedRaggedPositions::ScatterValues(const unsigned char* chunk, size_t n,
     }
 }
 
-void IndexedRaggedPositions::ReadBack(const VornNetCDFDSG::NcFile& file, size_t b, Loaded& into) {
+std::vector<uint64_t> IndexedRaggedPositions::StartSpooledBatch(size_t b, Loaded& into) const {
     std::vector<uint64_t> next = StartBatch(b, into);
     const size_t total = static_cast<size_t>(into.offsets.back());
     into.values.resize(spooled_.size());
@@ -404,6 +457,11 @@ void IndexedRaggedPositions::ReadBack(const VornNetCDFDSG::NcFile& file, size_t 
     } else if (positioned_) {
         into.ordered.resize(total);
     }
+    return next;
+}
+
+void IndexedRaggedPositions::ReadBack(const VornNetCDFDSG::NcFile& file, size_t b, Loaded& into) {
+    std::vector<uint64_t> next = StartSpooledBatch(b, into);
     const std::vector<BatchSpool::Span> chunks = spool_->TakeChunks(b);
     const BatchSpool::Span* const begin = chunks.data();
     const BatchSpool::Span* const end = begin + chunks.size();
@@ -516,14 +574,22 @@ void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
         for (uint32_t& place : cur_.place) place = static_cast<uint32_t>(next[place]++);
         return;
     }
+    bool kept = false;  // the pass left batch b in cur_
     try {
-        if (fresh && Batches() > 1 && !Partition(file, schema)) spool_.reset();
+        if (fresh && Batches() > 1) {
+            kept = Partition(file, schema, b);
+            if (!kept) spool_.reset();
+        }
     } catch (...) {
         spool_.reset();  // half written: a later batch is found by scans instead
+        cur_ = Loaded();
         throw;
     }
+    keptNext_ = {};
+    keptPlace_ = {};
+    kept_ = kNoBatch;
     // The batch read ahead is waited for before anything else of the spool is touched.
-    fromSpool_ = TakeAhead(b);
+    fromSpool_ = kept || TakeAhead(b);
     if (!fromSpool_ && spool_ && spool_->Held(b)) {
         fromSpool_ = true;
         ReadBack(file, b, cur_);

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <future>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -77,9 +78,10 @@ class IndexedRaggedPositions {
     void Count(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema);
     // Cuts the features into batches from the counts.
     void Plan();
-    // Writes every position, with the spooled values, to the scratch file under its batch; false when
-    // there can be none.
-    bool Partition(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema);
+    // Writes every position, with the spooled values, to the scratch file under its batch, but those of
+    // batch kept, which go straight into cur_ as if read back (the first batch asked for has no read-back
+    // to wait for then); false when there can be no scratch file.
+    bool Partition(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, size_t kept);
     // Loads the batch that holds feature i.
     void LoadBatch(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, size_t i);
     void Collect(size_t first, size_t end, size_t start, std::vector<uint64_t>& next);
@@ -144,6 +146,8 @@ class IndexedRaggedPositions {
     // A batch's later half of chunks is read on a thread of its own meanwhile, where the order of its
     // records matters to nothing but their places (see firstHalf_).
     void ReadBack(const VornNetCDFDSG::NcFile& file, size_t b, Loaded& into);
+    // Makes into ready for the records of batch b and returns, per feature, where its next one goes.
+    std::vector<uint64_t> StartSpooledBatch(size_t b, Loaded& into) const;
     // Reads chunks [begin, end) of a batch back into into, the next record of feature first + f going to
     // place next[f], below limit[f].
     void ReadChunks(const VornNetCDFDSG::NcFile& file, const BatchSpool::Span* begin,
@@ -186,7 +190,15 @@ class IndexedRaggedPositions {
     // The index's raw values in range are all features (see Variable::MissingWithin).
     bool rawIndex_ = false;
     // Appends the records of a pass block that starts at observation start.
-    void SpoolBlock(const PassBlock& from, size_t start);
+    void SpoolBlock(const VornNetCDFDSG::NcFile& file, const PassBlock& from, size_t start);
+    // Puts observations [j, j + n) of a pass block, all of the kept batch, in their places in cur_.
+    void KeepRun(const VornNetCDFDSG::NcFile& file, const PassBlock& from, size_t start, size_t j, size_t n);
+    [[noreturn]] void KeptChanged(const VornNetCDFDSG::NcFile& file, size_t feature) const;
+    // The batch the pass keeps (kNoBatch outside it), where each of its features' next observation goes, and
+    // the places of a run of them.
+    size_t kept_ = std::numeric_limits<uint32_t>::max();
+    std::vector<uint64_t> keptNext_;
+    std::vector<uint32_t> keptPlace_;
     // Appends the records of observations [j, j + n) of a pass block, all of batch b, with each variable's
     // values copied in a loop of its own.
     void SpoolRun(const PassBlock& from, size_t start, size_t j, size_t n, size_t b);

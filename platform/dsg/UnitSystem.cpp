@@ -2,9 +2,13 @@
 
 #include <udunits2.h>
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
+#include <string_view>
 
 #include "platform/dsg/DsgException.h"
+#include "platform/runtime/CfTime.h"
 
 namespace VornDSG {
 namespace {
@@ -55,6 +59,17 @@ std::optional<double> Convert(const std::string& from, const char* to, double va
     return out;
 }
 
+// Units that are never a pressure, told without the database: a time since an epoch and the degrees of
+// longitude and latitude, which are most of a sampling-geometry file's units. Loading the database takes
+// longer than reading a small file.
+bool NeverPressure(const std::string& units) {
+    static constexpr std::string_view kDegrees[] = {
+        "degrees_east",  "degree_east",  "degrees_E", "degree_E", "degreesE", "degreeE",
+        "degrees_north", "degree_north", "degrees_N", "degree_N", "degreesN", "degreeN"};
+    return std::find(std::begin(kDegrees), std::end(kDegrees), units) != std::end(kDegrees) ||
+           CfTime::IsTimeUnits(units);
+}
+
 }  // namespace
 
 void s_InitUDUnits2(const std::filesystem::path& databasePath) {
@@ -73,7 +88,7 @@ bool UnitSystem::IsPressure(const std::string& units) {
 }
 
 std::optional<double> UnitSystem::PascalInUnits(const std::string& units) {
-    if (units.empty()) return std::nullopt;
+    if (units.empty() || NeverPressure(units)) return std::nullopt;
     return Convert("Pa", units.c_str(), 1.0);
 }
 
