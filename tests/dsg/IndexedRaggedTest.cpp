@@ -64,14 +64,11 @@ std::vector<int> WriteScrambled(const std::filesystem::path& path, size_t statio
 // NC_FILL_INT); time and value of an observation are its position.
 void WriteOwned(const std::filesystem::path& path, size_t stations, const std::vector<int>& owner) {
     const size_t observations = owner.size();
-    int nc, dStation, dObs, vLon, vLat, vId, vIndex, vTime, vValue;
+    int nc, dStation, dObs, vId, vIndex, vTime, vValue;
     Check(nc_create(path.c_str(), NC_CLOBBER, &nc));
     Check(nc_def_dim(nc, "station", stations, &dStation));
     Check(nc_def_dim(nc, "obs", observations, &dObs));
-    Check(nc_def_var(nc, "lon", NC_DOUBLE, 1, &dStation, &vLon));
-    Check(nc_put_att_text(nc, vLon, "units", 12, "degrees_east"));
-    Check(nc_def_var(nc, "lat", NC_DOUBLE, 1, &dStation, &vLat));
-    Check(nc_put_att_text(nc, vLat, "units", 13, "degrees_north"));
+    const StationPositions positions = DefineStationPositions(nc, dStation);
     Check(nc_def_var(nc, "station_id", NC_INT, 1, &dStation, &vId));
     Check(nc_put_att_text(nc, vId, "cf_role", 13, "timeseries_id"));
     Check(nc_def_var(nc, "stationIndex", NC_INT, 1, &dObs, &vIndex));
@@ -81,16 +78,15 @@ void WriteOwned(const std::filesystem::path& path, size_t stations, const std::v
     Check(nc_def_var(nc, "value", NC_DOUBLE, 1, &dObs, &vValue));
     Check(nc_put_att_text(nc, NC_GLOBAL, "featureType", 10, "timeSeries"));
     Check(nc_enddef(nc));
-    std::vector<double> xy(stations), positions(observations);
+    std::vector<double> places(observations);
     std::vector<int> ids(stations);
-    for (size_t s = 0; s < stations; ++s) xy[s] = static_cast<double>(s), ids[s] = static_cast<int>(100 + s);
-    for (size_t j = 0; j < observations; ++j) positions[j] = static_cast<double>(j);
-    Check(nc_put_var_double(nc, vLon, xy.data()));
-    Check(nc_put_var_double(nc, vLat, xy.data()));
+    for (size_t s = 0; s < stations; ++s) ids[s] = static_cast<int>(100 + s);
+    for (size_t j = 0; j < observations; ++j) places[j] = static_cast<double>(j);
+    WriteStationPositions(nc, positions, stations);
     Check(nc_put_var_int(nc, vId, ids.data()));
     Check(nc_put_var_int(nc, vIndex, owner.data()));
-    Check(nc_put_var_double(nc, vTime, positions.data()));
-    Check(nc_put_var_double(nc, vValue, positions.data()));
+    Check(nc_put_var_double(nc, vTime, places.data()));
+    Check(nc_put_var_double(nc, vValue, places.data()));
     Check(nc_close(nc));
 }
 
@@ -307,24 +303,19 @@ Spread WriteSpread(const std::filesystem::path& path, size_t stations, size_t ob
         const uint32_t r = (seed >> 16) % (stations + 1);
         out.owner[j] = r == stations ? NC_FILL_INT : static_cast<int>(r);
     }
-    int nc, dStation, dObs, vLon, vLat, vIndex;
+    int nc, dStation, dObs, vIndex;
     Check(nc_create(path.c_str(), NC_CLOBBER | NC_NETCDF4, &nc));
     Check(nc_def_dim(nc, "station", stations, &dStation));
     Check(nc_def_dim(nc, "obs", observations, &dObs));
-    Check(nc_def_var(nc, "lon", NC_DOUBLE, 1, &dStation, &vLon));
-    Check(nc_put_att_text(nc, vLon, "units", 12, "degrees_east"));
-    Check(nc_def_var(nc, "lat", NC_DOUBLE, 1, &dStation, &vLat));
-    Check(nc_put_att_text(nc, vLat, "units", 13, "degrees_north"));
+    const StationPositions positions = DefineStationPositions(nc, dStation);
     Check(nc_def_var(nc, "stationIndex", NC_INT, 1, &dObs, &vIndex));
     Check(nc_put_att_text(nc, vIndex, "instance_dimension", 7, "station"));
     const MixedObservations mixed = DefineMixedObservations(nc, dObs);
     Check(nc_put_att_text(nc, NC_GLOBAL, "featureType", 10, "timeSeries"));
     Check(nc_enddef(nc));
-    std::vector<double> xy(stations), time(observations);
-    for (size_t s = 0; s < stations; ++s) xy[s] = static_cast<double>(s);
+    std::vector<double> time(observations);
     for (size_t j = 0; j < observations; ++j) time[j] = static_cast<double>(j);
-    Check(nc_put_var_double(nc, vLon, xy.data()));
-    Check(nc_put_var_double(nc, vLat, xy.data()));
+    WriteStationPositions(nc, positions, stations);
     Check(nc_put_var_int(nc, vIndex, out.owner.data()));
     WriteMixedObservations(nc, mixed, time);
     Check(nc_close(nc));

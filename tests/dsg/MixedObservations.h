@@ -2,7 +2,7 @@
 // Observation variables of every width the reader decodes, beside text of both kinds, for the files of the
 // window and batch tests. At the observation of position j in the file: "level" (short, scale factor 0.5)
 // holds j % 1000, "flag" (byte) j % 100, "code" (char, 3 long) two letters made from j and "label" (string)
-// "L" and j; "time" (days since 2000-01-01) is given by the test.
+// "L" and j; "time" (days since 2000-01-01) is given by the test. Station s lies at longitude and latitude s.
 
 #include <netcdf.h>
 
@@ -12,6 +12,28 @@
 #include "DsgTestSupport.h"
 
 namespace DsgTest {
+
+struct StationPositions {
+    int lon = -1, lat = -1;
+};
+
+// Defines "lon" and "lat" along dimension `station` in define mode.
+inline StationPositions DefineStationPositions(int nc, int station) {
+    StationPositions v;
+    EXPECT_EQ(nc_def_var(nc, "lon", NC_DOUBLE, 1, &station, &v.lon), NC_NOERR);
+    EXPECT_EQ(nc_put_att_text(nc, v.lon, "units", 12, "degrees_east"), NC_NOERR);
+    EXPECT_EQ(nc_def_var(nc, "lat", NC_DOUBLE, 1, &station, &v.lat), NC_NOERR);
+    EXPECT_EQ(nc_put_att_text(nc, v.lat, "units", 13, "degrees_north"), NC_NOERR);
+    return v;
+}
+
+// Writes the positions of `stations` stations in data mode.
+inline void WriteStationPositions(int nc, const StationPositions& v, size_t stations) {
+    std::vector<double> xy(stations);
+    for (size_t s = 0; s < stations; ++s) xy[s] = static_cast<double>(s);
+    EXPECT_EQ(nc_put_var_double(nc, v.lon, xy.data()), NC_NOERR);
+    EXPECT_EQ(nc_put_var_double(nc, v.lat, xy.data()), NC_NOERR);
+}
 
 struct MixedObservations {
     int time = -1, level = -1, flag = -1, code = -1, label = -1;
