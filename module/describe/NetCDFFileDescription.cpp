@@ -13,7 +13,7 @@ std::u16string MakeFileTitle(const std::u16string& path) {
 NetCDFFileDescription::NetCDFFileDescription(std::u16string path) : path_(std::move(path)) {
     ncio::NcHandle file;
     try {
-        file = ncio::NcOpen(ncio::NcSource(String816Helper::convert(path_)), ncio::NcMode::ReadHeader,
+        file = ncio::NcOpen(ncio::NcSource(String816Helper::convert(path_)), ncio::NcMode::Read,
                             ncio::NcKeep::Header);
     } catch (const ncio::NcOpenError& e) {
         openError_ = String816(e.Reason()).Str();

@@ -28,7 +28,7 @@ void OpenedInput::Refresh(const std::string& path) {
     path_ = path;
     identity_ = identity;
     try {
-        handle_ = ncio::NcOpen(ncio::NcSource(path), ncio::NcMode::ReadHeader, ncio::NcKeep::Header);
+        handle_ = ncio::NcOpen(ncio::NcSource(path), ncio::NcMode::Read, ncio::NcKeep::Header);
     } catch (const ncio::NcOpenError& e) {
         openError_ = e.Reason();
     }

@@ -21,7 +21,6 @@ namespace {
 int OpenFlags(NcMode mode) {
     switch (mode) {
         case NcMode::Read:
-        case NcMode::ReadHeader:
             break;
     }
     return NC_NOWRITE;
@@ -31,8 +30,8 @@ int OpenFlags(NcMode mode) {
 // is put back once the open is done. Made under NcLock, so that no other open sees the change.
 class HeaderOnlyChunkCache {
   public:
-    explicit HeaderOnlyChunkCache(NcMode mode) {
-        if (mode != NcMode::ReadHeader) return;
+    explicit HeaderOnlyChunkCache(NcKeep keep) {
+        if (keep != NcKeep::Header) return;
         changed_ = nc_get_chunk_cache(&size_, &elements_, &preemption_) == NC_NOERR &&
                    nc_set_chunk_cache(0, 0, preemption_) == NC_NOERR;
     }
@@ -49,9 +48,10 @@ class HeaderOnlyChunkCache {
     float preemption_ = 0;
 };
 
-NcHandle OpenWithNetCDF(const std::string& text, NcMode mode, std::shared_ptr<const ClassicHeader> header) {
+NcHandle OpenWithNetCDF(const std::string& text, NcMode mode, NcKeep keep,
+                        std::shared_ptr<const ClassicHeader> header) {
     NcLock lock;
-    const HeaderOnlyChunkCache cache(mode);
+    const HeaderOnlyChunkCache cache(keep);
     int ncid = -1;
     const int status = nc_open(text.c_str(), OpenFlags(mode), &ncid);
     if (status != NC_NOERR) throw NcOpenError(status, text, nc_strerror(status));
@@ -134,7 +134,7 @@ NcHandle OpenFile(const std::string& path, NcMode mode, NcKeep keep) {
     if (header) shared = std::make_shared<const ClassicHeader>(std::move(*header));
     if (shared && keep == NcKeep::Header && !shared->NotPlain()) return NcHandle(-1, path, std::move(shared));
     try {
-        return OpenWithNetCDF(path, mode, std::move(shared));
+        return OpenWithNetCDF(path, mode, keep, std::move(shared));
     } catch (const NcOpenError& e) {
         NetCDFOpenMemo::RecordFailure(path, e.Reason());
         throw;

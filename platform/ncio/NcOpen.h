@@ -13,10 +13,8 @@
 
 namespace ncio {
 
-// Read only for now; writing joins when something writes through here. ReadHeader promises that no variable's
-// data is read through the open: NetCDF-C then gives the variables of a NetCDF-4 file no chunk cache, which
-// it would otherwise set up for every variable at the open (about 32 KiB each by default).
-enum class NcMode { Read, ReadHeader };
+// Read only for now; writing joins when something writes through here.
+enum class NcMode { Read };
 
 class NcOpenError : public std::runtime_error {
   public:
@@ -35,7 +33,9 @@ class NcOpenError : public std::runtime_error {
 // What the handle keeps of a classic file's header besides the check's verdict: its attributes, for a reader
 // that goes through all of them (NcHandle::HeaderAttributes); or the whole header, with NetCDF-C left
 // uncalled when the header is plain (ClassicHeader::NotPlain), for a reader that reads nothing but the
-// header (NcHandle::Header).
+// header (NcHandle::Header). Such a reader reads no variable's data from any other file either: NetCDF-C then
+// gives the variables of a NetCDF-4 file no chunk cache, which it would otherwise set up for every variable
+// at the open (about 32 KiB each by default).
 enum class NcKeep { Nothing, HeaderAttributes, Header };
 
 // Throws NcOpenError.
