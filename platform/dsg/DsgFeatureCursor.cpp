@@ -60,6 +60,16 @@ DsgFeatureCursor::DsgFeatureCursor(std::shared_ptr<const DsgEntry> entry, const 
         for (const auto& v : observation_) spooled.push_back(v.get());
         indexed_->Spool(entry_->Schema(), spooled, false);
         if (const auto counts = entry_->IndexCounts()) indexed_->UseCounts(*counts);
+        if (obsCoordinate_) {
+            std::vector<const Variable*> observations;
+            for (const auto& v : observation_) observations.push_back(v.get());
+            const bool trajectory = type_ == eTrajectory;
+            decoder_ = std::make_unique<ObservationDecoder>(
+                *obsCoordinate_, trajectory ? c.x.get() : nullptr, trajectory ? c.y.get() : nullptr,
+                trajectory ? c.z.get() : nullptr, std::move(observations));
+            planX_.var = x_.var;
+            planY_.var = y_.var;
+        }
     }
     sequential_ = layout.representation == Representation::ContiguousRagged ||
                   layout.representation == Representation::SingleInstance;
@@ -142,6 +152,52 @@ const VornNetCDFDSG::RawBlock& DsgFeatureCursor::GatheredValues(const Variable& 
         g->batch = indexed_->BatchId();
     }
     return g->block;
+}
+
+ObservationDecoder::Decoded* DsgFeatureCursor::DecodedAhead(size_t i) {
+    if (!decoder_) return nullptr;
+    if (!decoder_->Running() || i < decodedFirst_ || i >= decodedEnd_) {
+        // Nothing reads the batch's values any more once it has stopped: another batch may load.
+        decoder_->Stop();
+        indexed_->Select(*file_, entry_->Schema(), i);
+        if (indexed_->BatchId() == decodedBatch_) return nullptr;
+        decodedBatch_ = indexed_->BatchId();
+        StartDecoder(i);
+    }
+    ObservationDecoder::Decoded* ahead = decoder_->Take(i);
+    if (ahead && ahead->fault) std::rethrow_exception(ahead->fault);
+    return ahead;
+}
+
+void DsgFeatureCursor::StartDecoder(size_t i) {
+    decodedFirst_ = decodedEnd_ = 0;
+    // Only values read back whole with the batch: gathering them here would read the file before the
+    // features that need them are reached.
+    std::vector<const VornNetCDFDSG::RawBlock*> blocks;
+    const DsgEntry::Coordinates& c = entry_->Coords();
+    const bool trajectory = type_ == eTrajectory;
+    for (const Variable* v : {obsCoordinate_.get(), trajectory ? c.x.get() : nullptr,
+                              trajectory ? c.y.get() : nullptr, trajectory ? c.z.get() : nullptr}) {
+        if (v) blocks.push_back(indexed_->SpooledValues(*v));
+    }
+    for (const auto& v : observation_) blocks.push_back(indexed_->SpooledValues(*v));
+    if (std::find(blocks.begin(), blocks.end(), nullptr) != blocks.end()) return;
+    const size_t end = indexed_->BatchEnd();
+    std::vector<ObservationDecoder::Item> items;
+    for (size_t f = i; f < end; ++f) {
+        if (!trajectory && filter_.bRestricted()) {
+            try {
+                if (!filter_.Contains(Number(planX_, f), Number(planY_, f))) continue;
+            } catch (...) {
+                break;  // reported when the feature is reached
+            }
+        }
+        const size_t first = indexed_->FirstInBatch(f), n = indexed_->FirstInBatch(f + 1) - first;
+        if (n <= ObservationDecoder::kLongest) items.push_back({f, first, n});
+    }
+    if (!decoder_->Start(std::move(items), std::move(blocks))) return;
+    decodedFirst_ = i;
+    decodedEnd_ = end;
 }
 
 std::shared_ptr<Feature> DsgFeatureCursor::NewRecord() const {
@@ -282,30 +338,7 @@ void DsgFeatureCursor::Observations(size_t i) {
         obsCoordinate_->DecodeDoubles(b, e, n, coordinate_.data() + d);
     });
     ReleaseLongRead(*obsCoordinate_);
-    // One rule for every representation, whatever variables are read: a slot is an observation exactly when
-    // its observation coordinate (time; z for profiles) has a value. A missing coordinate marks a void in the
-    // file's storage (an incomplete array's padding, an unused slot of a shared time axis or a ragged array).
-    runs_.clear();
-    bool gaps = false;
-    for (const double c : coordinate_) gaps |= c != c;  // most features have none: one pass that vectorises
-    if (!gaps) {
-        if (nObs_ != 0) runs_.push_back({0, nObs_});
-        kept_ = nObs_;
-        return;
-    }
-    size_t kept = 0, k = 0;
-    while (k < nObs_) {
-        while (k < nObs_ && std::isnan(coordinate_[k])) ++k;
-        const size_t first = k;
-        while (k < nObs_ && !std::isnan(coordinate_[k])) ++k;
-        if (k == first) continue;
-        if (kept != first)
-            std::copy(coordinate_.begin() + first, coordinate_.begin() + k, coordinate_.begin() + kept);
-        kept += k - first;
-        runs_.push_back({first, k - first});
-    }
-    coordinate_.resize(kept);
-    kept_ = kept;
+    kept_ = ObservationDecoder::KeepObserved(coordinate_, runs_);
 }
 
 void DsgFeatureCursor::FillBase(Feature& record, size_t i) {
@@ -330,24 +363,61 @@ void DsgFeatureCursor::FillPoint(PointFeature& record, size_t i) {
 
 void DsgFeatureCursor::FillProfile(ProfileFeature& record, size_t i) {
     FillBase(record, i);
-    Observations(i);
-    record.wksProfile.X = Number(x_, i);
-    record.wksProfile.Y = Number(y_, i);
-    record.wksProfile.cLevels = static_cast<int32_t>(coordinate_.size());
-    record.wksProfile.levels.swap(coordinate_);  // the record's old storage serves the next feature
-    record.dScalar = type_ == eTimeSeries ? Number(z_, i) : Number(t_, i);
     auto& arrays = record.MutableObservationValues();
     arrays.resize(observation_.size());
-    for (size_t k = 0; k < observation_.size(); ++k) ReadArray(*observation_[k], i, arrays[k]);
+    ObservationDecoder::Decoded* ahead = DecodedAhead(i);
+    if (!ahead) Observations(i);
+    record.wksProfile.X = Number(x_, i);
+    record.wksProfile.Y = Number(y_, i);
+    // The record's old storage serves the next feature.
+    record.wksProfile.levels.swap(ahead ? ahead->coordinate : coordinate_);
+    record.wksProfile.cLevels = static_cast<int32_t>(record.wksProfile.levels.size());
+    record.dScalar = type_ == eTimeSeries ? Number(z_, i) : Number(t_, i);
+    for (size_t k = 0; k < observation_.size(); ++k) {
+        if (ahead) {
+            std::swap(arrays[k], ahead->arrays[k]);
+        } else {
+            ReadArray(*observation_[k], i, arrays[k]);
+        }
+    }
+    if (ahead) ObservationDecoder::DropLarge(*ahead);
 }
 
 void DsgFeatureCursor::FillTrajectory(TrajectoryFeature& record, size_t i) {
     FillBase(record, i);
+    auto& points = record.wksTrajectory.points;
+    ObservationDecoder::Decoded* ahead = DecodedAhead(i);
+    if (ahead) {
+        points.swap(ahead->points);
+    } else {
+        TrajectoryPoints(i, points);
+    }
+    bool meets = !filter_.bRestricted();
+    for (size_t k = 0; k < points.size() && !meets; ++k) {
+        if (filter_.Contains(points[k].X, points[k].Y)) meets = true;
+        if (!meets && k > 0 &&
+            filter_.SegmentMeets(points[k - 1].X, points[k - 1].Y, points[k].X, points[k].Y))
+            meets = true;
+    }
+    record.wksTrajectory.cPoints = static_cast<int32_t>(points.size());
+    record.SetPassOver(!meets);
+    auto& arrays = record.MutableObservationValues();
+    arrays.resize(observation_.size());
+    for (size_t k = 0; k < observation_.size(); ++k) {
+        if (ahead) {
+            std::swap(arrays[k], ahead->arrays[k]);
+        } else {
+            ReadArray(*observation_[k], i, arrays[k]);
+        }
+    }
+    if (ahead) ObservationDecoder::DropLarge(*ahead);
+}
+
+void DsgFeatureCursor::TrajectoryPoints(size_t i, std::vector<SpaceTime::WKSPointZT>& points) {
     Observations(i);
     const DsgEntry::Coordinates& c = entry_->Coords();
     // One coordinate at a time through one scratch column, so that a long trajectory is held as its points
     // and one column more.
-    auto& points = record.wksTrajectory.points;
     points.resize(kept_);
     ReadDoubles(*c.x, i, scratch_);
     for (size_t k = 0; k < kept_; ++k) points[k].X = scratch_[k];
@@ -358,18 +428,6 @@ void DsgFeatureCursor::FillTrajectory(TrajectoryFeature& record, size_t i) {
         points[k].Z = c.z ? scratch_[k] : kNaN;
         points[k].T = coordinate_[k];
     }
-    bool meets = !filter_.bRestricted();
-    for (size_t k = 0; k < kept_ && !meets; ++k) {
-        if (filter_.Contains(points[k].X, points[k].Y)) meets = true;
-        if (!meets && k > 0 &&
-            filter_.SegmentMeets(points[k - 1].X, points[k - 1].Y, points[k].X, points[k].Y))
-            meets = true;
-    }
-    record.wksTrajectory.cPoints = static_cast<int32_t>(points.size());
-    record.SetPassOver(!meets);
-    auto& arrays = record.MutableObservationValues();
-    arrays.resize(observation_.size());
-    for (size_t k = 0; k < observation_.size(); ++k) ReadArray(*observation_[k], i, arrays[k]);
 }
 
 // A feature longer than the read-ahead window was decoded through columns of its length; its raw values went

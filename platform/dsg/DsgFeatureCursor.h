@@ -12,6 +12,7 @@
 #include "platform/dsg/Feature.h"
 #include "platform/dsg/IndexedRaggedPositions.h"
 #include "platform/dsg/NcFile.h"
+#include "platform/dsg/ObservationDecoder.h"
 #include "platform/dsg/ReadAhead.h"
 #include "platform/dsg/SpatialFilter.h"
 #include "platform/dsg/Variable.h"
@@ -81,6 +82,8 @@ class DsgFeatureCursor {
     void FillPoint(PointFeature& record, size_t i);
     void FillProfile(ProfileFeature& record, size_t i);
     void FillTrajectory(TrajectoryFeature& record, size_t i);
+    // Decodes trajectory i's points here.
+    void TrajectoryPoints(size_t i, std::vector<SpaceTime::WKSPointZT>& points);
 
     std::shared_ptr<const DsgEntry> entry_;
     std::shared_ptr<VornNetCDFDSG::NcFile> file_;
@@ -107,13 +110,20 @@ class DsgFeatureCursor {
     };
     const VornNetCDFDSG::RawBlock& GatheredValues(const Variable& var);
     std::vector<Gathered> gathered_;
+    // The observation values of the batch's features decoded ahead, on threads of their own, where the
+    // batch holds every variable read; null to decode them here.
+    ObservationDecoder::Decoded* DecodedAhead(size_t i);
+    // Starts decoding the features of the batch from i that the filter takes, from the batch's values.
+    void StartDecoder(size_t i);
+    // After the indexed batch and its gathered values, so that it stops before the values it decodes go.
+    std::unique_ptr<ObservationDecoder> decoder_;
+    size_t decodedBatch_ = 0;
+    size_t decodedFirst_ = 0, decodedEnd_ = 0;  // the features it decodes
+    Column planX_, planY_;                      // for the filter's test of the features ahead
 
     size_t obsFirst_ = 0;
     size_t nObs_ = 0;
-    struct Run {
-        size_t first;
-        size_t count;
-    };
+    using Run = ObservationDecoder::Run;
     std::vector<Run> runs_;  // the slots (relative to the feature's first) that hold observations
     size_t kept_ = 0;        // observations in runs_
     std::vector<double> coordinate_;

@@ -62,6 +62,8 @@ class IndexedRaggedPositions {
     // the next batch loads; null when the variable is not spooled or there is no scratch file.
     const VornNetCDFDSG::RawBlock* SpooledValues(const Variable& var) const;
     size_t FirstInBatch(size_t i) const { return static_cast<size_t>(cur_.offsets[i - cur_.first]); }
+    // The end of the features of the batch loaded last (FirstInBatch holds for it too).
+    size_t BatchEnd() const { return cur_.end; }
     // Changes with every batch loaded; equal for the same batch.
     size_t BatchId() const { return batch_; }
 

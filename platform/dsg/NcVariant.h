@@ -43,6 +43,8 @@ class NcVariantArray {
     uint8_t* Missing() { return missing_.data(); }
     void Recount();
     void Clear();
+    // Values the array has room for without growing.
+    size_t Capacity() const { return missing_.capacity(); }
 
     bool operator==(const NcVariantArray&) const;
 
