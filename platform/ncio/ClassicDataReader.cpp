@@ -57,7 +57,10 @@ std::uint64_t Swap64(std::uint64_t w) {
     return __builtin_bswap64(w);
 }
 
-void ToHostOrder(unsigned char* bytes, std::size_t n, std::size_t typeBytes) {
+// The baseline instruction set has no byte shuffle: a second version for the processors that have one lets
+// the compiler swap many values at once.
+__attribute__((target_clones("avx2", "default"))) void ToHostOrder(unsigned char* bytes, std::size_t n,
+                                                                   std::size_t typeBytes) {
     if constexpr (std::endian::native == std::endian::big) return;
     switch (typeBytes) {
         case 2:
