@@ -96,6 +96,12 @@ fs::path Write(const FileSpec& spec) {
     return path;
 }
 
+// Removes the file when the test is done with it, whether its assertions held or not.
+struct Removed {
+    fs::path path;
+    ~Removed() { fs::remove(path); }
+};
+
 struct Slab {
     std::vector<std::size_t> start, count;
 };
@@ -145,6 +151,7 @@ std::string Text(const Slab& slab) {
 void ExpectAsNetCDF(const FileSpec& spec) {
     SCOPED_TRACE(spec.name);
     const fs::path path = Write(spec);
+    const Removed removed{path};
     {
         const ncio::NcHandle handle =
             ncio::NcOpen(ncio::NcSource(path.string()), ncio::NcMode::Read, ncio::NcKeep::HeaderAttributes);
@@ -164,7 +171,6 @@ void ExpectAsNetCDF(const FileSpec& spec) {
             }
         }
     }
-    fs::remove(path);
 }
 
 const nc_type kClassicTypes[] = {NC_BYTE, NC_CHAR, NC_SHORT, NC_INT, NC_FLOAT, NC_DOUBLE};
@@ -254,6 +260,7 @@ Opened OpenBoth(const fs::path& path) {
 
 TEST(ClassicDataReader, AZeroCountReadsNothing) {
     const fs::path path = Write({"zero", NC_64BIT_OFFSET, {{"x", 4}}, {{"v", NC_INT, {0}}}});
+    const Removed removed{path};
     {
         const Opened opened = OpenBoth(path);
         ASSERT_NE(opened.reader, nullptr);
@@ -262,12 +269,12 @@ TEST(ClassicDataReader, AZeroCountReadsNothing) {
         EXPECT_TRUE(opened.reader->Read(0, NC_INT, &start, &count, &untouched));
         EXPECT_EQ(untouched, 0xEE);
     }
-    fs::remove(path);
 }
 
 // What the reader declines, NetCDF-C reads: each case is refused, the hyperslab left for NetCDF-C.
 TEST(ClassicDataReader, DeclinesWhatItCannotReadAsNetCDFWould) {
     const fs::path path = Write({"declines", NC_64BIT_OFFSET, {{"x", 4}}, {{"v", NC_INT, {0}}}});
+    const Removed removed{path};
     {
         const Opened opened = OpenBoth(path);
         ASSERT_NE(opened.reader, nullptr);
@@ -285,7 +292,6 @@ TEST(ClassicDataReader, DeclinesWhatItCannotReadAsNetCDFWould) {
         for (const auto& c : cases)
             EXPECT_FALSE(opened.reader->Read(c.varid, c.type, &c.start, &c.count, values)) << c.what;
     }
-    fs::remove(path);
 }
 
 // A file cut short after the open: the values past its new end are NetCDF-C's to fill; those before it are
@@ -293,6 +299,7 @@ TEST(ClassicDataReader, DeclinesWhatItCannotReadAsNetCDFWould) {
 TEST(ClassicDataReader, AFileCutShortGoesToNetCDF) {
     const fs::path path =
         Write({"cut", NC_64BIT_OFFSET, {{"x", 1000}}, {{"first", NC_INT, {0}}, {"last", NC_DOUBLE, {0}}}});
+    const Removed removed{path};
     {
         const Opened opened = OpenBoth(path);
         ASSERT_NE(opened.reader, nullptr);
@@ -304,7 +311,6 @@ TEST(ClassicDataReader, AFileCutShortGoesToNetCDF) {
         EXPECT_FALSE(opened.reader->Read(1, NC_DOUBLE, &start, &count, values.data()));
         EXPECT_FALSE(opened.reader->Read(1, NC_DOUBLE, &tail, &one, values.data()));
     }
-    fs::remove(path);
 }
 
 std::string Bytes(const fs::path& path) {
@@ -315,6 +321,7 @@ std::string Bytes(const fs::path& path) {
 // A file that is not, or no longer, the one the header check read: longer, or another file in its place.
 TEST(ClassicDataReader, AFileChangedSinceItsHeaderWasReadGoesToNetCDF) {
     const fs::path path = Write({"changed", kCdf1, {{"x", 4}}, {{"v", NC_INT, {0}}}});
+    const Removed removed{path};
     std::optional<ncio::ClassicHeader> header;
     ASSERT_EQ(ncio::ClassicHeaderCheck::Check(path, &header), std::nullopt);
     ASSERT_TRUE(header);
@@ -329,12 +336,12 @@ TEST(ClassicDataReader, AFileChangedSinceItsHeaderWasReadGoesToNetCDF) {
     ASSERT_EQ(ncio::ClassicHeaderCheck::Check(path, &header), std::nullopt);
     std::ofstream(path, std::ios::binary | std::ios::app) << "more";
     EXPECT_EQ(ncio::ClassicDataReader::Open(path.string(), *header), nullptr) << "a longer file";
-    fs::remove(path);
 }
 
 // Two variables of one name: NetCDF-C's lookups find only the first, so the header is not plain.
 TEST(ClassicDataReader, AHeaderThatIsNotPlainGoesToNetCDF) {
     const fs::path path = Write({"not_plain", kCdf1, {{"x", 4}}, {{"va", NC_INT, {0}}, {"vb", NC_INT, {0}}}});
+    const Removed removed{path};
     std::string bytes = Bytes(path);
     bytes.replace(bytes.find("vb"), 2, "va");
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -342,7 +349,6 @@ TEST(ClassicDataReader, AHeaderThatIsNotPlainGoesToNetCDF) {
     ASSERT_EQ(ncio::ClassicHeaderCheck::Check(path, &header), std::nullopt);
     ASSERT_TRUE(header && header->NotPlain());
     EXPECT_EQ(ncio::ClassicDataReader::Open(path.string(), *header), nullptr);
-    fs::remove(path);
 }
 
 // Eight threads reading different hyperslabs of one reader at once get the bytes NetCDF-C reads.
@@ -353,6 +359,7 @@ TEST(ClassicDataReader, ThreadsReadingAtOnceGetNetCDFsBytes) {
                         {{"t", NC_SHORT, {0, 1}}, {"d", NC_DOUBLE, {0}}, {"o", NC_FLOAT, {2}}},
                         400};
     const fs::path path = Write(spec);
+    const Removed removed{path};
     {
         const Opened opened = OpenBoth(path);
         ASSERT_NE(opened.reader, nullptr);
@@ -388,7 +395,6 @@ TEST(ClassicDataReader, ThreadsReadingAtOnceGetNetCDFsBytes) {
         for (std::thread& t : threads) t.join();
         for (std::size_t k = 0; k < tasks.size(); ++k) EXPECT_EQ(failures[k], 0) << "thread " << k;
     }
-    fs::remove(path);
 }
 
 }  // namespace
