@@ -199,11 +199,16 @@ bool ClassicDataReader::Read(int varid, nc_type type, const std::size_t* start, 
         values *= count[d];
     }
     if (values == 0) return true;
+    // A damaged header may put a range past 2^64 bytes: declined, never wrapped round to another place.
     for (std::size_t d = 0; d < rank; ++d) {
-        offset += start[d] * layout.stride[d];
-        last += (start[d] + count[d] - 1) * layout.stride[d];
+        std::uint64_t first = 0, end = 0;
+        if (__builtin_mul_overflow(std::uint64_t{start[d]}, layout.stride[d], &first) ||
+            __builtin_mul_overflow(std::uint64_t{start[d] + count[d] - 1}, layout.stride[d], &end) ||
+            __builtin_add_overflow(offset, first, &offset) || __builtin_add_overflow(last, end, &last)) {
+            return false;
+        }
     }
-    if (last + layout.typeBytes > fileBytes_) return false;
+    if (last > fileBytes_ || layout.typeBytes > fileBytes_ - last) return false;
     // The innermost dimensions whose indices follow one another in the file, read whole but for the
     // outermost of them, make one run; the dimensions before them are stepped through, a run per step.
     std::uint64_t run = layout.typeBytes;

@@ -398,3 +398,27 @@ TEST(ClassicDataReader, ThreadsReadingAtOnceGetNetCDFsBytes) {
 }
 
 }  // namespace
+
+// A damaged header whose dimension puts a variable's values past 2^64 bytes: a start there is declined, not
+// wrapped round to the start of the file.
+TEST(ClassicDataReader, ARangePastTwoToTheSixtyFourIsDeclined) {
+    const fs::path path = Write({"huge", NC_64BIT_DATA, {{"x", 4}}, {{"v", NC_DOUBLE, {0}}}});
+    const Removed removed{path};
+    std::optional<ncio::ClassicHeader> read;
+    ASSERT_EQ(ncio::ClassicHeaderCheck::Check(path, &read), std::nullopt);
+    ASSERT_TRUE(read);
+    ncio::ClassicHeader header(5);
+    header.AddDimension("x", std::uint64_t{1} << 62);
+    ncio::ClassicHeader::Variable& v = header.AddVariable("v");
+    v.dimensionIds = {0};
+    v.type = NC_DOUBLE;
+    v.begin = read->Variables().front().begin;
+    header.SetBytes(read->Bytes());
+    header.SetFileBytes(read->FileBytes());
+    header.SetFileIdentity(read->FileDevice(), read->FileInode());
+    const auto reader = ncio::ClassicDataReader::Open(path.string(), header);
+    if (!reader) GTEST_SKIP() << "the header is not plain: " << header.NotPlain().value_or("");
+    double value = 0;
+    const std::size_t wrapped = std::size_t{1} << 61, one = 1;
+    EXPECT_FALSE(reader->Read(0, NC_DOUBLE, &wrapped, &one, &value));
+}
