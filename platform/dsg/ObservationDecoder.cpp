@@ -98,20 +98,7 @@ bool ObservationDecoder::Start(std::vector<Item> items, std::vector<const VornNe
     if (items.empty() || blocks.size() != vars_.size() || !StartThreads()) return false;
     items_ = std::move(items);
     blocks_ = std::move(blocks);
-    segmentStart_.assign(1, 0);
-    segmentObs_.assign(1, 0);
-    size_t observations = 0, first = 0;
-    for (size_t k = 0; k < items_.size(); ++k) {
-        observations += items_[k].count;
-        const size_t least =
-            std::min(kSegment, kFirstSegment << std::min<size_t>(segmentStart_.size() - 1, 8));
-        const size_t total = observations - segmentObs_.back();
-        if (total >= least || k + 1 - first >= kSegmentFeatures || k + 1 == items_.size()) {
-            segmentStart_.push_back(k + 1);
-            segmentObs_.push_back(observations);
-            first = k + 1;
-        }
-    }
+    CutSegments();
     slots_.resize(kSlots);
     pos_ = 0;
     segment_ = 0;
@@ -126,6 +113,23 @@ bool ObservationDecoder::Start(std::vector<Item> items, std::vector<const VornNe
     }
     changed_.notify_all();
     return true;
+}
+
+void ObservationDecoder::CutSegments() {
+    segmentStart_.assign(1, 0);
+    segmentObs_.assign(1, 0);
+    size_t observations = 0;
+    for (size_t k = 0; k < items_.size(); ++k) {
+        observations += items_[k].count;
+        const size_t least =
+            std::min(kSegment, kFirstSegment << std::min<size_t>(segmentStart_.size() - 1, 8));
+        const bool full =
+            observations - segmentObs_.back() >= least || k + 1 - segmentStart_.back() >= kSegmentFeatures;
+        if (full || k + 1 == items_.size()) {
+            segmentStart_.push_back(k + 1);
+            segmentObs_.push_back(observations);
+        }
+    }
 }
 
 void ObservationDecoder::Stop() {
@@ -184,28 +188,7 @@ void ObservationDecoder::DecodeOne(const Item& item, Decoded& out, std::vector<R
         out.coordinate.resize(item.count);
         vars_[0]->DecodeDoubles(*blocks_[0], item.first, item.count, out.coordinate.data());
         const size_t kept = KeepObserved(out.coordinate, runs);
-        if (trajectory_) {
-            out.points.resize(kept);
-            scratch.resize(kept);
-            for (size_t axis = 0; axis < 3; ++axis) {
-                const size_t v = 1 + axis;
-                if (axis == 2 && !hasZ_) {
-                    std::fill(scratch.begin(), scratch.end(), kNaN);
-                } else {
-                    size_t at = 0;
-                    for (const Run& run : runs) {
-                        vars_[v]->DecodeDoubles(*blocks_[v], item.first + run.first, run.count,
-                                                scratch.data() + at);
-                        at += run.count;
-                    }
-                }
-                double SpaceTime::WKSPointZT::*member = axis == 0   ? &SpaceTime::WKSPointZT::X
-                                                        : axis == 1 ? &SpaceTime::WKSPointZT::Y
-                                                                    : &SpaceTime::WKSPointZT::Z;
-                for (size_t k = 0; k < kept; ++k) out.points[k].*member = scratch[k];
-            }
-            for (size_t k = 0; k < kept; ++k) out.points[k].T = out.coordinate[k];
-        }
+        if (trajectory_) Points(item, runs, out, scratch);
         out.arrays.resize(vars_.size() - firstObservation_);
         for (size_t v = firstObservation_; v < vars_.size(); ++v) {
             System::NcVariantArray& array = out.arrays[v - firstObservation_];
@@ -220,6 +203,29 @@ void ObservationDecoder::DecodeOne(const Item& item, Decoded& out, std::vector<R
     } catch (...) {
         out.fault = std::current_exception();
     }
+}
+
+void ObservationDecoder::Points(const Item& item, const std::vector<Run>& runs, Decoded& out,
+                                std::vector<double>& scratch) const {
+    const size_t kept = out.coordinate.size();
+    out.points.resize(kept);
+    scratch.resize(kept);
+    using Point = SpaceTime::WKSPointZT;
+    double Point::*const axes[] = {&Point::X, &Point::Y, &Point::Z};
+    for (size_t axis = 0; axis < 3; ++axis) {
+        const size_t v = 1 + axis;
+        if (axis == 2 && !hasZ_) {
+            std::fill(scratch.begin(), scratch.end(), kNaN);
+        } else {
+            size_t at = 0;
+            for (const Run& run : runs) {
+                vars_[v]->DecodeDoubles(*blocks_[v], item.first + run.first, run.count, scratch.data() + at);
+                at += run.count;
+            }
+        }
+        for (size_t k = 0; k < kept; ++k) out.points[k].*axes[axis] = scratch[k];
+    }
+    for (size_t k = 0; k < kept; ++k) out.points[k].T = out.coordinate[k];
 }
 
 void ObservationDecoder::DropLarge(Decoded& d) {

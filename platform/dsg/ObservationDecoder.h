@@ -76,10 +76,15 @@ class ObservationDecoder {
     static constexpr size_t kLongest = size_t{1} << 14;
 
   private:
+    // Cuts items_ into segments.
+    void CutSegments();
     void Work();
     void DecodeSegment(size_t segment, std::vector<Run>& runs, std::vector<double>& scratch);
     void DecodeOne(const Item& item, Decoded& out, std::vector<Run>& runs,
                    std::vector<double>& scratch) const;
+    // A trajectory's points at the observations (out.coordinate holds their times).
+    void Points(const Item& item, const std::vector<Run>& runs, Decoded& out,
+                std::vector<double>& scratch) const;
     // Wakes the threads where one sleeps.
     void WakeThreads();
     // Whether a thread may decode segment s now: its slot is free (the cursor is past the segment it held,
