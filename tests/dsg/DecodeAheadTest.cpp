@@ -4,10 +4,13 @@
 
 #include <netcdf.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "DsgTestSupport.h"
 #include "MixedObservations.h"
+#include "platform/dsg/ObservationDecoder.h"
 
 namespace {
 
@@ -167,6 +170,126 @@ TEST(DecodeAhead, ACursorLeftPartwayEndsCleanly) {
             EXPECT_EQ(station.wksProfile.levels, whole[s].wksProfile.levels) << "station " << s;
             EXPECT_TRUE(station.ObservationValues(0) == whole[s].ObservationValues(0)) << "station " << s;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using VornDSG::ObservationDecoder;
+
+// Features of 1 to 700 observations over one block per variable: a time that is missing at every 11th
+// element and a float value that is its element but at every 7th, which is the fill value.
+struct Blocks {
+    VornNetCDFDSG::NcSchema schema;
+    std::unique_ptr<VornDSG::Variable> time, value;
+    VornNetCDFDSG::RawBlock times, values;
+    std::vector<ObservationDecoder::Item> features;
+
+    explicit Blocks(size_t count) {
+        size_t first = 0;
+        for (size_t f = 0; f < count; ++f) {
+            const size_t n = 1 + f * 337 % 700;
+            features.push_back({f, first, n});
+            first += n;
+        }
+        schema.dims.push_back({"obs", first, false});
+        schema.vars.push_back({"time", NC_DOUBLE, {0}, {}, 0, {}, {}});
+        VornNetCDFDSG::NcAttribute fill{"_FillValue", NC_FLOAT, {}, {}, {-1}};
+        schema.vars.push_back({"value", NC_FLOAT, {0}, {fill}, 1, {}, {}});
+        time = std::make_unique<VornDSG::Variable>(schema, 0, false);
+        value = std::make_unique<VornDSG::Variable>(schema, 1, false);
+        std::vector<double> t(first);
+        std::vector<float> v(first);
+        for (size_t j = 0; j < first; ++j) {
+            t[j] = j % 11 == 3 ? std::nan("") : static_cast<double>(j);
+            v[j] = j % 7 == 2 ? -1.0f : static_cast<float>(j);
+        }
+        Fill(times, NC_DOUBLE, t);
+        Fill(values, NC_FLOAT, v);
+    }
+    template <typename T>
+    static void Fill(VornNetCDFDSG::RawBlock& block, nc_type type, const std::vector<T>& from) {
+        block.type = type;
+        block.count = from.size();
+        block.bytes.resize(from.size() * sizeof(T));
+        std::memcpy(block.bytes.data(), from.data(), block.bytes.size());
+    }
+    ObservationDecoder MakeDecoder() const {
+        return ObservationDecoder(*time, nullptr, nullptr, nullptr, {value.get()});
+    }
+    bool Start(ObservationDecoder& decoder, std::vector<ObservationDecoder::Item> items) const {
+        return decoder.Start(std::move(items), {&times, &values});
+    }
+};
+
+// Whether a feature's decoded values are those of its elements: the times that are there, and beside each
+// its value or, at every 7th element, none.
+::testing::AssertionResult HoldsFeature(const ObservationDecoder::Decoded* d,
+                                        const ObservationDecoder::Item& f) {
+    if (!d) return ::testing::AssertionFailure() << "feature " << f.feature << " not decoded";
+    std::vector<double> times;
+    for (size_t j = f.first; j < f.first + f.count; ++j) {
+        if (j % 11 != 3) times.push_back(static_cast<double>(j));
+    }
+    if (d->coordinate != times)
+        return ::testing::AssertionFailure() << "feature " << f.feature << ": times differ";
+    const VornDSG::NcVariantArray& values = d->arrays.at(0);
+    if (values.size() != times.size())
+        return ::testing::AssertionFailure() << "feature " << f.feature << ": values";
+    for (size_t k = 0; k < times.size(); ++k) {
+        const size_t j = static_cast<size_t>(times[k]);
+        const bool ok = j % 7 == 2 ? None(values[k]) : Num(values[k]) == static_cast<double>(j);
+        if (!ok) return ::testing::AssertionFailure() << "feature " << f.feature << ": value " << k;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(DecodeAhead, TheDecoderHandsOutTheFeaturesAskedFor) {
+    const Blocks blocks(400);  // some 140,000 observations: many more segments than slots
+    struct Case {
+        const char* what;
+        size_t everyItem;   // items: every feature whose number is a multiple of it
+        size_t everyTaken;  // features asked for: the same of the features
+    };
+    const Case cases[] = {{"every feature", 1, 1},
+                          {"some features passed over", 1, 3},
+                          {"features not among the items are the caller's", 2, 1},
+                          {"every 40th feature: few to a segment", 1, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ObservationDecoder decoder = blocks.MakeDecoder();
+        std::vector<ObservationDecoder::Item> items;
+        for (const auto& f : blocks.features) {
+            if (f.feature % c.everyItem == 0) items.push_back(f);
+        }
+        ASSERT_TRUE(blocks.Start(decoder, items));
+        for (const auto& f : blocks.features) {
+            if (f.feature % c.everyTaken != 0) continue;
+            ObservationDecoder::Decoded* d = decoder.Take(f.feature);
+            if (f.feature % c.everyItem != 0) {
+                EXPECT_EQ(d, nullptr) << "feature " << f.feature;
+            } else {
+                ASSERT_TRUE(HoldsFeature(d, f));
+            }
+        }
+        EXPECT_EQ(decoder.Take(blocks.features.size()), nullptr);
+    }
+}
+
+// Stopped partway, with segments decoded ahead, the decoder starts again on other values and items.
+TEST(DecodeAhead, TheDecoderStartsAgainAfterAStop) {
+    const Blocks blocks(400);
+    ObservationDecoder decoder = blocks.MakeDecoder();
+    for (const size_t from : {size_t{0}, size_t{5}, size_t{390}, size_t{0}}) {
+        ASSERT_TRUE(blocks.Start(
+            decoder, {blocks.features.begin() + static_cast<ptrdiff_t>(from), blocks.features.end()}));
+        for (size_t f = from; f < std::min(from + 20, blocks.features.size()); ++f) {
+            ASSERT_TRUE(HoldsFeature(decoder.Take(f), blocks.features[f]));
+        }
+        decoder.Stop();
+        EXPECT_EQ(decoder.Take(from + 20), nullptr);
     }
 }
 
