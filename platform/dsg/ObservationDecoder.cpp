@@ -1,7 +1,6 @@
 #include "platform/dsg/ObservationDecoder.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -21,15 +20,6 @@ constexpr size_t kSegmentFeatures = 256;
 // fewer than kSegment observations before its last feature.
 constexpr size_t kAhead = 5 * kSegment;
 static_assert(kAhead >= kSegment + ObservationDecoder::kLongest);
-// How long the cursor looks for a segment's end before it sleeps on it: a sleep and a wake cost more than
-// a short decode.
-constexpr std::chrono::microseconds kSpin{50};
-
-void Pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
@@ -149,9 +139,10 @@ void ObservationDecoder::WakeThreads() {
 }
 
 bool ObservationDecoder::Claimable(size_t s) const {
-    if (s + 1 >= segmentStart_.size() || s >= consumed_ + kSlots) return false;
+    const size_t consumed = consumed_;
+    if (s + 1 >= segmentStart_.size() || s >= consumed + kSlots) return false;
     if (ready_[s % kSlots] != (s >= kSlots ? s - kSlots + 1 : 0)) return false;
-    return s == consumed_ || segmentObs_[s + 1] - segmentObs_[consumed_ + 1] <= kAhead;
+    return s <= consumed || segmentObs_[s + 1] - segmentObs_[consumed + 1] <= kAhead;
 }
 
 void ObservationDecoder::Work() {
@@ -166,7 +157,7 @@ void ObservationDecoder::Work() {
         const size_t segment = next_++;
         ++busy_;
         lock.unlock();
-        DecodeSegment(segment, runs, scratch);
+        if (segment >= consumed_) DecodeSegment(segment, runs, scratch);  // else the cursor is past it
         ready_[segment % kSlots] = segment + 1;
         lock.lock();
         --busy_;
@@ -246,17 +237,9 @@ ObservationDecoder::Decoded* ObservationDecoder::Take(size_t i) {
             consumed_ = segment_;
             WakeThreads();
         }
-        std::atomic<size_t>& ready = ready_[segment_ % kSlots];
-        const auto until = std::chrono::steady_clock::now() + kSpin;
-        while (ready != segment_ + 1 && std::chrono::steady_clock::now() < until) {
-            for (int k = 0; k < 64 && ready != segment_ + 1; ++k) Pause();
-        }
-        if (ready != segment_ + 1) {
-            std::unique_lock<std::mutex> lock(mutex_);
-            waiting_ = true;
-            changed_.wait(lock, [&] { return ready == segment_ + 1; });
-            waiting_ = false;
-        }
+        // Not decoded yet: decoded where it is taken rather than waited for, so that the cursor is never
+        // slower than on its own.
+        if (ready_[segment_ % kSlots] != segment_ + 1) return nullptr;
         readySegment_ = segment_;
     }
     Decoded* d = &slots_[segment_ % kSlots][pos_ - segmentStart_[segment_]];

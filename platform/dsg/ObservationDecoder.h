@@ -3,9 +3,10 @@
 // the cursor mostly hands out values that are ready. The features are cut into segments of a few thousand
 // observations; each thread takes the next segment and decodes it into a slot of a small ring, and the
 // cursor takes each feature's values from its slot (swapping storage with its record), which frees the slot
-// for a segment further on once the cursor has moved past it. The values it decodes from are those a batch
-// holds (a block per variable, each feature's observations from an element on): they must stay as they are
-// from Start until Stop.
+// for a segment further on once the cursor has moved past it. A feature whose segment is not decoded yet
+// when the cursor reaches it is the cursor's to decode, so that the cursor never waits for the threads. The
+// values it decodes from are those a batch holds (a block per variable, each feature's observations from an
+// element on): they must stay as they are from Start until Stop.
 
 #include <atomic>
 #include <condition_variable>
@@ -61,9 +62,10 @@ class ObservationDecoder {
     // Starts decoding the features of items (ascending) from blocks, one per variable in the order given to
     // the constructor. False, having started nothing, when no thread could be started.
     bool Start(std::vector<Item> items, std::vector<const VornNetCDFDSG::RawBlock*> blocks);
-    // The values of feature i once decoded, waiting for them; null when i is not among the items (or nothing
-    // is started), for the caller to decode itself. Features are taken in ascending order: those of the items
-    // before i are passed over. The values are the caller's to take until the next Take or Stop.
+    // The values of feature i where they are decoded; null, for the caller to decode them itself, where they
+    // are not yet (or i is not among the items, or nothing is started). Features are taken in ascending
+    // order: those of the items before i are passed over. The values are the caller's to take until the
+    // next Take or Stop.
     Decoded* Take(size_t i);
     // Waits until no thread reads the blocks any more; the items not yet taken are dropped.
     void Stop();
@@ -112,8 +114,8 @@ class ObservationDecoder {
     bool running_ = false;
 
     // The threads claim segments in order under the mutex; the cursor and the threads tell each other of
-    // progress through the atomics, and wake one another only where the other side sleeps (each side
-    // announces its sleep before it checks for the last time, so that no wake is lost).
+    // progress through the atomics, and the cursor wakes the threads only where one sleeps (each announces
+    // its sleep before it checks for the last time, so that no wake is lost).
     std::mutex mutex_;
     std::condition_variable changed_;
     size_t next_ = 0;  // the next segment to take
@@ -122,7 +124,7 @@ class ObservationDecoder {
     std::atomic<size_t> ready_[kSlots] = {};  // per slot, 1 + the segment decoded into it (0: none)
     std::atomic<size_t> consumed_ = 0;        // segments the cursor has moved past
     std::atomic<size_t> sleeping_ = 0;        // threads waiting for a segment
-    std::atomic<bool> waiting_ = false;       // the cursor waits for a segment or a stop
+    std::atomic<bool> waiting_ = false;       // the cursor waits for a stop
     std::atomic<bool> stopping_ = false;      // read by the threads between features
     std::vector<std::thread> threads_;
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "DsgTestSupport.h"
 #include "MixedObservations.h"
@@ -246,6 +247,13 @@ struct Blocks {
     return ::testing::AssertionSuccess();
 }
 
+// Feature i of the items once decoded: a cursor would decode it itself rather than wait.
+ObservationDecoder::Decoded* TakeDecoded(ObservationDecoder& decoder, size_t i) {
+    ObservationDecoder::Decoded* d = nullptr;
+    while (!(d = decoder.Take(i))) std::this_thread::yield();
+    return d;
+}
+
 TEST(DecodeAhead, TheDecoderHandsOutTheFeaturesAskedFor) {
     const Blocks blocks(400);  // some 140,000 observations: many more segments than slots
     struct Case {
@@ -267,11 +275,10 @@ TEST(DecodeAhead, TheDecoderHandsOutTheFeaturesAskedFor) {
         ASSERT_TRUE(blocks.Start(decoder, items));
         for (const auto& f : blocks.features) {
             if (f.feature % c.everyTaken != 0) continue;
-            ObservationDecoder::Decoded* d = decoder.Take(f.feature);
             if (f.feature % c.everyItem != 0) {
-                EXPECT_EQ(d, nullptr) << "feature " << f.feature;
+                EXPECT_EQ(decoder.Take(f.feature), nullptr) << "feature " << f.feature;
             } else {
-                ASSERT_TRUE(HoldsFeature(d, f));
+                ASSERT_TRUE(HoldsFeature(TakeDecoded(decoder, f.feature), f));
             }
         }
         EXPECT_EQ(decoder.Take(blocks.features.size()), nullptr);
@@ -286,7 +293,7 @@ TEST(DecodeAhead, TheDecoderStartsAgainAfterAStop) {
         ASSERT_TRUE(blocks.Start(
             decoder, {blocks.features.begin() + static_cast<ptrdiff_t>(from), blocks.features.end()}));
         for (size_t f = from; f < std::min(from + 20, blocks.features.size()); ++f) {
-            ASSERT_TRUE(HoldsFeature(decoder.Take(f), blocks.features[f]));
+            ASSERT_TRUE(HoldsFeature(TakeDecoded(decoder, f), blocks.features[f]));
         }
         decoder.Stop();
         EXPECT_EQ(decoder.Take(from + 20), nullptr);
