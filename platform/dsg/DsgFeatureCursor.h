@@ -110,8 +110,8 @@ class DsgFeatureCursor {
     };
     const VornNetCDFDSG::RawBlock& GatheredValues(const Variable& var);
     std::vector<Gathered> gathered_;
-    // The observation values of the batch's features decoded ahead, on threads of their own, where the
-    // batch holds every variable read; null to decode them here.
+    // Feature i's observation values as the decoder's threads decoded them ahead, which they do for each
+    // batch that holds every variable read; null where the cursor decodes them itself.
     ObservationDecoder::Decoded* DecodedAhead(size_t i);
     // Starts decoding the features of the batch from i that the filter takes, from the batch's values.
     void StartDecoder(size_t i);

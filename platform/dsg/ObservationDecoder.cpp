@@ -18,7 +18,7 @@ constexpr size_t kFirstSegment = 1024;
 constexpr size_t kSegmentFeatures = 256;
 // Observations decoded ahead of the segment the cursor is in, at most: room for any segment, which holds
 // fewer than kSegment observations before its last feature.
-constexpr size_t kAhead = 5 * kSegment;
+constexpr size_t kAhead = 3 * kSegment;
 static_assert(kAhead >= kSegment + ObservationDecoder::kLongest);
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 

@@ -99,7 +99,7 @@ class ObservationDecoder {
     bool hasZ_ = false;
     size_t firstObservation_ = 1;  // in vars_
 
-    static constexpr size_t kSlots = 6;
+    static constexpr size_t kSlots = 4;
 
     std::vector<Item> items_;
     std::vector<const VornNetCDFDSG::RawBlock*> blocks_;
