@@ -81,11 +81,17 @@ void BatchSpool::Fail(const std::string& what, int error) const {
 void BatchSpool::Flush(size_t b) {
     if (parts_[b] + written_[b] + held_[b] > parts_[b + 1]) Fail("fill", EOVERFLOW);
     if (held_[b] == 0) return;
-    chunks_[b].push_back(Span{static_cast<uint32_t>(end_), static_cast<uint16_t>(held_[b])});
     if (held_[b] < room_) Close(writer_->Slot(slotOf_[b]), held_[b]);
-    const off_t at = static_cast<off_t>(end_ * recordBytes_);
-    if (const int error = writer_->Write(slotOf_[b], held_[b] * recordBytes_, at)) Fail("write", error);
-    end_ += held_[b];
+    int error = 0;
+    {
+        // The chunks are handed over in the order of their places in the file, which the writer joins.
+        std::lock_guard<std::mutex> lock(endMutex_);
+        chunks_[b].push_back(Span{static_cast<uint32_t>(end_), static_cast<uint16_t>(held_[b])});
+        const off_t at = static_cast<off_t>(end_ * recordBytes_);
+        error = writer_->Write(slotOf_[b], held_[b] * recordBytes_, at);
+        end_ += held_[b];
+    }
+    if (error != 0) Fail("write", error);
     written_[b] += held_[b];
     held_[b] = 0;
 }

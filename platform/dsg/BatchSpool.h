@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,8 @@ class BatchSpool {
     size_t FieldOffset(size_t v) const { return fieldOffset_[v]; }
 
     // Records that batch b's buffer has room for, at least one: the buffer is written out first when full.
-    // Throws when the scratch file cannot be written, naming it.
+    // Throws when the scratch file cannot be written, naming it. Room, AppendRun and Field may be called for
+    // different batches from different threads at once.
     size_t Room(size_t b) {
         if (held_[b] == room_) Flush(b);
         return room_ - held_[b];
@@ -114,6 +116,7 @@ class BatchSpool {
     std::vector<size_t> held_;
     std::vector<bool> released_;
     std::vector<uint64_t> written_;          // records written per batch
+    std::mutex endMutex_;                    // for end_ and the writer's queue
     uint64_t end_ = 0;                       // records in the file
     std::vector<std::vector<Span>> chunks_;  // each batch's
 };
