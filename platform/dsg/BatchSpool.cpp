@@ -15,7 +15,7 @@ namespace {
 
 // Bytes buffered for writing, over all batches: within the memory the cursor's batch takes anyway.
 constexpr size_t kBufferBytes = size_t{4} << 20;
-constexpr size_t kFiles = 2;
+constexpr size_t kFiles = 3;
 
 // Closing the file frees its pages and its room on disk, a good part of a second for a large one: a thread
 // of its own does it, so that the reader's caller goes on meanwhile.
@@ -66,15 +66,23 @@ BatchSpool::BatchSpool(const VornNetCDFDSG::NcFile& file, std::vector<size_t> fi
 }
 
 bool BatchSpool::Open(const std::string& folder) {
-    // The later file takes the batches from the one that starts its later half of records on.
+    // File f takes the batches from the one that starts its share of the records on.
     const size_t batches = parts_.size() - 1;
-    size_t split = 1;
-    while (split + 1 < batches && parts_[split] < parts_.back() / 2) ++split;
-    const size_t files = batches > 1 ? kFiles : 1;
+    fileStart_.assign(1, 0);
+    for (size_t f = 1; f < kFiles; ++f) {
+        size_t b = fileStart_.back() + 1;
+        while (b < batches && parts_[b] < parts_.back() * f / kFiles) ++b;
+        if (b >= batches) break;
+        fileStart_.push_back(b);
+    }
+    const size_t files = fileStart_.size();
+    fileStart_.push_back(batches);
     std::vector<size_t> taken(files, 0);
-    for (size_t b = 0; b < batches; ++b) {
-        fileOf_.push_back(static_cast<uint16_t>(files > 1 && b >= split ? 1 : 0));
-        slotOf_.push_back(taken[fileOf_.back()]++);
+    for (size_t f = 0; f < files; ++f) {
+        for (size_t b = fileStart_[f]; b < fileStart_[f + 1]; ++b) {
+            fileOf_.push_back(static_cast<uint16_t>(f));
+            slotOf_.push_back(taken[f]++);
+        }
     }
     for (size_t f = 0; f < files; ++f) {
         auto into = std::make_unique<File>();

@@ -3,9 +3,9 @@
 // an observation, of fields of fixed sizes (its feature within the batch and its raw value of each spooled
 // variable, for example). One pass along the file fills a buffer per batch; each full buffer is appended to
 // the file as a chunk, by a thread of its own that writes neighbouring chunks in one call (see
-// ScratchWriter), so that the file system takes long writes however many batches share the buffers. The
-// earlier and the later batches go to two files, each with a writer of its own, since writing is a copy of
-// every byte that one thread alone is slow at. A chunk
+// ScratchWriter), so that the file system takes long writes however many batches share the buffers. Ranges
+// of batches go to files of their own, each with a writer of its own, since writing is a copy of every byte
+// that one thread alone is slow at. A chunk
 // holds its records field by field (each field of every record, then the next field), so that runs of
 // values are copied in and out whole. Each batch is then read back chunk by chunk, in the order of the file.
 // The file is removed from its folder as soon as it is made, so that nothing is left behind however the
@@ -37,6 +37,10 @@ class BatchSpool {
     BatchSpool& operator=(const BatchSpool&) = delete;
 
     const std::string& Path() const { return files_.front()->path; }
+    // The scratch files, and the batches [FirstBatchOf(f), FirstBatchOf(f + 1)) that file f holds: the
+    // batches of one file are best appended by one thread, since their buffers go to one writer.
+    size_t Files() const { return files_.size(); }
+    size_t FirstBatchOf(size_t f) const { return fileStart_[f]; }
     size_t RecordBytes() const { return recordBytes_; }
     // Where field v starts within a chunk of n records: the field of record k is at n * FieldOffset(v) + k *
     // its size.
@@ -125,8 +129,9 @@ class BatchSpool {
     size_t room_ = 0;          // records buffered per batch, while appending
     size_t chunkRecords_ = 0;  // records of each chunk but a batch's last
     std::vector<std::unique_ptr<File>> files_;
-    std::vector<uint16_t> fileOf_;  // each batch's file
-    std::vector<size_t> slotOf_;    // each batch's slot of its file's writer
+    std::vector<size_t> fileStart_;  // each file's first batch, and the batches
+    std::vector<uint16_t> fileOf_;   // each batch's file
+    std::vector<size_t> slotOf_;     // each batch's slot of its file's writer
     std::vector<size_t> held_;
     std::vector<bool> released_;
     std::vector<uint64_t> written_;          // records written per batch

@@ -21,13 +21,12 @@ constexpr size_t kGap = 64;  // positions this close are read together, the gap 
 // Raw bytes an observation of one variable that the scratch file takes; a longer text is read in runs.
 constexpr size_t kMostSpooledBytes = 256;
 constexpr uint32_t kNoBatch = std::numeric_limits<uint32_t>::max();
-// The pass reads blocks of a quarter of the index's on kPassReaders threads, kPassSlots of them in flight at
-// once (no more memory than two whole blocks), and kPassCopiers threads, the caller's one of them, copy them
-// into the batches' buffers.
-constexpr size_t kPassBlock = kIndexBlock / 4;
-constexpr size_t kPassSlots = 8;
-constexpr size_t kPassReaders = 2;
-constexpr size_t kPassCopiers = 3;
+// The pass reads blocks of half the index's on kPassReaders threads, kPassSlots of them in flight at once (no
+// more memory than two whole blocks), and a thread a scratch file, the caller's one of them, copies them into
+// the batches' buffers.
+constexpr size_t kPassBlock = kIndexBlock / 2;
+constexpr size_t kPassSlots = 4;
+constexpr size_t kPassReaders = 3;
 
 // Calls f with the size of a value as a constant for the sizes of the numeric types (so that copies of one
 // value compile to a move), else with 0.
@@ -258,25 +257,16 @@ bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
     return true;
 }
 
-std::vector<IndexedRaggedPositions::BatchRange> IndexedRaggedPositions::CopyRanges(size_t copiers) const {
-    const size_t batches = Batches();
+std::vector<IndexedRaggedPositions::BatchRange> IndexedRaggedPositions::CopyRanges() const {
     std::vector<BatchRange> ranges;
-    size_t first = 0;
-    for (size_t c = 0; c < copiers && first < batches; ++c) {
-        // The first batch whose records end past this range's share of them all.
-        const uint64_t share = part_.back() * (c + 1) / copiers;
-        size_t end = first + 1;
-        while (end < batches && part_[end] < share) ++end;
-        if (c + 1 == copiers) end = batches;
-        ranges.push_back(BatchRange{first, end, {}});
-        first = end;
-    }
+    for (size_t f = 0; f < spool_->Files(); ++f)
+        ranges.push_back(BatchRange{spool_->FirstBatchOf(f), spool_->FirstBatchOf(f + 1), {}});
     return ranges;
 }
 
 void IndexedRaggedPositions::RunPass(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema,
                                      const std::vector<size_t>& starts) {
-    std::vector<BatchRange> ranges = CopyRanges(kPassCopiers);
+    std::vector<BatchRange> ranges = CopyRanges();
     const size_t slots = std::min(kPassSlots, starts.size());
     pass_.resize(slots);
     std::vector<std::unique_ptr<ReadAhead>> readers, copiers;

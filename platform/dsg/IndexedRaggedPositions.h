@@ -193,8 +193,8 @@ class IndexedRaggedPositions {
         size_t first, end;
         std::vector<uint32_t> keptPlace;  // the places of a run of the kept batch, where the range holds it
     };
-    // Cuts the batches into ranges of about as many records, one a copying thread.
-    std::vector<BatchRange> CopyRanges(size_t copiers) const;
+    // The batches of each scratch file, one range a copying thread.
+    std::vector<BatchRange> CopyRanges() const;
     // Reads the pass blocks that start at the given observations on several threads, and copies each, in the
     // order of the file, into the buffers of its batches, a thread a range of batches.
     void RunPass(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema,
