@@ -33,10 +33,16 @@ bool IsAtomicType(nc_type type) {
 std::shared_ptr<NcFile> NcFile::Open(const std::filesystem::path& path) {
     const std::string text = path.string();
     try {
-        return std::shared_ptr<NcFile>(new NcFile(ncio::NcOpen(ncio::NcSource(text))));
+        return std::shared_ptr<NcFile>(new NcFile(
+            ncio::NcOpen(ncio::NcSource(text), ncio::NcMode::Read, ncio::NcKeep::HeaderAttributes)));
     } catch (const ncio::NcOpenError& e) {
         throw VornDSG::Exception(text, "cannot be opened as NetCDF (" + e.Reason() + ")");
     }
+}
+
+NcFile::NcFile(ncio::NcHandle handle)
+    : handle_(std::move(handle)), ncid_(handle_.Id()), pathText_(handle_.Source()) {
+    if (handle_.Header() != nullptr) direct_ = ncio::ClassicDataReader::Open(pathText_, *handle_.Header());
 }
 
 void NcFile::Fail(const std::string& cause) const {
@@ -168,6 +174,11 @@ void NcFile::Read(const NcSchema& schema, const NcVariableInfo& var, const std::
         out.bytes.clear();
         return;
     }
+    if (var.type != NC_STRING) {
+        out.bytes.resize(n * ncio::NcTypeSize(var.type));
+        if (direct_ && direct_->Read(var.varid, var.type, start.data(), count.data(), out.bytes.data()))
+            return;
+    }
     ncio::NcLock lock;
     if (var.type == NC_STRING) {
         std::vector<char*> ptrs(n, nullptr);
@@ -178,7 +189,6 @@ void NcFile::Read(const NcSchema& schema, const NcVariableInfo& var, const std::
         nc_free_string(n, ptrs.data());
         return;
     }
-    out.bytes.resize(n * ncio::NcTypeSize(var.type));
     Check(nc_get_vara(ncid_, var.varid, start.data(), count.data(), out.bytes.data()),
           ("reading variable " + var.name).c_str());
 }

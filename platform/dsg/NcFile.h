@@ -1,7 +1,9 @@
 #pragma once
-// One NetCDF file opened read-only through ncio (its header check and memo of failed opens). Every NetCDF-C
-// call holds ncio's lock; every status is checked where it is returned and turned into a VornDSG::Exception
-// naming the file and the cause; every hyperslab is bounds-checked before it is read.
+// One NetCDF file opened read-only through ncio (its header check and memo of failed opens). The values of a
+// plain classic-format file are read straight from the file (ncio::ClassicDataReader), from any number of
+// threads at once; whatever that reader declines goes to NetCDF-C. Every NetCDF-C call holds ncio's lock;
+// every status is checked where it is returned and turned into a VornDSG::Exception naming the file and the
+// cause; every hyperslab is bounds-checked before it is read.
 
 #include <netcdf.h>
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "platform/dsg/NcSchema.h"
+#include "platform/ncio/ClassicDataReader.h"
 #include "platform/ncio/NcHandle.h"
 
 namespace VornNetCDFDSG {
@@ -53,13 +56,13 @@ class NcFile {
     void Check(int status, const char* what) const;
 
   private:
-    explicit NcFile(ncio::NcHandle handle)
-        : handle_(std::move(handle)), ncid_(handle_.Id()), pathText_(handle_.Source()) {}
+    explicit NcFile(ncio::NcHandle handle);
     std::vector<NcAttribute> ReadAttributes(int varid, int count) const;
 
     ncio::NcHandle handle_;
     int ncid_;
     std::string pathText_;
+    std::unique_ptr<const ncio::ClassicDataReader> direct_;
 };
 
 }  // namespace VornNetCDFDSG

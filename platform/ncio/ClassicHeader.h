@@ -44,6 +44,11 @@ class ClassicHeader {
     const ClassicHeaderAttributes& Attributes() const { return attributes_; }
     // The byte count of the header itself: where the first variable's data may begin.
     std::uint64_t Bytes() const { return bytes_; }
+    // The size of the file the header was read from, and that file's device and inode, when the check that
+    // read it could tell them (all 0 otherwise).
+    std::uint64_t FileBytes() const { return fileBytes_; }
+    std::uint64_t FileDevice() const { return fileDevice_; }
+    std::uint64_t FileInode() const { return fileInode_; }
     // The id of the unlimited dimension, if any.
     std::optional<std::size_t> UnlimitedDimension() const;
 
@@ -63,6 +68,10 @@ class ClassicHeader {
     ClassicHeaderAttributes& MutableAttributes() { return attributes_; }
     void SetBytes(std::uint64_t bytes) { bytes_ = bytes; }
     void SetFileBytes(std::uint64_t bytes) { fileBytes_ = bytes; }
+    void SetFileIdentity(std::uint64_t device, std::uint64_t inode) {
+        fileDevice_ = device;
+        fileInode_ = inode;
+    }
 
   private:
     std::optional<std::string> NamesNotPlain() const;
@@ -75,6 +84,8 @@ class ClassicHeader {
     ClassicHeaderAttributes attributes_;
     std::uint64_t bytes_ = 0;
     std::uint64_t fileBytes_ = 0;
+    std::uint64_t fileDevice_ = 0;
+    std::uint64_t fileInode_ = 0;
 };
 
 }  // namespace ncio

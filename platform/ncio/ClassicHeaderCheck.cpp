@@ -232,6 +232,8 @@ std::optional<std::string> ClassicHeaderCheck::Check(const std::filesystem::path
     if (header != nullptr) {
         met->SetBytes(reader.Position());
         met->SetFileBytes(size);
+        std::uint64_t device = 0, inode = 0;
+        if (in.Identify(device, inode)) met->SetFileIdentity(device, inode);
         *header = std::move(met);
     }
     return std::nullopt;

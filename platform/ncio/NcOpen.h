@@ -31,11 +31,12 @@ class NcOpenError : public std::runtime_error {
 };
 
 // What the handle keeps of a classic file's header besides the check's verdict: its attributes, for a reader
-// that goes through all of them (NcHandle::HeaderAttributes); or the whole header, with NetCDF-C left
-// uncalled when the header is plain (ClassicHeader::NotPlain), for a reader that reads nothing but the
-// header (NcHandle::Header). Such a reader reads no variable's data from any other file either: NetCDF-C then
-// gives the variables of a NetCDF-4 file no chunk cache, which it would otherwise set up for every variable
-// at the open (about 32 KiB each by default).
+// that goes through all of them (NcHandle::HeaderAttributes), with the whole header beside the NetCDF-C id
+// (NcHandle::Header), for a reader of a plain file's values (ClassicDataReader); or the whole header, with
+// NetCDF-C left uncalled when the header is plain (ClassicHeader::NotPlain), for a reader that reads nothing
+// but the header (NcHandle::Header). Such a reader reads no variable's data from any other file either:
+// NetCDF-C then gives the variables of a NetCDF-4 file no chunk cache, which it would otherwise set up for
+// every variable at the open (about 32 KiB each by default).
 enum class NcKeep { Nothing, HeaderAttributes, Header };
 
 // Throws NcOpenError.

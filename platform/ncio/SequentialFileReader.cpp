@@ -1,6 +1,7 @@
 #include "platform/ncio/SequentialFileReader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,14 @@ SequentialFileReader::SequentialFileReader(const std::filesystem::path& path, st
 
 SequentialFileReader::~SequentialFileReader() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+bool SequentialFileReader::Identify(std::uint64_t& device, std::uint64_t& inode) const {
+    struct stat info {};
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0) return false;
+    device = static_cast<std::uint64_t>(info.st_dev);
+    inode = static_cast<std::uint64_t>(info.st_ino);
+    return true;
 }
 
 bool SequentialFileReader::Refill() {

@@ -22,6 +22,8 @@ class SequentialFileReader {
     SequentialFileReader& operator=(const SequentialFileReader&) = delete;
 
     bool IsOpen() const { return fd_ >= 0; }
+    // The device and inode of the file read; false when they cannot be told.
+    bool Identify(std::uint64_t& device, std::uint64_t& inode) const;
     // Copies the next `bytes` bytes; false when the file ends (or fails) first.
     bool Read(void* to, std::size_t bytes);
     // Passes over the next `bytes` bytes; false when the file cannot be positioned there.
