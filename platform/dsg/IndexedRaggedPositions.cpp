@@ -26,7 +26,7 @@ constexpr uint32_t kNoBatch = std::numeric_limits<uint32_t>::max();
 // the batches' buffers.
 constexpr size_t kPassBlock = kIndexBlock / 2;
 constexpr size_t kPassSlots = 4;
-constexpr size_t kPassReaders = 3;
+constexpr size_t kPassReaders = 2;
 
 // Calls f with the size of a value as a constant for the sizes of the numeric types (so that copies of one
 // value compile to a move), else with 0.
