@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <type_traits>
 
 #include "platform/dsg/DsgException.h"
 #include "platform/dsg/DsgFeatureCursor.h"
@@ -19,6 +21,9 @@ using VornNetCDFDSG::RawBlock;
 namespace {
 
 constexpr size_t kCheckBlock = RaggedIndexCounts::kBlock;
+// Threads that read and check blocks of the index at once, and blocks in flight.
+constexpr size_t kCheckReaders = 2;
+constexpr size_t kCheckSlots = 4;
 // Instances of an indexed ragged file beyond its observations have none, and each costs the reader memory:
 // up to this many of them are read, so that a small file declaring billions cannot take gigabytes.
 constexpr size_t kMostInstancesBeyondObservations = size_t{1} << 22;
@@ -156,34 +161,79 @@ void DsgEntry::CheckIndex(const NcFile& file, size_t obsLength) {
     const size_t blocks = (obsLength + kCheckBlock - 1) / kCheckBlock;
     counts->least.assign(blocks, std::numeric_limits<size_t>::max());
     counts->most.assign(blocks, 0);
-    // Each next block is read on a thread of its own while the one before is checked; the thread stops
-    // (declared last) before the blocks it reads into go.
-    RawBlock raw[2];
-    std::vector<double> values;
-    ReadAhead ahead;
-    auto read = [&](size_t b) {
-        const size_t start = b * kCheckBlock, n = std::min(kCheckBlock, obsLength - start);
-        return ahead.Submit(
-            [&, b, start, n] { coords_.index->Read(file, schema_, {start}, {n}, raw[b % 2]); });
+    const Variable& index = *coords_.index;
+    const bool rawIndex = !index.IsPacked() && layout_.instanceCount > 0 &&
+                          !index.MissingWithin(0, static_cast<long double>(layout_.instanceCount - 1));
+    // The blocks are read and checked on threads of their own, several at once, while this one counts the
+    // ones before; the threads stop (declared after the blocks) before the blocks they read into go.
+    IndexBlock read[kCheckSlots];
+    std::vector<std::unique_ptr<ReadAhead>> readers;
+    for (size_t r = 0; r < std::min(kCheckReaders, blocks); ++r)
+        readers.push_back(std::make_unique<ReadAhead>());
+    std::future<void> pending[kCheckSlots];
+    // However the check ends, nothing is read into the blocks after it.
+    struct Settle {
+        std::future<void>* pending;
+        ~Settle() {
+            for (size_t s = 0; s < kCheckSlots; ++s) {
+                if (pending[s].valid()) pending[s].wait();
+            }
+        }
+    } settle{pending};
+    auto submit = [&](size_t b) {
+        IndexBlock* into = &read[b % kCheckSlots];
+        RaggedIndexCounts* to = counts.get();
+        pending[b % kCheckSlots] =
+            readers[b % readers.size()]->Submit([this, &file, b, obsLength, rawIndex, into, to] {
+                ReadIndexBlock(file, b, obsLength, rawIndex, *into, *to);
+            });
     };
-    std::future<void> pending;
-    if (blocks > 0) pending = read(0);
+    for (size_t b = 0; b < std::min(kCheckSlots, blocks); ++b) submit(b);
     for (size_t b = 0; b < blocks; ++b) {
-        pending.get();
-        if (b + 1 < blocks) pending = read(b + 1);
-        const RawBlock& block = raw[b % 2];
-        if (CheckRawIndexBlock(file, block, b, *counts)) continue;
-        values.resize(block.count);
-        coords_.index->DecodeDoubles(block, 0, block.count, values.data());
-        CheckIndexBlock(file, values, b, *counts);
+        pending[b % kCheckSlots].get();
+        CountIndexBlock(read[b % kCheckSlots], *counts);
+        if (b + kCheckSlots < blocks) submit(b + kCheckSlots);
     }
     indexCounts_ = std::move(counts);
+}
+
+void DsgEntry::ReadIndexBlock(const NcFile& file, size_t b, size_t obsLength, bool rawIndex, IndexBlock& into,
+                              RaggedIndexCounts& counts) const {
+    const size_t start = b * kCheckBlock, n = std::min(kCheckBlock, obsLength - start);
+    coords_.index->Read(file, schema_, {start}, {n}, into.raw);
+    into.decoded = !(rawIndex && CheckRawIndexBlock(file, into.raw, b, counts));
+    if (!into.decoded) return;
+    into.values.resize(into.raw.count);
+    coords_.index->DecodeDoubles(into.raw, 0, into.raw.count, into.values.data());
+    CheckIndexBlock(file, into.values, b, counts);
+}
+
+void DsgEntry::CountIndexBlock(const IndexBlock& block, RaggedIndexCounts& counts) const {
+    uint64_t* count = counts.counts.data();
+    if (block.decoded) {
+        for (const double k : block.values) {
+            if (k == k) ++count[static_cast<size_t>(k)];  // checked: no value, or an instance
+        }
+        return;
+    }
+    const uint64_t instances = layout_.instanceCount;
+    ncio::VisitNcNumber(
+        block.raw.type,
+        [&]<typename T>() {
+            if constexpr (std::is_integral_v<T>) {
+                const T* v = block.raw.As<T>();
+                for (size_t i = 0; i < block.raw.count; ++i) {
+                    const uint64_t f = static_cast<uint64_t>(v[i]);
+                    if (f < instances) ++count[f];  // checked: the others are no value
+                }
+            }
+        },
+        [] {});
 }
 
 void DsgEntry::CheckIndexBlock(const NcFile& file, const std::vector<double>& values, size_t b,
                                RaggedIndexCounts& counts) const {
     const double instances = static_cast<double>(layout_.instanceCount);
-    uint64_t* count = counts.counts.data();
     size_t least = std::numeric_limits<size_t>::max(), most = 0;
     for (size_t i = 0; i < values.size(); ++i) {
         const double k = values[i];
@@ -195,7 +245,6 @@ void DsgEntry::CheckIndexBlock(const NcFile& file, const std::vector<double>& va
                       std::to_string(layout_.instanceCount) + " instances");
         }
         const size_t f = static_cast<size_t>(k);
-        ++count[f];
         least = std::min(least, f);
         most = std::max(most, f);
     }
@@ -205,10 +254,7 @@ void DsgEntry::CheckIndexBlock(const NcFile& file, const std::vector<double>& va
 
 bool DsgEntry::CheckRawIndexBlock(const NcFile& file, const RawBlock& block, size_t b,
                                   RaggedIndexCounts& counts) const {
-    const Variable& index = *coords_.index;
     const uint64_t instances = layout_.instanceCount;
-    if (index.IsPacked() || instances == 0 || index.MissingWithin(0, static_cast<long double>(instances - 1)))
-        return false;
     return ncio::VisitNcNumber(
         block.type,
         [&]<typename T>() {
@@ -216,7 +262,6 @@ bool DsgEntry::CheckRawIndexBlock(const NcFile& file, const RawBlock& block, siz
                 return false;
             } else {
                 const T* v = block.As<T>();
-                uint64_t* count = counts.counts.data();
                 size_t least = std::numeric_limits<size_t>::max(), most = 0;
                 for (size_t i = 0; i < block.count; ++i) {
                     // A negative value converts to one beyond any count of instances.
@@ -225,7 +270,6 @@ bool DsgEntry::CheckRawIndexBlock(const NcFile& file, const RawBlock& block, siz
                         continue;
                     }
                     const size_t f = static_cast<size_t>(v[i]);
-                    ++count[f];
                     least = std::min(least, f);
                     most = std::max(most, f);
                 }

@@ -72,13 +72,26 @@ class DsgEntry : public std::enable_shared_from_this<DsgEntry> {
     void MakeVariables();
     void CheckRaggedStructure(const VornNetCDFDSG::NcFile& file);
     void CheckIndex(const VornNetCDFDSG::NcFile& file, size_t obsLength);
-    // Checks the decoded values of block b of the index and counts them.
+    // One block of the index as its check reads it: the raw values, the decoded ones where the raw ones are
+    // not the instances, and the least and greatest instance named.
+    struct IndexBlock {
+        VornNetCDFDSG::RawBlock raw;
+        std::vector<double> values;
+        bool decoded = false;
+    };
+    // Reads block b of the index and checks it, a job of one of the threads that read the index at once;
+    // rawIndex: the raw values in range are all instances (CheckRawIndexBlock can take them).
+    void ReadIndexBlock(const VornNetCDFDSG::NcFile& file, size_t b, size_t obsLength, bool rawIndex,
+                        IndexBlock& into, RaggedIndexCounts& counts) const;
+    // Checks the decoded values of block b of the index.
     void CheckIndexBlock(const VornNetCDFDSG::NcFile& file, const std::vector<double>& values, size_t b,
                          RaggedIndexCounts& counts) const;
     // The same of the raw values of an index of integers whose every value in range is one; false, having
-    // done nothing, for any other index.
+    // done nothing, for another type.
     bool CheckRawIndexBlock(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::RawBlock& block, size_t b,
                             RaggedIndexCounts& counts) const;
+    // Adds the instances a block checked names to the counts.
+    void CountIndexBlock(const IndexBlock& block, RaggedIndexCounts& counts) const;
     // Fails for value i of block b of the index, v, unless it is no value.
     void CheckOutside(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::RawBlock& block, size_t b,
                       size_t i, double v) const;

@@ -21,6 +21,12 @@ constexpr size_t kGap = 64;  // positions this close are read together, the gap 
 // Raw bytes an observation of one variable that the scratch file takes; a longer text is read in runs.
 constexpr size_t kMostSpooledBytes = 256;
 constexpr uint32_t kNoBatch = std::numeric_limits<uint32_t>::max();
+// The pass reads blocks of half the index's on kPassReaders threads, kPassSlots of them in flight at once (no
+// more memory than two whole blocks), and a thread a scratch file, the caller's one of them, copies them into
+// the batches' buffers.
+constexpr size_t kPassBlock = kIndexBlock / 2;
+constexpr size_t kPassSlots = 4;
+constexpr size_t kPassReaders = 2;
 
 // Calls f with the size of a value as a constant for the sizes of the numeric types (so that copies of one
 // value compile to a move), else with 0.
@@ -232,36 +238,15 @@ bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
         for (size_t b = 0; b < batches; ++b) halfOf_.push_back(spool_->FirstHalf(b));
     }
     ++scans_;
-    std::vector<size_t> blocks;  // those that name a feature
+    std::vector<size_t> starts;  // of the pass blocks within the blocks of the index that name a feature
     for (size_t b = 0; b < blockLeast_.size(); ++b) {
-        if (blockLeast_[b] <= blockMost_[b]) blocks.push_back(b);
+        if (blockLeast_[b] > blockMost_[b]) continue;
+        const size_t end = std::min(obsLength_, (b + 1) * kIndexBlock);
+        for (size_t start = b * kIndexBlock; start < end; start += kPassBlock) starts.push_back(start);
     }
-    if (!ahead_) ahead_ = std::make_unique<ReadAhead>();
-    // Each block is read on the read-ahead thread while the one before is spooled.
-    std::future<void> reading;
-    auto readAhead = [&](size_t k) {
-        PassBlock* into = &pass_[k % 2];
-        const size_t block = blocks[k];
-        reading = ahead_->Submit(
-            [this, &file, &schema, block, into] { ReadPassBlock(file, schema, block, *into); });
-    };
-    // However the pass ends, nothing is read into its blocks after it.
-    struct Settle {
-        std::future<void>& reading;
-        ~Settle() {
-            if (reading.valid()) reading.wait();
-        }
-    } settle{reading};
-    if (!blocks.empty()) readAhead(0);
-    for (size_t k = 0; k < blocks.size(); ++k) {
-        reading.get();
-        if (k + 1 < blocks.size()) readAhead(k + 1);
-        // Here rather than on the read-ahead thread, whose reads of the file take longer than the copying.
-        AssignPassBlock(pass_[k % 2], blocks[k] * kIndexBlock);
-        SpoolBlock(file, pass_[k % 2], blocks[k] * kIndexBlock);
-    }
+    RunPass(file, schema, starts);
     // The blocks of the pass are of no more use: the batches to come are read back from the spool.
-    for (PassBlock& p : pass_) p = PassBlock();
+    pass_ = {};
     block_ = {};
     values_ = {};
     spool_->Finish();
@@ -272,11 +257,79 @@ bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
     return true;
 }
 
+std::vector<IndexedRaggedPositions::BatchRange> IndexedRaggedPositions::CopyRanges() const {
+    std::vector<BatchRange> ranges;
+    for (size_t f = 0; f < spool_->Files(); ++f)
+        ranges.push_back(BatchRange{spool_->FirstBatchOf(f), spool_->FirstBatchOf(f + 1), {}});
+    return ranges;
+}
+
+void IndexedRaggedPositions::RunPass(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema,
+                                     const std::vector<size_t>& starts) {
+    std::vector<BatchRange> ranges = CopyRanges();
+    const size_t slots = std::min(kPassSlots, starts.size());
+    pass_.resize(slots);
+    std::vector<std::unique_ptr<ReadAhead>> readers, copiers;
+    for (size_t r = 0; r < std::min(kPassReaders, slots); ++r)
+        readers.push_back(std::make_unique<ReadAhead>());
+    for (size_t c = 1; c < ranges.size(); ++c) copiers.push_back(std::make_unique<ReadAhead>());
+    // Per slot, the read of its block and the copies of it by the threads other than this one.
+    std::vector<std::future<void>> reads(slots);
+    std::vector<std::vector<std::future<void>>> copies(slots);
+    // However the pass ends, nothing is read into its blocks or copied from them after it.
+    struct Settle {
+        std::vector<std::future<void>>& reads;
+        std::vector<std::vector<std::future<void>>>& copies;
+        ~Settle() {
+            for (std::future<void>& f : reads) {
+                if (f.valid()) f.wait();
+            }
+            for (std::vector<std::future<void>>& slot : copies) {
+                for (std::future<void>& f : slot) {
+                    if (f.valid()) f.wait();
+                }
+            }
+        }
+    } settle{reads, copies};
+    auto read = [&](size_t k) {
+        PassBlock* into = &pass_[k % slots];
+        const size_t start = starts[k];
+        reads[k % slots] = readers[k % readers.size()]->Submit([this, &file, &schema, start, into] {
+            ReadPassBlock(file, schema, start, *into);
+            AssignPassBlock(*into, start);
+        });
+    };
+    // Block k's slot is read into again once every thread copied it.
+    auto release = [&](size_t k) {
+        for (std::future<void>& f : copies[k % slots]) f.get();
+        copies[k % slots].clear();
+        if (k + slots < starts.size()) read(k + slots);
+    };
+    for (size_t k = 0; k < slots; ++k) read(k);
+    for (size_t k = 0; k < starts.size(); ++k) {
+        PassBlock* block = &pass_[k % slots];
+        const size_t start = starts[k];
+        try {
+            reads[k % slots].get();
+        } catch (...) {
+            if (k > 0) release(k - 1);  // a fault met copying the block before is the one reported
+            throw;
+        }
+        for (size_t c = 1; c < ranges.size(); ++c) {
+            BatchRange* range = &ranges[c];
+            copies[k % slots].push_back(copiers[c - 1]->Submit(
+                [this, &file, block, start, range] { SpoolBlock(file, *block, start, *range); }));
+        }
+        SpoolBlock(file, *block, start, ranges[0]);
+        if (k > 0) release(k - 1);
+    }
+    if (!starts.empty()) release(starts.size() - 1);
+}
+
 void IndexedRaggedPositions::ReadPassBlock(const VornNetCDFDSG::NcFile& file,
-                                           const VornNetCDFDSG::NcSchema& schema, size_t block,
+                                           const VornNetCDFDSG::NcSchema& schema, size_t start,
                                            PassBlock& into) const {
-    const size_t start = block * kIndexBlock;
-    const size_t n = std::min(kIndexBlock, obsLength_ - start);
+    const size_t n = std::min(kPassBlock, obsLength_ - start);
     index_.Read(file, schema, {start}, {n}, into.index);
     into.values.resize(spooled_.size());
     for (size_t v = 0; v < spooled_.size(); ++v) {
@@ -290,7 +343,7 @@ void IndexedRaggedPositions::ReadPassBlock(const VornNetCDFDSG::NcFile& file,
 
 void IndexedRaggedPositions::AssignPassBlock(PassBlock& into, size_t start) const {
     // Each observation's batch (kNoBatch for a missing index) and place in it.
-    const size_t n = std::min(kIndexBlock, obsLength_ - start);
+    const size_t n = std::min(kPassBlock, obsLength_ - start);
     into.batch.resize(n);
     into.place.resize(n);
     if (rawIndex_ && AssignRaw(into)) return;
@@ -341,7 +394,7 @@ void IndexedRaggedPositions::KeptChanged(const VornNetCDFDSG::NcFile& file, size
 }
 
 void IndexedRaggedPositions::SpoolBlock(const VornNetCDFDSG::NcFile& file, const PassBlock& from,
-                                        size_t start) {
+                                        size_t start, BatchRange& range) {
     const uint32_t* batch = from.batch.data();
     const size_t total = from.batch.size();
     size_t j = 0;
@@ -350,9 +403,9 @@ void IndexedRaggedPositions::SpoolBlock(const VornNetCDFDSG::NcFile& file, const
         size_t end = j + 1;
         // A run of observations of one batch: in files whose features take turns, most neighbours are.
         while (end < total && batch[end] == b) ++end;
-        if (b != kNoBatch && b == kept_) KeepRun(file, from, start, j, end - j);
-        while (b != kNoBatch && b != kept_ &&
-               j < end) {  // as much of the run as the batch's buffer holds at a time
+        const bool owned = b != kNoBatch && b >= range.first && b < range.end;
+        if (owned && b == kept_) KeepRun(file, from, start, j, end - j, range.keptPlace);
+        while (owned && b != kept_ && j < end) {  // as much of the run as the batch's buffer holds at a time
             const size_t n = std::min(end - j, spool_->Room(b));
             SpoolRun(from, start, j, n, b);
             j += n;
@@ -362,12 +415,9 @@ void IndexedRaggedPositions::SpoolBlock(const VornNetCDFDSG::NcFile& file, const
 }
 
 void IndexedRaggedPositions::KeepRun(const VornNetCDFDSG::NcFile& file, const PassBlock& from, size_t start,
-                                     size_t j, size_t n) {
-    uint32_t* place = keptPlace_.data();
-    if (keptPlace_.size() < n) {
-        keptPlace_.resize(n);
-        place = keptPlace_.data();
-    }
+                                     size_t j, size_t n, std::vector<uint32_t>& keptPlace) {
+    if (keptPlace.size() < n) keptPlace.resize(n);
+    uint32_t* place = keptPlace.data();
     const uint32_t* feature = from.place.data() + j;
     const size_t features = keptNext_.size();
     for (size_t k = 0; k < n; ++k) {
@@ -586,7 +636,6 @@ void IndexedRaggedPositions::LoadBatch(const VornNetCDFDSG::NcFile& file,
         throw;
     }
     keptNext_ = {};
-    keptPlace_ = {};
     kept_ = kNoBatch;
     // The batch read ahead is waited for before anything else of the spool is touched.
     fromSpool_ = kept || TakeAhead(b);

@@ -3,7 +3,8 @@
 // time. A first scan of the index variable counts each feature's observations (the entry's check of the
 // index, when it hands its counts over); from the counts the features are cut into batches that each fill a
 // budget of positions. A second scan then reads the index and the spooled variables along the file in long
-// reads, each next block read on a thread of its own while the one before is spooled, and writes every
+// reads, several blocks at once on threads that also work out each observation's batch, while threads that
+// each own a range of batches copy the blocks read before into their buffers, and so writes every
 // observation, with its values, to a scratch file grouped by batch (see BatchSpool), from which each batch is
 // read back whole, the next one on that thread (its later half on another) while the one before is consumed:
 // the file is read once in order whatever its size and layout, and memory stays the same however many
@@ -182,29 +183,44 @@ class IndexedRaggedPositions {
         std::vector<uint32_t> place;  // its feature's place in the batch
         std::vector<VornNetCDFDSG::RawBlock> values;
     };
-    void ReadPassBlock(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, size_t block,
+    // Reads the pass block that starts at observation start and works out its observations' batches and
+    // places: a job of a reading thread, several of which read blocks at once.
+    void ReadPassBlock(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema, size_t start,
                        PassBlock& into) const;
     // Works out the batch and place of each observation of a pass block read, which starts at observation
     // start.
     void AssignPassBlock(PassBlock& into, size_t start) const;
+    // The batches [first, end) that one copying thread of the pass owns: it alone appends their records.
+    struct BatchRange {
+        size_t first, end;
+        std::vector<uint32_t> keptPlace;  // the places of a run of the kept batch, where the range holds it
+    };
+    // The batches of each scratch file, one range a copying thread.
+    std::vector<BatchRange> CopyRanges() const;
+    // Reads the pass blocks that start at the given observations on several threads, and copies each, in the
+    // order of the file, into the buffers of its batches, a thread a range of batches.
+    void RunPass(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema,
+                 const std::vector<size_t>& starts);
     // The same from the raw values of an index of integers; false, having done nothing, for another index.
     bool AssignRaw(PassBlock& into) const;
     // The index's raw values in range are all features (see Variable::MissingWithin).
     bool rawIndex_ = false;
-    // Appends the records of a pass block that starts at observation start.
-    void SpoolBlock(const VornNetCDFDSG::NcFile& file, const PassBlock& from, size_t start);
+    // Appends the records of the batches of range of a pass block that starts at observation start.
+    void SpoolBlock(const VornNetCDFDSG::NcFile& file, const PassBlock& from, size_t start,
+                    BatchRange& range);
     // Puts observations [j, j + n) of a pass block, all of the kept batch, in their places in cur_.
-    void KeepRun(const VornNetCDFDSG::NcFile& file, const PassBlock& from, size_t start, size_t j, size_t n);
+    void KeepRun(const VornNetCDFDSG::NcFile& file, const PassBlock& from, size_t start, size_t j, size_t n,
+                 std::vector<uint32_t>& keptPlace);
     [[noreturn]] void KeptChanged(const VornNetCDFDSG::NcFile& file, size_t feature) const;
     // The batch the pass keeps (kNoBatch outside it), where each of its features' next observation goes, and
     // the places of a run of them.
     size_t kept_ = std::numeric_limits<uint32_t>::max();
     std::vector<uint64_t> keptNext_;
-    std::vector<uint32_t> keptPlace_;
     // Appends the records of observations [j, j + n) of a pass block, all of batch b, with each variable's
     // values copied in a loop of its own.
     void SpoolRun(const PassBlock& from, size_t start, size_t j, size_t n, size_t b);
-    PassBlock pass_[2];
+    // The blocks being read or copied; the copying threads walk them in turn.
+    std::vector<PassBlock> pass_;
 
     // The runs Gather reads: entries [first, last] of cur_.found each, close enough to be read at once.
     struct Run {

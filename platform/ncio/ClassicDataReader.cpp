@@ -58,9 +58,19 @@ std::uint64_t Swap64(std::uint64_t w) {
 }
 
 // The baseline instruction set has no byte shuffle: a second version for the processors that have one lets
-// the compiler swap many values at once.
-__attribute__((target_clones("avx2", "default"))) void ToHostOrder(unsigned char* bytes, std::size_t n,
-                                                                   std::size_t typeBytes) {
+// the compiler swap many values at once. ThreadSanitizer's runtime is not ready when the loader picks the
+// version, so its builds keep the one.
+#if defined(__SANITIZE_THREAD__)
+#define NCIO_BYTE_SHUFFLE_VERSIONS
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define NCIO_BYTE_SHUFFLE_VERSIONS
+#endif
+#endif
+#ifndef NCIO_BYTE_SHUFFLE_VERSIONS
+#define NCIO_BYTE_SHUFFLE_VERSIONS __attribute__((target_clones("avx2", "default")))
+#endif
+NCIO_BYTE_SHUFFLE_VERSIONS void ToHostOrder(unsigned char* bytes, std::size_t n, std::size_t typeBytes) {
     if constexpr (std::endian::native == std::endian::big) return;
     switch (typeBytes) {
         case 2:

@@ -203,6 +203,32 @@ TEST(IndexedRagged, AnEarlierBatchIsFoundAgain) {
     EXPECT_EQ(again, first);
 }
 
+// The pass keeps the batch asked for first, whichever thread copies its range of batches: started at a later
+// station, with the values spooled or not, the positions are those of one scan.
+TEST(IndexedRagged, APassStartedAtALaterStationKeepsItsBatch) {
+    TempDir dir;
+    const auto path = dir.Path() / "scrambled.nc";
+    WriteScrambled(path, 9, 300);
+    auto entry = VornDSG::DsgEntry::Open(path, nullptr);
+    auto file = entry->File();
+    ScratchFolder folder(dir.Path());
+    VornDSG::IndexedRaggedPositions whole(*entry->Coords().index, 9, 300, 1000, 1000);
+    for (const size_t first : {size_t{4}, size_t{7}}) {
+        for (const bool spool : {false, true}) {
+            SCOPED_TRACE("from station " + std::to_string(first) + (spool ? ", values spooled" : ""));
+            VornDSG::IndexedRaggedPositions later(*entry->Coords().index, 9, 300, 20, 1000);
+            if (spool) later.Spool(entry->Schema(), {entry->ObservationVariableByName("value").get()});
+            std::vector<size_t> expected, read;
+            for (size_t i = first; i < 9; ++i) {
+                whole.Positions(*file, entry->Schema(), i, expected);
+                later.Positions(*file, entry->Schema(), i, read);
+                EXPECT_EQ(read, expected) << "station " << i;
+            }
+            EXPECT_EQ(later.Scans(), 2u);
+        }
+    }
+}
+
 // Where every variable read is spooled the positions are kept in feature order alone: the same ones.
 TEST(IndexedRagged, PositionsAreTheSameWithTheValuesSpooled) {
     TempDir dir;
