@@ -363,8 +363,6 @@ void DsgFeatureCursor::FillPoint(PointFeature& record, size_t i) {
 
 void DsgFeatureCursor::FillProfile(ProfileFeature& record, size_t i) {
     FillBase(record, i);
-    auto& arrays = record.MutableObservationValues();
-    arrays.resize(observation_.size());
     ObservationDecoder::Decoded* ahead = DecodedAhead(i);
     if (!ahead) Observations(i);
     record.wksProfile.X = Number(x_, i);
@@ -373,6 +371,12 @@ void DsgFeatureCursor::FillProfile(ProfileFeature& record, size_t i) {
     record.wksProfile.levels.swap(ahead ? ahead->coordinate : coordinate_);
     record.wksProfile.cLevels = static_cast<int32_t>(record.wksProfile.levels.size());
     record.dScalar = type_ == eTimeSeries ? Number(z_, i) : Number(t_, i);
+    FillArrays(record.MutableObservationValues(), i, ahead);
+}
+
+void DsgFeatureCursor::FillArrays(std::vector<System::NcVariantArray>& arrays, size_t i,
+                                  ObservationDecoder::Decoded* ahead) {
+    arrays.resize(observation_.size());
     for (size_t k = 0; k < observation_.size(); ++k) {
         if (ahead) {
             std::swap(arrays[k], ahead->arrays[k]);
@@ -401,16 +405,7 @@ void DsgFeatureCursor::FillTrajectory(TrajectoryFeature& record, size_t i) {
     }
     record.wksTrajectory.cPoints = static_cast<int32_t>(points.size());
     record.SetPassOver(!meets);
-    auto& arrays = record.MutableObservationValues();
-    arrays.resize(observation_.size());
-    for (size_t k = 0; k < observation_.size(); ++k) {
-        if (ahead) {
-            std::swap(arrays[k], ahead->arrays[k]);
-        } else {
-            ReadArray(*observation_[k], i, arrays[k]);
-        }
-    }
-    if (ahead) ObservationDecoder::DropLarge(*ahead);
+    FillArrays(record.MutableObservationValues(), i, ahead);
 }
 
 void DsgFeatureCursor::TrajectoryPoints(size_t i, std::vector<SpaceTime::WKSPointZT>& points) {

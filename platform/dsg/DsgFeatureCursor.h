@@ -82,6 +82,10 @@ class DsgFeatureCursor {
     void FillPoint(PointFeature& record, size_t i);
     void FillProfile(ProfileFeature& record, size_t i);
     void FillTrajectory(TrajectoryFeature& record, size_t i);
+    // A record's observation values of feature i: those decoded ahead where there are (ahead), else read
+    // here.
+    void FillArrays(std::vector<System::NcVariantArray>& arrays, size_t i,
+                    ObservationDecoder::Decoded* ahead);
     // Decodes trajectory i's points here.
     void TrajectoryPoints(size_t i, std::vector<SpaceTime::WKSPointZT>& points);
 
