@@ -65,11 +65,11 @@ class BatchSpool {
     // Writes out every buffer and ends the appending: every batch can then be read back.
     void Finish();
 
-    // Records of batch b before its later half of chunks, known from the start: every chunk of a batch but
-    // the last is full.
-    uint64_t FirstHalf(size_t b) const {
+    // Records of batch b before part j of its chunks cut into `parts` (part j starting at chunk C * j / parts
+    // of its C), known from the start: every chunk of a batch but the last is full.
+    uint64_t PartStart(size_t b, size_t j, size_t parts) const {
         const uint64_t n = parts_[b + 1] - parts_[b], chunks = (n + chunkRecords_ - 1) / chunkRecords_;
-        return chunks / 2 * chunkRecords_;
+        return std::min<uint64_t>(n, chunks * j / parts * chunkRecords_);
     }
     // Records of batch b appended so far.
     uint64_t Appended(size_t b) const { return written_[b] + held_[b]; }

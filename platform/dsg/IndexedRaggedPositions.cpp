@@ -27,6 +27,8 @@ constexpr uint32_t kNoBatch = std::numeric_limits<uint32_t>::max();
 constexpr size_t kPassBlock = kIndexBlock / 2;
 constexpr size_t kPassSlots = 4;
 constexpr size_t kPassReaders = 2;
+// A batch is read back from the spool in this many parts of its chunks at once.
+constexpr size_t kReadBackParts = 4;
 
 // Calls f with the size of a value as a constant for the sizes of the numeric types (so that copies of one
 // value compile to a move), else with 0.
@@ -231,11 +233,14 @@ bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
     rawIndex_ = featureCount_ > 0 && !index_.IsPacked() &&
                 !index_.MissingWithin(0, static_cast<long double>(featureCount_ - 1));
     // With runs to read, the positions of a batch read back must come in the order of the file.
-    firstHalf_.clear();
-    halfOf_.clear();
+    partCounts_.clear();
+    partStarts_.clear();
     if (!runsNeeded_) {
-        firstHalf_.assign(featureCount_, 0);
-        for (size_t b = 0; b < batches; ++b) halfOf_.push_back(spool_->FirstHalf(b));
+        partCounts_.assign((kReadBackParts - 1) * featureCount_, 0);
+        for (size_t b = 0; b < batches; ++b) {
+            for (size_t j = 1; j < kReadBackParts; ++j)
+                partStarts_.push_back(spool_->PartStart(b, j, kReadBackParts));
+        }
     }
     ++scans_;
     std::vector<size_t> starts;  // of the pass blocks within the blocks of the index that name a feature
@@ -448,11 +453,7 @@ void IndexedRaggedPositions::KeepRun(const VornNetCDFDSG::NcFile& file, const Pa
 
 void IndexedRaggedPositions::SpoolRun(const PassBlock& from, size_t start, size_t j, size_t n, size_t b) {
     const uint32_t* place = from.place.data() + j;
-    if (!firstHalf_.empty() && spool_->Appended(b) < halfOf_[b]) {
-        const size_t m = static_cast<size_t>(std::min<uint64_t>(n, halfOf_[b] - spool_->Appended(b)));
-        uint32_t* count = firstHalf_.data() + batchStart_[b];
-        for (size_t k = 0; k < m; ++k) ++count[place[k]];
-    }
+    if (!partCounts_.empty()) CountParts(b, place, n);
     const size_t at = spool_->AppendRun(b, n);
     WithSize(featureBytes_, [&](auto constant) {
         constexpr size_t kBytes = decltype(constant)::value;
@@ -471,6 +472,20 @@ void IndexedRaggedPositions::SpoolRun(const PassBlock& from, size_t start, size_
         const size_t bytes = spooled_[v].bytes;
         std::memcpy(spool_->Field(b, ValueField(v)) + at * bytes, from.values[v].bytes.data() + j * bytes,
                     n * bytes);
+    }
+}
+
+void IndexedRaggedPositions::CountParts(size_t b, const uint32_t* place, size_t n) {
+    uint64_t at = spool_->Appended(b);
+    const uint64_t* ends = partStarts_.data() + b * (kReadBackParts - 1);  // of each part but the last
+    size_t k = 0;
+    for (size_t part = 0; part + 1 < kReadBackParts && k < n; ++part) {
+        if (at >= ends[part]) continue;
+        const size_t m = static_cast<size_t>(std::min<uint64_t>(n - k, ends[part] - at));
+        uint32_t* count = partCounts_.data() + part * featureCount_ + batchStart_[b];
+        for (size_t e = k; e < k + m; ++e) ++count[place[e]];
+        k += m;
+        at += m;
     }
 }
 
@@ -514,27 +529,41 @@ void IndexedRaggedPositions::ReadBack(const VornNetCDFDSG::NcFile& file, size_t 
     std::vector<uint64_t> next = StartSpooledBatch(b, into);
     const std::vector<BatchSpool::Span> chunks = spool_->TakeChunks(b);
     const BatchSpool::Span* const begin = chunks.data();
-    const BatchSpool::Span* const end = begin + chunks.size();
-    const std::vector<uint64_t> last(into.offsets.begin() + 1, into.offsets.end());
-    if (firstHalf_.empty() || chunks.size() < 2) {
-        ReadChunks(file, begin, end, std::move(next), last, into);
+    const size_t total = chunks.size();
+    std::vector<uint64_t> last(into.offsets.begin() + 1, into.offsets.end());
+    if (partCounts_.empty() || total < 2) {
+        ReadChunks(file, begin, begin + total, std::move(next), last, into);
         return;
     }
-    std::vector<uint64_t> later = next;
-    for (size_t f = 0; f < later.size(); ++f) later[f] += firstHalf_[into.first + f];
-    if (!halves_) halves_ = std::make_unique<ReadAhead>();
-    const BatchSpool::Span* const middle = begin + chunks.size() / 2;
-    std::future<void> half =
-        halves_->Submit([&, middle] { ReadChunks(file, middle, end, later, last, into); });
-    // However the earlier half ends, the later one is not left writing into the batch.
+    // Where each part's first record of each feature goes: after those of the parts before.
+    std::vector<std::vector<uint64_t>> starts{std::move(next)};
+    for (size_t part = 0; part + 1 < kReadBackParts; ++part) {
+        std::vector<uint64_t> after = starts.back();
+        const uint32_t* count = partCounts_.data() + part * featureCount_ + into.first;
+        for (size_t f = 0; f < after.size(); ++f) after[f] += count[f];
+        starts.push_back(std::move(after));
+    }
+    starts.push_back(std::move(last));
+    const auto chunkOf = [&](size_t part) { return begin + total * part / kReadBackParts; };
+    while (partReaders_.size() + 1 < kReadBackParts) partReaders_.push_back(std::make_unique<ReadAhead>());
+    std::vector<std::future<void>> parts;
+    // However the first part ends, the others are not left writing into the batch.
     struct Settle {
-        std::future<void>& half;
+        std::vector<std::future<void>>& parts;
         ~Settle() {
-            if (half.valid()) half.wait();
+            for (std::future<void>& f : parts) {
+                if (f.valid()) f.wait();
+            }
         }
-    } settle{half};
-    ReadChunks(file, begin, middle, std::move(next), later, into);
-    half.get();
+    } settle{parts};
+    for (size_t part = 1; part < kReadBackParts; ++part) {
+        if (chunkOf(part) == chunkOf(part + 1)) continue;
+        parts.push_back(partReaders_[part - 1]->Submit([&, part] {
+            ReadChunks(file, chunkOf(part), chunkOf(part + 1), starts[part], starts[part + 1], into);
+        }));
+    }
+    ReadChunks(file, chunkOf(0), chunkOf(1), starts[0], starts[1], into);
+    for (std::future<void>& f : parts) f.get();
 }
 
 void IndexedRaggedPositions::ReadChunks(const VornNetCDFDSG::NcFile& file, const BatchSpool::Span* begin,

@@ -146,8 +146,8 @@ class IndexedRaggedPositions {
     // goes.
     std::vector<uint64_t> StartBatch(size_t b, Loaded& into) const;
     // Reads batch b back from the spool; throws, naming the scratch file, for a record outside it.
-    // A batch's later half of chunks is read on a thread of its own meanwhile, where the order of its
-    // records matters to nothing but their places (see firstHalf_).
+    // A batch's parts of chunks but the first are read on threads of their own meanwhile, where the order
+    // of its records matters to nothing but their places (see partCounts_).
     void ReadBack(const VornNetCDFDSG::NcFile& file, size_t b, Loaded& into);
     // Makes into ready for the records of batch b and returns, per feature, where its next one goes.
     std::vector<uint64_t> StartSpooledBatch(size_t b, Loaded& into) const;
@@ -169,10 +169,15 @@ class IndexedRaggedPositions {
     void ReadAheadAfter(const VornNetCDFDSG::NcFile& file, size_t b);
     Loaded cur_;
     Loaded next_;
-    // Per feature, its observations in the earlier half of its batch's chunks, counted by the pass, so that
-    // the later half can be placed without the earlier one; empty when a batch is read back in one piece.
-    std::vector<uint32_t> firstHalf_;
-    std::vector<uint64_t> halfOf_;  // per batch, its records in the earlier half
+    // A batch is read back in parts of its chunks, each on a thread of its own. Per part but the last and per
+    // feature (part j's of feature f at j * featureCount_ + f), its observations in that part, counted by the
+    // pass, so that each part can be placed without the ones before; empty when a batch is read back in one
+    // piece.
+    std::vector<uint32_t> partCounts_;
+    // Per batch, the records before each part but the first (batch b's part j at b * (parts - 1) + j - 1).
+    std::vector<uint64_t> partStarts_;
+    // Counts the n records of a run of batch b, whose places in the batch are place[0..n), in their parts.
+    void CountParts(size_t b, const uint32_t* place, size_t n);
     size_t nextBatch_ = 0;
     std::future<void> pending_;
 
@@ -230,8 +235,8 @@ class IndexedRaggedPositions {
     void FindRuns();
     VornNetCDFDSG::RawBlock block_;
     std::vector<double> values_;
-    // Reads the later halves of batches, called by ahead_'s jobs.
-    std::unique_ptr<ReadAhead> halves_;
+    // Read the parts of batches but the first, called by ahead_'s jobs.
+    std::vector<std::unique_ptr<ReadAhead>> partReaders_;
     // Last, so that it stops (and its job under way ends) before the blocks it reads into go.
     std::unique_ptr<ReadAhead> ahead_;
 };
