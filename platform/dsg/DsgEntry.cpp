@@ -9,6 +9,7 @@
 #include "platform/dsg/DsgException.h"
 #include "platform/dsg/DsgFeatureCursor.h"
 #include "platform/dsg/GridMappingWkt.h"
+#include "platform/dsg/PendingJobs.h"
 #include "platform/dsg/ReadAhead.h"
 #include "platform/dsg/UnitSystem.h"
 #include "platform/ncio/NcTypeDispatch.h"
@@ -161,25 +162,15 @@ void DsgEntry::CheckIndex(const NcFile& file, size_t obsLength) {
     const size_t blocks = (obsLength + kCheckBlock - 1) / kCheckBlock;
     counts->least.assign(blocks, std::numeric_limits<size_t>::max());
     counts->most.assign(blocks, 0);
-    const Variable& index = *coords_.index;
-    const bool rawIndex = !index.IsPacked() && layout_.instanceCount > 0 &&
-                          !index.MissingWithin(0, static_cast<long double>(layout_.instanceCount - 1));
+    const bool rawIndex = coords_.index->RawValuesIndex(layout_.instanceCount);
     // The blocks are read and checked on threads of their own, several at once, while this one counts the
     // ones before; the threads stop (declared after the blocks) before the blocks they read into go.
     IndexBlock read[kCheckSlots];
     std::vector<std::unique_ptr<ReadAhead>> readers;
     for (size_t r = 0; r < std::min(kCheckReaders, blocks); ++r)
         readers.push_back(std::make_unique<ReadAhead>());
-    std::future<void> pending[kCheckSlots];
     // However the check ends, nothing is read into the blocks after it.
-    struct Settle {
-        std::future<void>* pending;
-        ~Settle() {
-            for (size_t s = 0; s < kCheckSlots; ++s) {
-                if (pending[s].valid()) pending[s].wait();
-            }
-        }
-    } settle{pending};
+    PendingJobs pending(kCheckSlots);
     auto submit = [&](size_t b) {
         IndexBlock* into = &read[b % kCheckSlots];
         RaggedIndexCounts* to = counts.get();

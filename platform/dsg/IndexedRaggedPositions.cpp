@@ -10,6 +10,7 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/dsg/PendingJobs.h"
 #include "platform/ncio/NcTypeDispatch.h"
 
 namespace VornDSG {
@@ -230,8 +231,7 @@ bool IndexedRaggedPositions::Partition(const VornNetCDFDSG::NcFile& file,
     if (!spool_) return false;
     kept_ = kept;
     keptNext_ = StartSpooledBatch(kept, cur_);
-    rawIndex_ = featureCount_ > 0 && !index_.IsPacked() &&
-                !index_.MissingWithin(0, static_cast<long double>(featureCount_ - 1));
+    rawIndex_ = index_.RawValuesIndex(featureCount_);
     // With runs to read, the positions of a batch read back must come in the order of the file.
     partCounts_.clear();
     partStarts_.clear();
@@ -278,24 +278,10 @@ void IndexedRaggedPositions::RunPass(const VornNetCDFDSG::NcFile& file, const Vo
     for (size_t r = 0; r < std::min(kPassReaders, slots); ++r)
         readers.push_back(std::make_unique<ReadAhead>());
     for (size_t c = 1; c < ranges.size(); ++c) copiers.push_back(std::make_unique<ReadAhead>());
-    // Per slot, the read of its block and the copies of it by the threads other than this one.
-    std::vector<std::future<void>> reads(slots);
-    std::vector<std::vector<std::future<void>>> copies(slots);
-    // However the pass ends, nothing is read into its blocks or copied from them after it.
-    struct Settle {
-        std::vector<std::future<void>>& reads;
-        std::vector<std::vector<std::future<void>>>& copies;
-        ~Settle() {
-            for (std::future<void>& f : reads) {
-                if (f.valid()) f.wait();
-            }
-            for (std::vector<std::future<void>>& slot : copies) {
-                for (std::future<void>& f : slot) {
-                    if (f.valid()) f.wait();
-                }
-            }
-        }
-    } settle{reads, copies};
+    // Per slot, the read of its block and the copies of it by the threads other than this one; however the
+    // pass ends, nothing is read into its blocks or copied from them after it.
+    PendingJobs reads(slots);
+    std::vector<PendingJobs> copies(slots);
     auto read = [&](size_t k) {
         PassBlock* into = &pass_[k % slots];
         const size_t start = starts[k];
@@ -306,8 +292,7 @@ void IndexedRaggedPositions::RunPass(const VornNetCDFDSG::NcFile& file, const Vo
     };
     // Block k's slot is read into again once every thread copied it.
     auto release = [&](size_t k) {
-        for (std::future<void>& f : copies[k % slots]) f.get();
-        copies[k % slots].clear();
+        copies[k % slots].GetAll();
         if (k + slots < starts.size()) read(k + slots);
     };
     for (size_t k = 0; k < slots; ++k) read(k);
@@ -322,7 +307,7 @@ void IndexedRaggedPositions::RunPass(const VornNetCDFDSG::NcFile& file, const Vo
         }
         for (size_t c = 1; c < ranges.size(); ++c) {
             BatchRange* range = &ranges[c];
-            copies[k % slots].push_back(copiers[c - 1]->Submit(
+            copies[k % slots].Add(copiers[c - 1]->Submit(
                 [this, &file, block, start, range] { SpoolBlock(file, *block, start, *range); }));
         }
         SpoolBlock(file, *block, start, ranges[0]);
@@ -546,24 +531,16 @@ void IndexedRaggedPositions::ReadBack(const VornNetCDFDSG::NcFile& file, size_t 
     starts.push_back(std::move(last));
     const auto chunkOf = [&](size_t part) { return begin + total * part / kReadBackParts; };
     while (partReaders_.size() + 1 < kReadBackParts) partReaders_.push_back(std::make_unique<ReadAhead>());
-    std::vector<std::future<void>> parts;
     // However the first part ends, the others are not left writing into the batch.
-    struct Settle {
-        std::vector<std::future<void>>& parts;
-        ~Settle() {
-            for (std::future<void>& f : parts) {
-                if (f.valid()) f.wait();
-            }
-        }
-    } settle{parts};
+    PendingJobs parts;
     for (size_t part = 1; part < kReadBackParts; ++part) {
         if (chunkOf(part) == chunkOf(part + 1)) continue;
-        parts.push_back(partReaders_[part - 1]->Submit([&, part] {
+        parts.Add(partReaders_[part - 1]->Submit([&, part] {
             ReadChunks(file, chunkOf(part), chunkOf(part + 1), starts[part], starts[part + 1], into);
         }));
     }
     ReadChunks(file, chunkOf(0), chunkOf(1), starts[0], starts[1], into);
-    for (std::future<void>& f : parts) f.get();
+    parts.GetAll();
 }
 
 void IndexedRaggedPositions::ReadChunks(const VornNetCDFDSG::NcFile& file, const BatchSpool::Span* begin,

@@ -208,7 +208,7 @@ class IndexedRaggedPositions {
                  const std::vector<size_t>& starts);
     // The same from the raw values of an index of integers; false, having done nothing, for another index.
     bool AssignRaw(PassBlock& into) const;
-    // The index's raw values in range are all features (see Variable::MissingWithin).
+    // The index's raw values in range are all features (see Variable::RawValuesIndex).
     bool rawIndex_ = false;
     // Appends the records of the batches of range of a pass block that starts at observation start.
     void SpoolBlock(const VornNetCDFDSG::NcFile& file, const PassBlock& from, size_t start,

@@ -49,6 +49,11 @@ class Variable {
     // Whether some raw value in [least, most] is no value (a fill value, a missing value or the limit of a
     // valid range inside it).
     bool MissingWithin(long double least, long double most) const;
+    // Whether, as the index of `instances` instances, its raw values can be taken as they are: unpacked, and
+    // none of them in [0, instances) no value.
+    bool RawValuesIndex(size_t instances) const {
+        return instances > 0 && !packed_ && !MissingWithin(0, static_cast<long double>(instances - 1));
+    }
 
     // Reads the values of a hyperslab given over ElementDims.
     void Read(const VornNetCDFDSG::NcFile& file, const VornNetCDFDSG::NcSchema& schema,
